@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every system package and npm module that building, running and
+# testing the application needs, on Debian 12. Safe to run again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+PACKAGES=(
+  # build
+  build-essential cmake pkg-config clang
+  libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libssl-dev
+  zlib1g-dev libbrotli-dev brotli nlohmann-json3-dev
+  # tests
+  libgtest-dev libgmock-dev libcpp-httplib-dev openssl
+  xvfb xauth openbox x11-utils imagemagick dbus-x11 xdg-utils
+  webkit2gtk-driver chromium
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  fonts-noto-cjk
+  # packaging
+  dpkg-dev file
+)
+
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${PACKAGES[@]}" >/dev/null
+if ! command -v node >/dev/null 2>&1; then
+  $SUDO apt-get install -y -qq nodejs npm >/dev/null
+fi
+
+if [ -f ui/package-lock.json ]; then
+  (cd ui && npm ci --no-audit --no-fund --loglevel=error)
+fi
