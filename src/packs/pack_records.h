@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "base/result.h"
 
 struct ChunkMeta {
@@ -64,6 +66,18 @@ struct MountedPack {
 // "00007.chk": the index in decimal, zero-padded to at least five digits.
 std::string chunk_file_name(uint64_t index);
 
+// Record <-> JSON object, keys in field order. The readers ignore unknown
+// keys; `where` ("chunks[3]") locates the record in failure texts.
+nlohmann::ordered_json chunk_meta_to_json(const ChunkMeta& chunk);
+nlohmann::ordered_json file_entry_to_json(const VirtualFileEntry& file);
+Result<ChunkMeta> chunk_meta_from_json(const nlohmann::json& value, std::string_view where);
+Result<VirtualFileEntry> file_entry_from_json(const nlohmann::json& value,
+                                              std::string_view where);
+Result<std::vector<ChunkMeta>> chunk_list_from_json(const nlohmann::json& array,
+                                                    std::string_view where);
+Result<std::vector<VirtualFileEntry>> file_list_from_json(const nlohmann::json& array,
+                                                          std::string_view where);
+
 // Compact JSON, keys in field order, locale null when absent.
 std::string serialize_sealed_pack_meta(const SealedPackMeta& meta);
 
@@ -72,7 +86,9 @@ std::string serialize_sealed_pack_meta(const SealedPackMeta& meta);
 Result<SealedPackMeta> parse_sealed_pack_meta(std::string_view text);
 
 // Opens a pack directory: reads meta.seal, checks identity and the presence of
-// every chunk file, builds the shared file index.
+// every chunk file, builds the shared file index. Failures:
+// "read meta.seal: {}", "parse meta.seal: {}", "Cached pack identity mismatch",
+// "missing chunk {}".
 Result<std::shared_ptr<const MountedPack>> load_pack_dir(
     const std::filesystem::path& dir, std::string_view exam_id,
     const std::optional<std::string>& locale);
