@@ -1,0 +1,502 @@
+// Browser-test harness: serves the built page (dist/) on 127.0.0.1 and drives
+// Debian's Chromium through playwright-core, in one of two modes.
+//
+// How to use it in a spec (tests/browser/*.spec.ts, run by `npm test`, which
+// builds dist/ first; `npm run test:browser` runs only these):
+//
+//   import { afterAll, beforeAll, expect, it } from "vitest";
+//   import { openApp, startHarness, type Harness } from "./harness";
+//
+//   let h: Harness;
+//   beforeAll(async () => { h = await startHarness(); });
+//   afterAll(async () => { await h.close(); });
+//
+//   it("shows the home screen", async () => {
+//     // Page-only mode: no shell handle, sample packs served under /zv-banks/.
+//     const app = await openApp(h, { storage: { local: { zorvik_user_prefs_v1: { appLocale: "en" } } } });
+//     await app.page.getByText("Home").waitFor();
+//     await app.screenshot("home-en");           // -> ui/test-results/home-en.png
+//     await app.close();
+//   });
+//
+//   it("installs a pack through the shell", async () => {
+//     // Fake-shell mode: window.__ZORVIK_SHELL__ records calls; answers come
+//     // from handlers written here in Node; events are emitted from here.
+//     const app = await openApp(h, {
+//       shell: { handlers: { get_pack_state: () => ({ installedPacks: {}, availableUpdates: [] }) } },
+//       banks: "/path/to/dir/with/<category>/bundle.json",   // routed at http://zorvik-bank.localhost/zv-banks/
+//     });
+//     app.shell!.handle("ensure_exam_pack", async (args) => { ...; return result; });
+//     app.shell!.handle("ensure_locale_font", () => { throw "no font"; });   // rejects with the plain text
+//     await app.shell!.emit("pack-download-progress", { categoryId: "crop", status: "downloading" });
+//     expect(app.shell!.calls("ensure_exam_pack")).toEqual([{ categoryId: "crop" }]);
+//   });
+//
+// Storage seeding (`storage.local` / `storage.session`, values given as objects
+// are stored as JSON) happens once per tab before the page's own script runs,
+// so a reload keeps what the page wrote since. `readLocalStorage` reads back.
+import { createReadStream, existsSync, mkdirSync, readFileSync, statSync } from "node:fs";
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
+import type { AddressInfo } from "node:net";
+import { extname, join, normalize, resolve, sep } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium, type Browser, type BrowserContext, type Page, type Route } from "playwright-core";
+
+export const UI_DIR = fileURLToPath(new URL("../..", import.meta.url));
+export const DIST_DIR = join(UI_DIR, "dist");
+export const RESULTS_DIR = join(UI_DIR, "test-results");
+export const CHROMIUM_PATH = process.env.ZORVIK_CHROMIUM ?? "/usr/bin/chromium";
+export const STAGE = { width: 1280, height: 800 } as const;
+
+/** The user agent of the fake shell: contains "Windows", so the page maps
+ *  content paths to http://zorvik-bank.localhost/..., which Playwright routes. */
+export const WINDOWS_USER_AGENT =
+  "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) ZorvikTest/1.0";
+export const BANK_ORIGIN = "http://zorvik-bank.localhost";
+
+const CONTENT_TYPES: Record<string, string> = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".json": "application/json",
+  ".png": "image/png",
+  ".jpg": "image/jpeg",
+  ".jpeg": "image/jpeg",
+  ".svg": "image/svg+xml",
+  ".woff2": "font/woff2",
+  ".woff": "font/woff",
+  ".ttf": "font/ttf",
+  ".mp3": "audio/mpeg",
+  ".m4a": "audio/mp4",
+  ".wav": "audio/wav",
+  ".pdf": "application/pdf",
+  ".txt": "text/plain; charset=utf-8",
+  ".gz": "application/gzip",
+  ".bcmap": "application/octet-stream",
+  ".pfb": "application/octet-stream",
+};
+
+function contentType(path: string): string {
+  return CONTENT_TYPES[extname(path).toLowerCase()] ?? "application/octet-stream";
+}
+
+/** Resolves a URL path under a root directory; nothing when it escapes it or is no file. */
+function fileUnder(root: string, urlPath: string): string | undefined {
+  let decoded: string;
+  try {
+    decoded = decodeURIComponent(urlPath);
+  } catch {
+    return undefined;
+  }
+  const full = normalize(join(root, decoded));
+  const base = resolve(root);
+  if (full !== base && !full.startsWith(base + sep)) return undefined;
+  try {
+    return statSync(full).isFile() ? full : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+/** Parses one "bytes=a-b" range against a size; undefined means "whole file",
+ *  null means "not satisfiable". */
+export function parseRange(header: string | undefined, size: number): { start: number; end: number } | null | undefined {
+  if (!header) return undefined;
+  const m = /^bytes=(\d*)-(\d*)$/.exec(header.trim());
+  if (!m) return undefined;
+  const [, a = "", b = ""] = m;
+  if (a === "" && b === "") return null;
+  let start: number;
+  let end: number;
+  if (a === "") {
+    const suffix = Number(b);
+    if (suffix === 0) return null;
+    start = Math.max(0, size - suffix);
+    end = size - 1;
+  } else {
+    start = Number(a);
+    end = b === "" ? size - 1 : Math.min(Number(b), size - 1);
+  }
+  if (start >= size || start > end) return null;
+  return { start, end };
+}
+
+const CORS_HEADERS = {
+  "access-control-allow-origin": "*",
+  "access-control-allow-methods": "GET, HEAD, OPTIONS",
+  "access-control-allow-headers": "Range, Content-Type",
+  "access-control-expose-headers": "Content-Length, Content-Range, Accept-Ranges, Content-Type",
+};
+
+/** Answers a file with the scheme's range and cross-origin behaviour. */
+function serveFile(req: IncomingMessage, res: ServerResponse, file: string, cors: boolean): void {
+  const size = statSync(file).size;
+  const headers: Record<string, string> = {
+    "content-type": contentType(file),
+    "accept-ranges": "bytes",
+    "cache-control": "no-store",
+    ...(cors ? CORS_HEADERS : {}),
+  };
+  const range = parseRange(req.headers.range, size);
+  if (range === null) {
+    res.writeHead(416, { ...headers, "content-range": `bytes */${size}` });
+    res.end();
+    return;
+  }
+  if (range) {
+    res.writeHead(206, {
+      ...headers,
+      "content-range": `bytes ${range.start}-${range.end}/${size}`,
+      "content-length": String(range.end - range.start + 1),
+    });
+    if (req.method === "HEAD") return void res.end();
+    createReadStream(file, { start: range.start, end: range.end }).pipe(res);
+    return;
+  }
+  res.writeHead(200, { ...headers, "content-length": String(size) });
+  if (req.method === "HEAD") return void res.end();
+  createReadStream(file).pipe(res);
+}
+
+export interface HarnessOptions {
+  /** Directory served at /zv-banks/ of the page's origin (page-only mode). */
+  banks?: string;
+  /** Directory served at /zv-assets/ of the page's origin (page-only mode). */
+  assets?: string;
+}
+
+export interface Harness {
+  /** Origin of the static server, e.g. http://127.0.0.1:41234 */
+  origin: string;
+  browser: Browser;
+  close(): Promise<void>;
+}
+
+/** Starts the static server over dist/ and launches Chromium. One per spec file. */
+export async function startHarness(options: HarnessOptions = {}): Promise<Harness> {
+  if (!existsSync(join(DIST_DIR, "index.html"))) {
+    throw new Error(`dist/index.html is missing: run "npm run build" in ${UI_DIR} first`);
+  }
+  const server: Server = createServer((req, res) => {
+    const url = new URL(req.url ?? "/", "http://127.0.0.1");
+    const path = url.pathname;
+    if (req.method === "OPTIONS") {
+      res.writeHead(204, CORS_HEADERS);
+      return void res.end();
+    }
+    for (const [prefix, dir] of [
+      ["/zv-banks/", options.banks],
+      ["/zv-assets/", options.assets],
+    ] as const) {
+      if (path.startsWith(prefix)) {
+        const file = dir ? fileUnder(dir, path.slice(prefix.length)) : undefined;
+        if (!file) {
+          res.writeHead(404, { "content-type": "text/plain" });
+          return void res.end("not found");
+        }
+        return serveFile(req, res, file, true);
+      }
+    }
+    // Like the shell's asset table: a path the build lacks answers the entry page.
+    const trimmed = path.length > 1 && path.endsWith("/") ? path.slice(0, -1) : path;
+    const file =
+      fileUnder(DIST_DIR, trimmed === "/" ? "index.html" : trimmed) ??
+      fileUnder(DIST_DIR, `${trimmed}.html`) ??
+      fileUnder(DIST_DIR, join(trimmed, "index.html")) ??
+      join(DIST_DIR, "index.html");
+    serveFile(req, res, file, false);
+  });
+  await new Promise<void>((ok, fail) => {
+    server.once("error", fail);
+    server.listen(0, "127.0.0.1", () => ok());
+  });
+  const { port } = server.address() as AddressInfo;
+  const browser = await chromium.launch({
+    executablePath: CHROMIUM_PATH,
+    headless: true,
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--no-first-run",
+      "--disable-sync",
+      "--disable-dev-shm-usage",
+    ],
+  });
+  return {
+    origin: `http://127.0.0.1:${port}`,
+    browser,
+    async close() {
+      await browser.close().catch(() => undefined);
+      server.closeAllConnections();
+      await new Promise<void>((ok) => server.close(() => ok()));
+    },
+  };
+}
+
+// ---------------------------------------------------------------------------
+// Fake shell
+
+export type ShellHandler = (args: unknown) => unknown;
+
+export interface FakeShellOptions {
+  /** Answers per command name. A handler that throws (a string or an Error)
+   *  makes invoke reject with that text. Commands without one answer null. */
+  handlers?: Record<string, ShellHandler>;
+}
+
+export interface ShellCall {
+  name: string;
+  args: unknown;
+}
+
+/** Node-side view of the fake shell installed in one page. */
+export interface FakeShell {
+  handle(name: string, handler: ShellHandler): void;
+  /** Every call so far, or the argument objects of one command. */
+  calls(): ShellCall[];
+  calls(name: string): unknown[];
+  /** Delivers an event to every page listener of that name. */
+  emit(event: string, payload: unknown): Promise<void>;
+  /** Names of the events the page currently listens to (one entry per subscription). */
+  listening(): Promise<string[]>;
+}
+
+/** Answers the page-only defaults of the commands a screen calls when it starts. */
+export const DEFAULT_SHELL_HANDLERS: Record<string, ShellHandler> = {
+  get_pack_state: () => ({ installedPacks: {}, availableUpdates: [] }),
+  get_locale_catalog: () => [],
+  get_window_fullscreen: () => false,
+  set_window_fullscreen: (args) => Boolean((args as { fullscreen?: unknown } | null)?.fullscreen),
+  ensure_locale_font: () => null,
+  check_app_update: () => ({ available: false }),
+};
+
+// Runs in the page before its own script. Installs __ZORVIK_SHELL__ with the
+// real handle's contract: invoke resolves with JSON or rejects with a string;
+// listen resolves to a numeric id; the handler receives {event, payload}.
+function fakeShellInitScript(): void {
+  type Listener = { event: string; handler: (e: { event: string; payload: unknown }) => void };
+  const w = window as unknown as Record<string, unknown>;
+  const listeners = new Map<number, Listener>();
+  let nextId = 1;
+  type Invoke = (name: string, args: unknown) => Promise<{ ok: boolean; value?: unknown; error?: string }>;
+  const bridge = (name: string, args: unknown) => (w.__zorvikFakeInvoke as Invoke)(name, args);
+  w.__ZORVIK_FAKE_SHELL__ = {
+    emit(event: string, payload: unknown) {
+      for (const l of Array.from(listeners.values())) {
+        if (l.event === event) l.handler({ event, payload });
+      }
+    },
+    listening() {
+      return Array.from(listeners.values()).map((l) => l.event);
+    },
+  };
+  w.__ZORVIK_SHELL__ = {
+    invoke(name: string, args?: unknown) {
+      return bridge(name, args === undefined ? null : args).then((r) =>
+        r.ok ? r.value : Promise.reject(r.error ?? ""),
+      );
+    },
+    listen(event: string, handler: Listener["handler"]) {
+      const id = nextId++;
+      listeners.set(id, { event, handler });
+      return Promise.resolve(id);
+    },
+    unlisten(id: number) {
+      listeners.delete(id);
+      return Promise.resolve();
+    },
+  };
+}
+
+function createFakeShell(page: Page, options: FakeShellOptions): { shell: FakeShell; install(): Promise<void> } {
+  const handlers = new Map<string, ShellHandler>(Object.entries({ ...DEFAULT_SHELL_HANDLERS, ...options.handlers }));
+  const log: ShellCall[] = [];
+  const shell: FakeShell = {
+    handle(name, handler) {
+      handlers.set(name, handler);
+    },
+    calls(name?: string) {
+      if (name === undefined) return log.slice();
+      return log.filter((c) => c.name === name).map((c) => c.args);
+    },
+    async emit(event, payload) {
+      await page.evaluate(
+        ([e, p]) => (window as unknown as { __ZORVIK_FAKE_SHELL__: { emit(e: string, p: unknown): void } }).__ZORVIK_FAKE_SHELL__.emit(e, p),
+        [event, payload] as const,
+      );
+    },
+    async listening() {
+      return page.evaluate(() => (window as unknown as { __ZORVIK_FAKE_SHELL__: { listening(): string[] } }).__ZORVIK_FAKE_SHELL__.listening());
+    },
+  } as FakeShell;
+  return {
+    shell,
+    async install() {
+      await page.exposeFunction("__zorvikFakeInvoke", async (name: string, args: unknown) => {
+        log.push({ name, args });
+        const handler = handlers.get(name);
+        if (!handler) return { ok: true, value: null };
+        try {
+          return { ok: true, value: (await handler(args)) ?? null };
+        } catch (err) {
+          return { ok: false, error: typeof err === "string" ? err : err instanceof Error ? err.message : String(err) };
+        }
+      });
+      await page.addInitScript(fakeShellInitScript);
+    },
+  };
+}
+
+/** Routes http://zorvik-bank.localhost/zv-banks|zv-assets/... to directories on
+ *  disk with the scheme's statuses, byte ranges and cross-origin headers. */
+async function routeBankOrigin(context: BrowserContext, dirs: { banks?: string; assets?: string }): Promise<void> {
+  await context.route(`${BANK_ORIGIN}/**`, async (route: Route) => {
+    const request = route.request();
+    const url = new URL(request.url());
+    if (request.method() === "OPTIONS") {
+      return route.fulfill({ status: 204, headers: CORS_HEADERS });
+    }
+    let file: string | undefined;
+    if (url.pathname.startsWith("/zv-banks/") && dirs.banks) file = fileUnder(dirs.banks, url.pathname.slice(10));
+    if (url.pathname.startsWith("/zv-assets/") && dirs.assets) file = fileUnder(dirs.assets, url.pathname.slice(11));
+    if (!file) return route.fulfill({ status: 404, headers: CORS_HEADERS, body: "not found" });
+    const body = readFileSync(file);
+    const headers: Record<string, string> = {
+      "content-type": contentType(file),
+      "accept-ranges": "bytes",
+      ...CORS_HEADERS,
+    };
+    const range = parseRange(await request.headerValue("range") ?? undefined, body.length);
+    if (range === null) return route.fulfill({ status: 416, headers: { ...headers, "content-range": `bytes */${body.length}` } });
+    if (range) {
+      return route.fulfill({
+        status: 206,
+        headers: { ...headers, "content-range": `bytes ${range.start}-${range.end}/${body.length}` },
+        body: body.subarray(range.start, range.end + 1),
+      });
+    }
+    return route.fulfill({ status: 200, headers, body });
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Opening the page
+
+export interface StorageSeed {
+  /** localStorage entries; non-string values are stored as JSON. */
+  local?: Record<string, unknown>;
+  /** sessionStorage entries; non-string values are stored as JSON. */
+  session?: Record<string, unknown>;
+}
+
+export interface OpenAppOptions {
+  /** Path and query on the page's origin; default "/". */
+  path?: string;
+  /** Window size; default the stage size 1280 x 800. */
+  viewport?: { width: number; height: number };
+  storage?: StorageSeed;
+  /** Present: fake-shell mode with a Windows user agent. Absent: page-only mode. */
+  shell?: FakeShellOptions;
+  /** Fake-shell mode: directories routed under http://zorvik-bank.localhost/. */
+  banks?: string;
+  assets?: string;
+  /** Wait for this selector after loading; default "#root > *". */
+  waitFor?: string | null;
+}
+
+export interface AppHandle {
+  page: Page;
+  context: BrowserContext;
+  shell: FakeShell | undefined;
+  /** Uncaught page errors and console errors seen so far. */
+  errors: string[];
+  /** Saves a screenshot to ui/test-results/<name>.png and gives its path. */
+  screenshot(name: string): Promise<string>;
+  close(): Promise<void>;
+}
+
+function seedScript(seed: { local: [string, string][]; session: [string, string][] }): void {
+  const marker = "__zorvik_test_seeded__";
+  try {
+    if (window.sessionStorage.getItem(marker)) return;
+    for (const [k, v] of seed.local) window.localStorage.setItem(k, v);
+    for (const [k, v] of seed.session) window.sessionStorage.setItem(k, v);
+    window.sessionStorage.setItem(marker, "1");
+  } catch {
+    // Storage can be unavailable on about:blank; the real page runs it again.
+  }
+}
+
+function toEntries(record: Record<string, unknown> | undefined): [string, string][] {
+  return Object.entries(record ?? {}).map(([k, v]) => [k, typeof v === "string" ? v : JSON.stringify(v)]);
+}
+
+export async function openApp(h: Harness, options: OpenAppOptions = {}): Promise<AppHandle> {
+  const viewport = options.viewport ?? { ...STAGE };
+  const context = await h.browser.newContext({
+    viewport,
+    deviceScaleFactor: 1,
+    ...(options.shell ? { userAgent: WINDOWS_USER_AGENT } : {}),
+  });
+  // Nothing may leave the machine: any address outside the test origins fails.
+  await context.route(
+    (url) => !url.href.startsWith(h.origin) && !url.href.startsWith(BANK_ORIGIN) && !url.protocol.startsWith("blob") && !url.protocol.startsWith("data"),
+    (route) => route.abort("blockedbyclient"),
+  );
+  if (options.shell) await routeBankOrigin(context, { banks: options.banks, assets: options.assets });
+  const page = await context.newPage();
+  const errors: string[] = [];
+  page.on("pageerror", (err) => errors.push(String(err)));
+  page.on("console", (msg) => {
+    if (msg.type() === "error") errors.push(msg.text());
+  });
+  let shell: FakeShell | undefined;
+  if (options.shell) {
+    const fake = createFakeShell(page, options.shell);
+    await fake.install();
+    shell = fake.shell;
+  }
+  if (options.storage) {
+    await page.addInitScript(seedScript, { local: toEntries(options.storage.local), session: toEntries(options.storage.session) });
+  }
+  await page.goto(h.origin + (options.path ?? "/"));
+  const waitFor = options.waitFor === undefined ? "#root > *" : options.waitFor;
+  if (waitFor) await page.waitForSelector(waitFor);
+  return {
+    page,
+    context,
+    shell,
+    errors,
+    async screenshot(name: string) {
+      mkdirSync(RESULTS_DIR, { recursive: true });
+      const path = join(RESULTS_DIR, `${name}.png`);
+      await page.screenshot({ path });
+      return path;
+    },
+    async close() {
+      await context.close();
+    },
+  };
+}
+
+/** Reads a localStorage entry, parsed as JSON when it is JSON. */
+export async function readLocalStorage(page: Page, key: string): Promise<unknown> {
+  const raw = await page.evaluate((k) => window.localStorage.getItem(k), key);
+  if (raw === null) return null;
+  try {
+    return JSON.parse(raw) as unknown;
+  } catch {
+    return raw;
+  }
+}
+
+/** Writes localStorage entries into a running page (objects as JSON). */
+export async function writeLocalStorage(page: Page, entries: Record<string, unknown>): Promise<void> {
+  await page.evaluate((list) => {
+    for (const [k, v] of list) window.localStorage.setItem(k, v);
+  }, toEntries(entries));
+}
