@@ -19,9 +19,14 @@ class EventSink {
 };
 
 class FileDialogs;  // backup/file_dialogs.h
+class WindowHost;   // app/window_host.h
 
 struct CommandEnv {
   std::shared_ptr<const RuntimeState> runtime;
   EventSink* events = nullptr;
   FileDialogs* dialogs = nullptr;
+  // The windows, and the label of the window whose page made the call. Only
+  // the main-thread window commands use them.
+  WindowHost* windows = nullptr;
+  std::string caller_window;
 };

@@ -1,0 +1,45 @@
+#include "app/command_table.h"
+
+#include "app/external_url.h"
+#include "app/question_hash.h"
+#include "app/window_commands.h"
+
+const std::vector<CommandSpec>& command_table() {
+  using enum RunsOn;
+  using enum ArgType;
+  static const std::vector<CommandSpec> table = {
+      // Pack manager.
+      {"ensure_exam_pack", Task, {{"categoryId", String}}, nullptr},
+      {"apply_exam_pack_update", Task, {{"categoryId", String}}, nullptr},
+      {"get_pack_state", Task, {}, nullptr},
+      {"get_locale_catalog", Task, {}, nullptr},
+      {"ensure_locale_pack", Task, {{"categoryId", String}, {"locale", String}}, nullptr},
+      {"ensure_locale_font", Task, {{"locale", String}}, nullptr},
+      {"ensure_official_pdf", Task,
+       {{"examId", String}, {"locale", String}, {"filename", String}}, nullptr},
+      // Maintenance services.
+      {"check_app_update", Task, {}, nullptr},
+      {"download_and_install_app_update", Task,
+       {{"downloadUrl", String}, {"expectedSha256", String}}, nullptr},
+      {"save_backup_file", Task, {{"defaultFileName", String}, {"content", String}}, nullptr},
+      {"pick_backup_file", Task, {}, nullptr},
+      {"submit_feedback", Task, {{"input", Object}}, nullptr},
+      // Windows and the two small commands of the shell.
+      {"get_window_fullscreen", MainThread, {}, &get_window_fullscreen_command},
+      {"set_window_fullscreen", MainThread, {{"fullscreen", Bool}}, nullptr,
+       &set_window_fullscreen_command},
+      {"open_textbook_window", MainThread, {{"query", String}, {"title", OptionalString}},
+       &open_textbook_window_command},
+      {"close_textbook_window", MainThread, {}, &close_textbook_window_command},
+      {"open_external_url", MainThread, {{"url", String}}, &open_external_url_command},
+      {"hash_question_source", MainThread, {{"canonical", String}}, &hash_question_source_command},
+  };
+  return table;
+}
+
+const CommandSpec* find_command(std::string_view name) {
+  for (const auto& spec : command_table()) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}

@@ -1,0 +1,42 @@
+// open_external_url: hands an http or https address to the desktop's
+// default browser through xdg-open. The page's text is parsed and
+// re-serialised first, so what reaches xdg-open is a normalised URL (scheme
+// and host in lower case, spaces and other unsafe bytes percent-encoded),
+// never a path, an option or another scheme.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/command_env.h"
+#include "base/result.h"
+
+struct ParsedUrl {
+  std::string scheme;      // lower case
+  std::string serialized;  // the normalised form
+};
+
+// Parses an absolute URL of a special scheme (http, https, ws, wss, ftp,
+// file) or any other scheme far enough to name it. Failures carry the
+// parser's description, e.g. "empty host".
+Result<ParsedUrl> parse_absolute_url(std::string_view text);
+
+// Trims, parses and checks the address; the normalised http(s) URL or
+// "invalid url: {}" / "unsupported url scheme: {}".
+Result<std::string> normalize_external_url(std::string_view text);
+
+using UrlLauncher = std::function<Result<void>(const std::string& url)>;
+
+// The whole command with an injectable launcher; answers null.
+Result<nlohmann::json> open_external_url(std::string_view url, const UrlLauncher& launch);
+
+// Starts program with args (no shell, searched on PATH) and reaps it in the
+// background so no zombie is left. The failure text is the system's
+// description of why it could not be started.
+Result<int> spawn_detached(const std::string& program, const std::vector<std::string>& args);
+
+Result<nlohmann::json> open_external_url_command(const nlohmann::json& args, const CommandEnv& env);

@@ -1,0 +1,31 @@
+// The platform-free form of a custom-scheme request and its answer. The
+// platform layer converts WebKit's request into SchemeRequest, runs the
+// scheme's handler on blocking_pool() and turns the SchemeResponse back into
+// WebKit's response on the main thread.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+struct SchemeRequest {
+  std::string method;  // "GET", "HEAD", "OPTIONS" ...
+  std::string uri;     // the whole address, e.g. "zorvik-bank://localhost/zv-banks/crop/bundle.json?x=1"
+  std::string path;    // its path, still percent-encoded, e.g. "/zv-banks/crop/bundle.json"
+  HeaderList headers;  // as the web view sent them
+
+  // The first header of that name, compared without regard to case.
+  const std::string* header(std::string_view name) const;
+};
+
+struct SchemeResponse {
+  int status = 200;
+  std::string content_type;  // empty: none set
+  HeaderList headers;        // further headers (CORS, Content-Range ...)
+  std::string body;
+};
+
+// A plain-text answer, e.g. text_response(503, "...").
+SchemeResponse text_response(int status, std::string text);
