@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+#include "packs/pack_store_state.h"
+
 struct BankRegistry;  // bank/bank_registry.h
 class HttpClient;     // net/http_client.h
 
@@ -22,4 +24,7 @@ struct RuntimeState {
   mutable std::mutex locale_pack_lock;
   mutable std::mutex public_asset_lock;
   mutable std::mutex locale_catalog_lock;
+  // The pack manager's locks, update list and background checker. Declared
+  // last so its thread stops before the client and registry go away.
+  PackStoreState packs;
 };
