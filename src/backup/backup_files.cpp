@@ -1,0 +1,243 @@
+#include "backup/backup_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "base/lossy_utf8.h"
+#include "base/unicode_space.h"
+#include "base/utf8.h"
+#include "base/uuid.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const FileDialogFilter JSON_FILTER{"JSON", "json"};
+
+std::string errno_text(int error) { return std::generic_category().message(error); }
+
+bool is_ascii_alnum(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool ends_with_json_any_case(std::string_view name) {
+  if (name.size() < 5) return false;
+  std::string tail(name.substr(name.size() - 5));
+  for (char& c : tail) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return tail == ".json";
+}
+
+// Closes a descriptor on every path out.
+struct FileDescriptor {
+  int fd = -1;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+Result<void> write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno_text(errno));
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return success();
+}
+
+// The file a save really replaces: the chosen path, or where it leads when
+// it is a symbolic link (so the link itself stays in place).
+Result<fs::path> replacement_target(const fs::path& chosen) {
+  std::error_code error;
+  const auto status = fs::symlink_status(chosen, error);
+  if (error && error != std::errc::no_such_file_or_directory) return fail(error.message());
+  if (!fs::is_symlink(status)) return chosen;
+  fs::path resolved = fs::weakly_canonical(chosen, error);
+  if (error) return fail(error.message());
+  return resolved;
+}
+
+}  // namespace
+
+nlohmann::ordered_json save_backup_result_json(const SaveBackupResult& result) {
+  nlohmann::ordered_json out;
+  out["saved"] = result.saved;
+  out["cancelled"] = result.cancelled;
+  out["fileName"] = result.file_name ? nlohmann::ordered_json(*result.file_name) : nullptr;
+  out["path"] = result.path ? nlohmann::ordered_json(*result.path) : nullptr;
+  return out;
+}
+
+nlohmann::ordered_json pick_backup_result_json(const PickBackupResult& result) {
+  nlohmann::ordered_json out;
+  out["picked"] = result.picked;
+  out["cancelled"] = result.cancelled;
+  out["fileName"] = result.file_name ? nlohmann::ordered_json(*result.file_name) : nullptr;
+  out["content"] = result.content ? nlohmann::ordered_json(*result.content) : nullptr;
+  return out;
+}
+
+Result<fs::path> backups_dir(const DataDirResolver& data_dir) {
+  auto root = data_dir();
+  if (!root) return fail("resolve app_local_data_dir: " + root.error());
+  fs::path dir = root.value() / "backups";
+  std::error_code error;
+  fs::create_directories(dir, error);
+  if (error) return fail("create backups dir: " + error.message());
+  return dir;
+}
+
+std::string sanitize_backup_file_name(std::string_view proposed) {
+  std::string name;
+  for (char c : trim_unicode_space(proposed)) {
+    if (is_ascii_alnum(c) || c == '-' || c == '.' || c == '_') name.push_back(c);
+  }
+  const size_t first = name.find_first_not_of('.');
+  if (first == std::string::npos) return std::string(DEFAULT_BACKUP_FILE_NAME);
+  name = name.substr(first, name.find_last_not_of('.') - first + 1);
+  if (!ends_with_json_any_case(name)) name += ".json";
+  return name;
+}
+
+Result<void> replace_file_contents(const fs::path& chosen, std::string_view content) {
+  auto target = replacement_target(chosen);
+  TRY_RESULT(target);
+  const fs::path& path = target.value();
+  const fs::path temporary =
+      path.parent_path() / ("." + path.filename().string() + ".tmp-" + random_uuid_v4());
+
+  FileDescriptor file;
+  // The kernel applies the user's umask to 0666, as for any new file.
+  file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (file.fd < 0) return fail(errno_text(errno));
+
+  auto discard = [&](std::string text) -> Result<void> {
+    ::unlink(temporary.c_str());
+    return fail(std::move(text));
+  };
+  // A replaced backup keeps its permissions.
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    if (::fchmod(file.fd, existing.st_mode & 07777) != 0) return discard(errno_text(errno));
+  }
+  if (auto written = write_all(file.fd, content); !written) return discard(written.error());
+  if (::fsync(file.fd) != 0) return discard(errno_text(errno));
+  const int fd = file.fd;
+  file.fd = -1;
+  if (::close(fd) != 0) return discard(errno_text(errno));
+  if (::rename(temporary.c_str(), path.c_str()) != 0) return discard(errno_text(errno));
+
+  // Make the rename itself durable; a failure here loses nothing written.
+  FileDescriptor dir;
+  dir.fd = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(),
+                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir.fd >= 0) (void)::fsync(dir.fd);
+  return success();
+}
+
+Result<SaveBackupResult> save_backup_file(FileDialogs& dialogs, const DataDirResolver& data_dir,
+                                          std::string_view default_file_name,
+                                          std::string_view content) {
+  auto folder = backups_dir(data_dir);
+  TRY_RESULT(folder);
+  const std::string proposed = sanitize_backup_file_name(default_file_name);
+
+  const DialogAnswer answer = dialogs.ask_save_path({folder.value(), proposed, JSON_FILTER});
+  switch (answer.outcome) {
+    case DialogOutcome::dropped:
+      return fail("Save file dialog closed unexpectedly");
+    case DialogOutcome::cancelled:
+      return SaveBackupResult{false, true, std::nullopt, std::nullopt};
+    case DialogOutcome::not_a_path:
+      return fail("Invalid save path: " + answer.problem);
+    case DialogOutcome::chosen:
+      break;
+  }
+  if (auto written = replace_file_contents(answer.path, content); !written) {
+    return fail("Failed to write backup file: " + written.error());
+  }
+  const std::string last = answer.path.filename().string();
+  SaveBackupResult result;
+  result.saved = true;
+  result.file_name = !last.empty() && is_valid_utf8(last) ? last : proposed;
+  result.path = to_utf8_lossy(answer.path.string());
+  return result;
+}
+
+Result<std::string> read_backup_text(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    return fail("Failed to read backup file metadata: " + errno_text(errno));
+  }
+  // A FIFO or a device would block the read or never end: only regular
+  // files are backups.
+  if (!S_ISREG(info.st_mode)) return fail("Failed to read backup file: not a regular file");
+  if (static_cast<uint64_t>(info.st_size) > BACKUP_MAX_BYTES) {
+    return fail("Backup file exceeds the 50 MB limit.");
+  }
+
+  FileDescriptor file;
+  file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (file.fd < 0) return fail("Failed to read backup file: " + errno_text(errno));
+  // The path may have been swapped between the two looks.
+  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    return fail("Failed to read backup file: not a regular file");
+  }
+
+  // The file may also grow while it is read: stop one byte past the limit.
+  std::string content;
+  content.resize(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), BACKUP_MAX_BYTES) + 1);
+  size_t filled = 0;
+  while (true) {
+    if (filled == content.size()) {
+      if (content.size() > BACKUP_MAX_BYTES) return fail("Backup file exceeds the 50 MB limit.");
+      content.resize(std::min<size_t>(content.size() * 2, BACKUP_MAX_BYTES + 1));
+    }
+    const ssize_t got = ::read(file.fd, content.data() + filled, content.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return fail("Failed to read backup file: " + errno_text(errno));
+    }
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
+  }
+  content.resize(filled);
+  if (!is_valid_utf8(content)) {
+    return fail("Failed to read backup file: stream did not contain valid UTF-8");
+  }
+  return content;
+}
+
+Result<PickBackupResult> pick_backup_file(FileDialogs& dialogs, const DataDirResolver& data_dir) {
+  auto folder = backups_dir(data_dir);
+  TRY_RESULT(folder);
+
+  const DialogAnswer answer = dialogs.ask_open_path({folder.value(), JSON_FILTER});
+  switch (answer.outcome) {
+    case DialogOutcome::dropped:
+      return fail("Open file dialog closed unexpectedly");
+    case DialogOutcome::cancelled:
+      return PickBackupResult{false, true, std::nullopt, std::nullopt};
+    case DialogOutcome::not_a_path:
+      return fail("Invalid backup file path: " + answer.problem);
+    case DialogOutcome::chosen:
+      break;
+  }
+  auto content = read_backup_text(answer.path);
+  TRY_RESULT(content);
+  const std::string last = answer.path.filename().string();
+  PickBackupResult result;
+  result.picked = true;
+  result.file_name = !last.empty() && is_valid_utf8(last) ? std::optional(last) : std::nullopt;
+  result.content = std::move(content.value());
+  return result;
+}

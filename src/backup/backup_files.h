@@ -1,0 +1,64 @@
+// Backup files: the page hands over its backup text to be saved where the
+// user chooses, and asks for a chosen file's text back. The text is never
+// looked into. A save replaces the chosen file in one step (a temporary file
+// beside it, renamed over it), so a failed save leaves the previous backup
+// whole; a pick reads only regular files, and never more than the limit.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "backup/file_dialogs.h"
+#include "base/result.h"
+
+inline constexpr uint64_t BACKUP_MAX_BYTES = 52'428'800;
+inline constexpr std::string_view DEFAULT_BACKUP_FILE_NAME = "zorvik-backup.json";
+
+// Resolves the application's local data directory (the description of the
+// failure is put into the caller's own failure text).
+using DataDirResolver = std::function<Result<std::filesystem::path>()>;
+
+struct SaveBackupResult {
+  bool saved = false;
+  bool cancelled = false;
+  std::optional<std::string> file_name;
+  std::optional<std::string> path;
+};
+
+struct PickBackupResult {
+  bool picked = false;
+  bool cancelled = false;
+  std::optional<std::string> file_name;
+  std::optional<std::string> content;
+};
+
+nlohmann::ordered_json save_backup_result_json(const SaveBackupResult& result);
+nlohmann::ordered_json pick_backup_result_json(const PickBackupResult& result);
+
+// "backups" under the data directory, created with its parents.
+Result<std::filesystem::path> backups_dir(const DataDirResolver& data_dir);
+
+// The proposed name: trimmed, reduced to A-Z a-z 0-9 - . _, no dots at either
+// end, ".json" appended unless it ends so in any case; "zorvik-backup.json"
+// when nothing is left.
+std::string sanitize_backup_file_name(std::string_view proposed);
+
+// Replaces `path` (or, for a symbolic link, the file it points to) with
+// `content`. Failure: the system's description.
+Result<void> replace_file_contents(const std::filesystem::path& path, std::string_view content);
+
+Result<SaveBackupResult> save_backup_file(FileDialogs& dialogs, const DataDirResolver& data_dir,
+                                          std::string_view default_file_name,
+                                          std::string_view content);
+
+Result<PickBackupResult> pick_backup_file(FileDialogs& dialogs, const DataDirResolver& data_dir);
+
+// Reads a chosen backup: a regular file of at most BACKUP_MAX_BYTES, valid
+// UTF-8. Failure texts are the pick command's own.
+Result<std::string> read_backup_text(const std::filesystem::path& path);

@@ -1,0 +1,173 @@
+#include "feedback/feedback.h"
+
+#include <cstdlib>
+
+#include "base/unicode_space.h"
+#include "base/uuid.h"
+#include "base/utf8.h"
+#include "feedback/strict_base64.h"
+
+namespace {
+
+FeedbackSubmitResult local_refusal(std::string code) {
+  return FeedbackSubmitResult{false, 400, std::nullopt, std::move(code)};
+}
+
+Result<std::string> read_text(const nlohmann::json& object, const char* key,
+                              std::string_view where) {
+  const auto found = object.find(key);
+  if (found == object.end()) {
+    return fail("invalid args `" + std::string(where) + key + "`: missing key");
+  }
+  if (!found->is_string()) {
+    return fail("invalid args `" + std::string(where) + key + "`: expected a string");
+  }
+  return found->get<std::string>();
+}
+
+// Byte length of the first `chars` UTF-8 characters of valid UTF-8 `text`.
+size_t utf8_prefix_bytes(std::string_view text, size_t chars) {
+  size_t at = 0;
+  for (size_t n = 0; n < chars && at < text.size(); ++n) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return at;
+}
+
+}  // namespace
+
+nlohmann::ordered_json feedback_result_json(const FeedbackSubmitResult& result) {
+  nlohmann::ordered_json out;
+  out["ok"] = result.ok;
+  out["status"] = result.status;
+  out["id"] = result.id ? nlohmann::ordered_json(*result.id) : nlohmann::ordered_json(nullptr);
+  out["error"] =
+      result.error ? nlohmann::ordered_json(*result.error) : nlohmann::ordered_json(nullptr);
+  return out;
+}
+
+Result<FeedbackSubmitInput> read_feedback_input(const nlohmann::json& input) {
+  if (!input.is_object()) return fail("invalid args `input`: expected an object");
+  FeedbackSubmitInput out;
+  const std::pair<const char*, std::string*> fields[] = {
+      {"name", &out.name},     {"email", &out.email},   {"topic", &out.topic},
+      {"message", &out.message}, {"locale", &out.locale}};
+  for (const auto& [key, target] : fields) {
+    auto text = read_text(input, key, "input.");
+    TRY_RESULT(text);
+    *target = std::move(text.value());
+  }
+  const auto list = input.find("attachments");
+  if (list == input.end()) return fail("invalid args `input.attachments`: missing key");
+  if (!list->is_array()) return fail("invalid args `input.attachments`: expected an array");
+  for (size_t i = 0; i < list->size(); ++i) {
+    const auto& item = (*list)[i];
+    const std::string where = "input.attachments[" + std::to_string(i) + "].";
+    if (!item.is_object()) {
+      return fail("invalid args `input.attachments[" + std::to_string(i) +
+                  "]`: expected an object");
+    }
+    FeedbackAttachmentInput attachment;
+    auto filename = read_text(item, "filename", where);
+    TRY_RESULT(filename);
+    auto content_type = read_text(item, "contentType", where);
+    TRY_RESULT(content_type);
+    auto data = read_text(item, "dataBase64", where);
+    TRY_RESULT(data);
+    out.attachments.push_back({std::move(filename.value()), std::move(content_type.value()),
+                               std::move(data.value())});
+  }
+  return out;
+}
+
+std::string site_origin_from(const std::optional<std::string>& env_value) {
+  std::string origin(BUILT_IN_SITE_ORIGIN);
+  if (env_value && is_valid_utf8(*env_value) &&
+      (env_value->starts_with("https://") || env_value->starts_with("http://"))) {
+    origin = *env_value;
+  }
+  while (!origin.empty() && origin.back() == '/') origin.pop_back();
+  return origin;
+}
+
+std::string site_origin() {
+  const char* raw = std::getenv("ZORVIK_SITE_ORIGIN");
+  return site_origin_from(raw ? std::optional<std::string>(raw) : std::nullopt);
+}
+
+std::string make_feedback_boundary() {
+  std::string boundary(FEEDBACK_BOUNDARY_PREFIX);
+  for (char c : random_uuid_v4()) {
+    if (c != '-') boundary.push_back(c);
+  }
+  return boundary;
+}
+
+std::string sanitize_part_header(std::string_view text, std::string_view fallback) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (char c : text) {
+    if (c != '\r' && c != '\n' && c != '"' && c != '\\') kept.push_back(c);
+  }
+  const std::string_view trimmed = trim_unicode_space(kept);
+  if (trimmed.empty()) return std::string(fallback);
+  return std::string(trimmed.substr(0, utf8_prefix_bytes(trimmed, FEEDBACK_PART_HEADER_MAX_CHARS)));
+}
+
+void push_form_field(std::string& body, std::string_view boundary, std::string_view name,
+                     std::string_view value) {
+  body.append("--").append(boundary).append("\r\n");
+  body.append("Content-Disposition: form-data; name=\"").append(name).append("\"\r\n\r\n");
+  body.append(value).append("\r\n");
+}
+
+Result<FeedbackBody> build_feedback_body(const FeedbackSubmitInput& input,
+                                         std::string_view boundary) {
+  if (input.attachments.size() > FEEDBACK_MAX_ATTACHMENTS) {
+    return FeedbackBody{{}, local_refusal("TOO_MANY_ATTACHMENTS")};
+  }
+  FeedbackBody out;
+  std::string& body = out.bytes;
+  push_form_field(body, boundary, "name", input.name);
+  push_form_field(body, boundary, "email", input.email);
+  push_form_field(body, boundary, "topic", input.topic);
+  push_form_field(body, boundary, "message", input.message);
+  push_form_field(body, boundary, "locale", input.locale);
+  for (const auto& attachment : input.attachments) {
+    auto data = decode_strict_base64(trim_unicode_space(attachment.data_base64));
+    if (!data) return fail("INVALID_ATTACHMENT_ENCODING");
+    if (data->size() > FEEDBACK_ATTACHMENT_MAX_BYTES) {
+      return FeedbackBody{{}, local_refusal("ATTACHMENT_TOO_LARGE")};
+    }
+    body.append("--").append(boundary).append("\r\n");
+    body.append("Content-Disposition: form-data; name=\"attachments\"; filename=\"")
+        .append(sanitize_part_header(attachment.filename, "attachment"))
+        .append("\"\r\n");
+    body.append("Content-Type: ")
+        .append(sanitize_part_header(attachment.content_type, "application/octet-stream"))
+        .append("\r\n\r\n");
+    body.append(*data).append("\r\n");
+  }
+  body.append("--").append(boundary).append("--\r\n");
+  return out;
+}
+
+FeedbackSubmitResult read_feedback_answer(uint16_t status, std::string_view body) {
+  const auto parsed = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+  const nlohmann::json answer = parsed.is_discarded() ? nlohmann::json(nullptr) : parsed;
+  FeedbackSubmitResult out;
+  out.status = status;
+  const bool success = status >= 200 && status <= 299;
+  const bool refused_in_body =
+      answer.is_object() && answer.contains("ok") && answer["ok"].is_boolean() &&
+      !answer["ok"].get<bool>();
+  out.ok = success && !refused_in_body;
+  if (answer.is_object()) {
+    if (answer.contains("id") && answer["id"].is_string()) out.id = answer["id"].get<std::string>();
+    if (answer.contains("error") && answer["error"].is_string()) {
+      out.error = answer["error"].get<std::string>();
+    }
+  }
+  return out;
+}

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "../packs/temp_dir.h"
+#include "backup/backup_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Answers every dialog with a prepared outcome and records what it was shown.
+class FakeDialogs : public FileDialogs {
+ public:
+  DialogAnswer answer;
+  std::optional<SaveDialogRequest> last_save;
+  std::optional<OpenDialogRequest> last_open;
+
+  DialogAnswer ask_save_path(const SaveDialogRequest& request) override {
+    last_save = request;
+    return answer;
+  }
+  DialogAnswer ask_open_path(const OpenDialogRequest& request) override {
+    last_open = request;
+    return answer;
+  }
+};
+
+class BackupFiles : public ::testing::Test {
+ protected:
+  TempDir temp;
+  FakeDialogs dialogs;
+  DataDirResolver data_dir = [this]() -> Result<fs::path> { return temp / "data"; };
+
+  void choose(const fs::path& path) { dialogs.answer = {DialogOutcome::chosen, path, {}}; }
+};
+
+TEST(BackupFileName, SanitisesTheProposedName) {
+  struct Case {
+    const char* proposed;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"zorvik-backup-2026-01-31.json", "zorvik-backup-2026-01-31.json"},
+      {"My Backup", "MyBackup.json"},
+      {"进度.json", "json.json"},
+      {"..report.", "report.json"},
+      {"Report.JSON", "Report.JSON"},
+      {"", "zorvik-backup.json"},
+      {" 进度 ...", "zorvik-backup.json"},
+      {"../../etc/passwd", "etcpasswd.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.proposed);
+    EXPECT_EQ(sanitize_backup_file_name(c.proposed), c.want);
+  }
+}
+
+TEST_F(BackupFiles, SaveWritesTheChosenFileAndAnswersItsName) {
+  const fs::path target = temp / "elsewhere" / "mine.json";
+  fs::create_directories(target.parent_path());
+  write_test_file(target, "an older and much longer backup text");
+  choose(target);
+
+  const auto result = save_backup_file(dialogs, data_dir, "My Backup", "{\"format\":\"zorvik-backup\"}");
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(save_backup_result_json(*result).dump(),
+            R"({"saved":true,"cancelled":false,"fileName":"mine.json","path":")" +
+                target.string() + "\"}");
+  EXPECT_EQ(read_test_file(target), "{\"format\":\"zorvik-backup\"}");
+  ASSERT_TRUE(dialogs.last_save);
+  EXPECT_EQ(dialogs.last_save->start_folder, temp / "data" / "backups");
+  EXPECT_EQ(dialogs.last_save->proposed_name, "MyBackup.json");
+  EXPECT_EQ(dialogs.last_save->filter.name, "JSON");
+  EXPECT_EQ(dialogs.last_save->filter.extension, "json");
+  // Nothing but the chosen file is left in its folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()),
+            1);
+}
+
+TEST_F(BackupFiles, SaveKeepsPermissionsAndSymbolicLinks) {
+  const fs::path real = temp / "real.json";
+  write_test_file(real, "old");
+  ::chmod(real.c_str(), 0640);
+  const fs::path link = temp / "link.json";
+  fs::create_symlink(real, link);
+  choose(link);
+
+  const auto result = save_backup_file(dialogs, data_dir, "x", "new");
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(read_test_file(real), "new");
+  struct stat info {};
+  ASSERT_EQ(::stat(real.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(BackupFiles, FailedSaveKeepsThePreviousBackupWhole) {
+  const fs::path target = temp / "keep.json";
+  write_test_file(target, "previous backup");
+  choose(target);
+
+  // Writing beyond 4 KiB fails with EFBIG, as on a full disk.
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto result = save_backup_file(dialogs, data_dir, "x", std::string(100'000, 'n'));
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+
+  ASSERT_FALSE(result.ok());
+  EXPECT_TRUE(result.error().starts_with("Failed to write backup file: ")) << result.error();
+  EXPECT_EQ(read_test_file(target), "previous backup");
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()),
+            2);  // keep.json and data/
+}
+
+TEST_F(BackupFiles, SaveIntoAMissingFolderFailsAndCreatesNothing) {
+  choose(temp / "no-such-folder" / "b.json");
+  const auto result = save_backup_file(dialogs, data_dir, "x", "text");
+  ASSERT_FALSE(result.ok());
+  EXPECT_TRUE(result.error().starts_with("Failed to write backup file: ")) << result.error();
+  EXPECT_FALSE(fs::exists(temp / "no-such-folder"));
+}
+
+TEST_F(BackupFiles, NonUtf8NamesReportTheProposedNameOnSaveAndNullOnPick) {
+  const fs::path odd = temp / "bad\xFFname.json";
+  choose(odd);
+  const auto saved = save_backup_file(dialogs, data_dir, "proposed", "{}");
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_EQ(saved->file_name, "proposed.json");
+  EXPECT_EQ(*saved->path, (temp / "bad\xEF\xBF\xBDname.json").string());
+
+  const auto picked = pick_backup_file(dialogs, data_dir);
+  ASSERT_TRUE(picked.ok()) << picked.error();
+  EXPECT_EQ(pick_backup_result_json(*picked).dump(),
+            R"({"picked":true,"cancelled":false,"fileName":null,"content":"{}"})");
+}
+
+TEST_F(BackupFiles, DialogOutcomesOtherThanAChoice) {
+  struct Case {
+    const char* name;
+    DialogAnswer answer;
+    std::string save_want;  // result JSON or failure text
+    std::string pick_want;
+  };
+  const Case cases[] = {
+      {"cancelled", {DialogOutcome::cancelled, {}, {}},
+       R"({"saved":false,"cancelled":true,"fileName":null,"path":null})",
+       R"({"picked":false,"cancelled":true,"fileName":null,"content":null})"},
+      {"dropped", {DialogOutcome::dropped, {}, {}}, "Save file dialog closed unexpectedly",
+       "Open file dialog closed unexpectedly"},
+      {"not a local file", {DialogOutcome::not_a_path, {}, "sftp://host/x.json"},
+       "Invalid save path: sftp://host/x.json", "Invalid backup file path: sftp://host/x.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(temp / "data");
+    dialogs.answer = c.answer;
+    const auto saved = save_backup_file(dialogs, data_dir, "x", "text");
+    EXPECT_EQ(saved.ok() ? save_backup_result_json(*saved).dump() : saved.error(), c.save_want);
+    // The folder is made before the dialog opens, even when it is cancelled.
+    EXPECT_TRUE(fs::is_directory(temp / "data" / "backups"));
+    const auto picked = pick_backup_file(dialogs, data_dir);
+    EXPECT_EQ(picked.ok() ? pick_backup_result_json(*picked).dump() : picked.error(), c.pick_want);
+  }
+}
+
+TEST_F(BackupFiles, DataDirectoryFailuresComeBeforeAnyDialog) {
+  DataDirResolver broken = []() -> Result<fs::path> { return fail("HOME is not set"); };
+  const auto saved = save_backup_file(dialogs, broken, "x", "text");
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error(), "resolve app_local_data_dir: HOME is not set");
+
+  write_test_file(temp / "file", "a file where the data folder should be");
+  DataDirResolver blocked = [this]() -> Result<fs::path> { return temp / "file"; };
+  const auto picked = pick_backup_file(dialogs, blocked);
+  ASSERT_FALSE(picked.ok());
+  EXPECT_TRUE(picked.error().starts_with("create backups dir: ")) << picked.error();
+  EXPECT_FALSE(dialogs.last_save || dialogs.last_open);
+}
+
+TEST_F(BackupFiles, PickReadsTheChosenFile) {
+  const fs::path file = temp / "备份.json";
+  write_test_file(file, "{\"format\":\"zorvik-backup\",\"note\":\"進度\"}");
+  choose(file);
+  const auto picked = pick_backup_file(dialogs, data_dir);
+  ASSERT_TRUE(picked.ok()) << picked.error();
+  EXPECT_EQ(picked->file_name, "备份.json");
+  EXPECT_EQ(picked->content, "{\"format\":\"zorvik-backup\",\"note\":\"進度\"}");
+  ASSERT_TRUE(dialogs.last_open);
+  EXPECT_EQ(dialogs.last_open->start_folder, temp / "data" / "backups");
+}
+
+TEST_F(BackupFiles, PickRefusesWhatIsNotASmallUtf8RegularFile) {
+  const fs::path at_limit = temp / "at-limit.json";
+  const fs::path over_limit = temp / "over-limit.json";
+  write_test_file(at_limit, "");
+  fs::resize_file(at_limit, BACKUP_MAX_BYTES);
+  write_test_file(over_limit, "");
+  fs::resize_file(over_limit, BACKUP_MAX_BYTES + 1);
+  const fs::path fifo = temp / "pipe.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path latin1 = temp / "latin1.json";
+  write_test_file(latin1, "caf\xE9");
+  const fs::path link_to_device = temp / "zero.json";
+  fs::create_symlink("/dev/zero", link_to_device);
+
+  struct Case {
+    const char* name;
+    fs::path path;
+    std::string want_error;  // empty: read
+  };
+  const Case cases[] = {
+      {"exactly the limit", at_limit, ""},
+      {"one byte over", over_limit, "Backup file exceeds the 50 MB limit."},
+      {"a FIFO does not block", fifo, "Failed to read backup file: not a regular file"},
+      {"a device behind a link", link_to_device, "Failed to read backup file: not a regular file"},
+      {"a folder", temp.path(), "Failed to read backup file: not a regular file"},
+      {"not UTF-8", latin1, "Failed to read backup file: stream did not contain valid UTF-8"},
+      {"missing", temp / "gone.json",
+       "Failed to read backup file metadata: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    choose(c.path);
+    const auto picked = pick_backup_file(dialogs, data_dir);
+    if (c.want_error.empty()) {
+      ASSERT_TRUE(picked.ok()) << picked.error();
+      EXPECT_EQ(picked->content->size(), BACKUP_MAX_BYTES);
+    } else {
+      ASSERT_FALSE(picked.ok());
+      EXPECT_EQ(picked.error(), c.want_error);
+    }
+  }
+}
+
+}  // namespace
