@@ -3,6 +3,7 @@
 #include "app/external_url.h"
 #include "app/question_hash.h"
 #include "app/window_commands.h"
+#include "backup/backup_files.h"
 
 const std::vector<CommandSpec>& command_table() {
   using enum RunsOn;
@@ -21,8 +22,9 @@ const std::vector<CommandSpec>& command_table() {
       {"check_app_update", Task, {}, nullptr},
       {"download_and_install_app_update", Task,
        {{"downloadUrl", String}, {"expectedSha256", String}}, nullptr},
-      {"save_backup_file", Task, {{"defaultFileName", String}, {"content", String}}, nullptr},
-      {"pick_backup_file", Task, {}, nullptr},
+      {"save_backup_file", Task, {{"defaultFileName", String}, {"content", String}},
+       &save_backup_file_command},
+      {"pick_backup_file", Task, {}, &pick_backup_file_command},
       {"submit_feedback", Task, {{"input", Object}}, nullptr},
       // Windows and the two small commands of the shell.
       {"get_window_fullscreen", MainThread, {}, &get_window_fullscreen_command},

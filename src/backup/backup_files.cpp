@@ -8,8 +8,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "app/startup.h"
 #include "base/lossy_utf8.h"
-#include "base/unicode_space.h"
+#include "base/text.h"
 #include "base/utf8.h"
 #include "base/uuid.h"
 
@@ -86,6 +87,16 @@ nlohmann::ordered_json pick_backup_result_json(const PickBackupResult& result) {
   return out;
 }
 
+Result<fs::path> resolve_app_data_dir() {
+  auto dir = resolve_data_dir();
+  if (dir) return dir;
+  // resolve_data_dir names its step; callers put the description in their own text.
+  constexpr std::string_view STEP = "resolve app_local_data_dir: ";
+  std::string_view text = dir.error();
+  if (text.starts_with(STEP)) text.remove_prefix(STEP.size());
+  return fail(std::string(text));
+}
+
 Result<fs::path> backups_dir(const DataDirResolver& data_dir) {
   auto root = data_dir();
   if (!root) return fail("resolve app_local_data_dir: " + root.error());
@@ -98,7 +109,7 @@ Result<fs::path> backups_dir(const DataDirResolver& data_dir) {
 
 std::string sanitize_backup_file_name(std::string_view proposed) {
   std::string name;
-  for (char c : trim_unicode_space(proposed)) {
+  for (char c : trim_white_space(proposed)) {
     if (is_ascii_alnum(c) || c == '-' || c == '.' || c == '_') name.push_back(c);
   }
   const size_t first = name.find_first_not_of('.');
@@ -240,4 +251,20 @@ Result<PickBackupResult> pick_backup_file(FileDialogs& dialogs, const DataDirRes
   result.file_name = !last.empty() && is_valid_utf8(last) ? std::optional(last) : std::nullopt;
   result.content = std::move(content.value());
   return result;
+}
+
+Result<nlohmann::json> save_backup_file_command(const nlohmann::json& args, const CommandEnv& env) {
+  if (env.dialogs == nullptr) return fail("Save file dialog closed unexpectedly");
+  auto result = save_backup_file(*env.dialogs, resolve_app_data_dir,
+                                 args.at("defaultFileName").get_ref<const std::string&>(),
+                                 args.at("content").get_ref<const std::string&>());
+  TRY_RESULT(result);
+  return nlohmann::json(save_backup_result_json(result.value()));
+}
+
+Result<nlohmann::json> pick_backup_file_command(const nlohmann::json&, const CommandEnv& env) {
+  if (env.dialogs == nullptr) return fail("Open file dialog closed unexpectedly");
+  auto result = pick_backup_file(*env.dialogs, resolve_app_data_dir);
+  TRY_RESULT(result);
+  return nlohmann::json(pick_backup_result_json(result.value()));
 }

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/command_env.h"
 #include "backup/file_dialogs.h"
 #include "base/result.h"
 
@@ -23,6 +24,9 @@ inline constexpr std::string_view DEFAULT_BACKUP_FILE_NAME = "zorvik-backup.json
 // Resolves the application's local data directory (the description of the
 // failure is put into the caller's own failure text).
 using DataDirResolver = std::function<Result<std::filesystem::path>()>;
+
+// The application's own data directory, failing with the bare description.
+Result<std::filesystem::path> resolve_app_data_dir();
 
 struct SaveBackupResult {
   bool saved = false;
@@ -62,3 +66,8 @@ Result<PickBackupResult> pick_backup_file(FileDialogs& dialogs, const DataDirRes
 // Reads a chosen backup: a regular file of at most BACKUP_MAX_BYTES, valid
 // UTF-8. Failure texts are the pick command's own.
 Result<std::string> read_backup_text(const std::filesystem::path& path);
+
+// The commands as the command table runs them: the dialogs come from the
+// environment (none there counts as a dialog that never answers).
+Result<nlohmann::json> save_backup_file_command(const nlohmann::json& args, const CommandEnv& env);
+Result<nlohmann::json> pick_backup_file_command(const nlohmann::json& args, const CommandEnv& env);

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "base/unicode_space.h"
+#include "base/text.h"
 #include "base/uuid.h"
 #include "base/utf8.h"
 #include "feedback/strict_base64.h"
@@ -110,7 +110,7 @@ std::string sanitize_part_header(std::string_view text, std::string_view fallbac
   for (char c : text) {
     if (c != '\r' && c != '\n' && c != '"' && c != '\\') kept.push_back(c);
   }
-  const std::string_view trimmed = trim_unicode_space(kept);
+  const std::string_view trimmed = trim_white_space(kept);
   if (trimmed.empty()) return std::string(fallback);
   return std::string(trimmed.substr(0, utf8_prefix_bytes(trimmed, FEEDBACK_PART_HEADER_MAX_CHARS)));
 }
@@ -135,7 +135,7 @@ Result<FeedbackBody> build_feedback_body(const FeedbackSubmitInput& input,
   push_form_field(body, boundary, "message", input.message);
   push_form_field(body, boundary, "locale", input.locale);
   for (const auto& attachment : input.attachments) {
-    auto data = decode_strict_base64(trim_unicode_space(attachment.data_base64));
+    auto data = decode_strict_base64(trim_white_space(attachment.data_base64));
     if (!data) return fail("INVALID_ATTACHMENT_ENCODING");
     if (data->size() > FEEDBACK_ATTACHMENT_MAX_BYTES) {
       return FeedbackBody{{}, local_refusal("ATTACHMENT_TOO_LARGE")};

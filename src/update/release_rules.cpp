@@ -6,7 +6,7 @@
 
 #include <curl/curl.h>
 
-#include "base/unicode_space.h"
+#include "base/text.h"
 #include "packs/asset_origin.h"
 
 namespace {
@@ -79,11 +79,11 @@ std::string url_part(CURLU* handle, CURLUPart part) {
 }  // namespace
 
 std::optional<VersionTriple> parse_version_triple(std::string_view text) {
-  text = trim_unicode_space(text);
+  text = trim_white_space(text);
   while (!text.empty() && (text.front() == 'v' || text.front() == 'V')) text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   text = text.substr(0, text.find_first_of("-+"));
-  text = trim_unicode_space(text);
+  text = trim_white_space(text);
 
   std::vector<std::string_view> parts;
   while (true) {
@@ -137,7 +137,7 @@ Result<WebAddress> parse_web_address(std::string_view text) {
 }
 
 bool is_trusted_installer_url(std::string_view text, std::string_view content_host) {
-  text = trim_unicode_space(text);
+  text = trim_white_space(text);
   if (text.find("..") != std::string_view::npos || text.find('\\') != std::string_view::npos) {
     return false;
   }
@@ -159,7 +159,7 @@ std::string installer_file_name(const WebAddress& address) {
   const std::string_view path = address.path;
   const size_t slash = path.rfind('/');
   std::string_view segment = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  segment = trim_unicode_space(segment);
+  segment = trim_white_space(segment);
   std::string name;
   for (char c : segment) {
     if (is_ascii_alnum(c) || c == '-' || c == '_' || c == '.') {

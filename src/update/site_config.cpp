@@ -3,7 +3,7 @@
 #include <array>
 
 #include "base/strict_json.h"
-#include "base/unicode_space.h"
+#include "base/text.h"
 #include "update/release_rules.h"
 
 namespace {
@@ -57,7 +57,7 @@ Result<SiteConfigSettings> read_settings(const nlohmann::json& value) {
   return settings;
 }
 
-std::string trimmed(std::string_view text) { return std::string(trim_unicode_space(text)); }
+std::string trimmed(std::string_view text) { return std::string(trim_white_space(text)); }
 
 }  // namespace
 
