@@ -1,0 +1,7 @@
+// Interface texts in Vietnamese. Keys left out here show their English text; add a
+// key's text in any section to translate it (same placeholders as en.ts).
+import type { LanguageDictionary } from "../dictionaryTypes";
+
+const vi: LanguageDictionary = {};
+
+export default vi;

@@ -1,0 +1,187 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
+import { applyUiLanguage, LOCALE_FONT_ATTRIBUTE, resetLocaleFontCache, type FontEnvironment } from "./applyUiLanguage";
+import * as keys from "./dictionaryKeys";
+import en from "./dictionaries/en";
+import zh from "./dictionaries/zh";
+import { DICTIONARIES, appText, formatText, homeText, menuText, pickUiText, resultText, uiText } from "./uiText";
+import { UI_LANGUAGES, isUiLanguage } from "./uiLanguages";
+
+const SECTIONS = {
+  result: keys.RESULT_KEYS,
+  exam: keys.EXAM_KEYS,
+  labels: keys.LABELS_KEYS,
+  controls: keys.CONTROLS_KEYS,
+  notices: keys.NOTICES_KEYS,
+  home: keys.HOME_KEYS,
+  app: keys.APP_KEYS,
+  menu: keys.MENU_KEYS,
+} as const;
+
+const placeholders = (text: string) => [...new Set(text.match(/\{\w+\}/g) ?? [])].sort();
+
+describe("dictionary integrity", () => {
+  it("has the documented number of keys per dictionary", () => {
+    expect(Object.fromEntries(Object.entries(SECTIONS).map(([k, v]) => [k, v.length]))).toEqual({
+      result: 15,
+      exam: 48,
+      labels: 28,
+      controls: 20,
+      notices: 23,
+      home: 162,
+      app: 256,
+      menu: 8,
+    });
+  });
+
+  it.each(Object.entries(SECTIONS))("zh and en hold every %s key with a non-empty text", (section, sectionKeys) => {
+    for (const dict of [zh, en]) {
+      const texts = dict[section as keyof typeof SECTIONS] as Record<string, string>;
+      expect(Object.keys(texts).sort()).toEqual([...sectionKeys].sort());
+      for (const key of sectionKeys) expect(texts[key]?.trim(), `${section}.${key}`).toBeTruthy();
+    }
+  });
+
+  it.each(Object.entries(DICTIONARIES))("%s has no unknown keys, no empty texts and the placeholders of en", (_language, dict) => {
+    for (const [section, texts] of Object.entries(dict)) {
+      const allowed = SECTIONS[section as keyof typeof SECTIONS] as readonly string[] | undefined;
+      expect(allowed, `unknown section ${section}`).toBeDefined();
+      for (const [key, text] of Object.entries(texts as Record<string, string>)) {
+        expect(allowed, `unknown key ${section}.${key}`).toContain(key);
+        expect(text.trim(), `${section}.${key}`).not.toBe("");
+        const english = (en[section as keyof typeof SECTIONS] as Record<string, string>)[key]!;
+        expect(placeholders(text), `${section}.${key}`).toEqual(placeholders(english));
+      }
+    }
+  });
+
+  it("lists the eleven interface languages in order, each with a dictionary", () => {
+    expect(UI_LANGUAGES.map((l) => l.code)).toEqual(["zh", "zh-TW", "ja", "en", "id", "vi", "th", "lo", "my", "km", "mn"]);
+    expect(Object.keys(DICTIONARIES).sort()).toEqual(UI_LANGUAGES.map((l) => l.code).sort());
+    expect(isUiLanguage("zh-tw")).toBe(false);
+    expect(isUiLanguage("en")).toBe(true);
+  });
+});
+
+describe("uiText layering", () => {
+  it("gives Chinese texts for zh, including the exam texts and backQuestion", () => {
+    const t = uiText("zh");
+    expect(t.appLanguage).toBe("界面语言");
+    expect(t.sectionRemaining).toBe("本章节剩余时间");
+    expect(t.backQuestion).toBe(t.goBack);
+    expect(t.cancel).toBe("取消");
+  });
+
+  it("gives the English exam texts to an interface language outside zh, zh-TW and ja", () => {
+    expect(uiText("id").sectionRemaining).toBe(en.exam.sectionRemaining);
+    expect(uiText("id").unavailable).toBe(en.notices.unavailable);
+  });
+
+  it("uses the result words of an exam-only language and English for the rest", () => {
+    const spy = { ...resultText("ur") };
+    expect(spy.transcript).toBe(en.result.transcript);
+    expect(uiText("ur").appLanguage).toBe("App language");
+    expect(uiText("fr").appLanguage).toBe("App language");
+  });
+
+  it("defaults to ja and falls back key by key to English", () => {
+    expect(uiText()).toBe(uiText("ja"));
+    expect(uiText("ja").next).toBe(en.controls.next);
+  });
+
+  it.each([
+    ["fr", "en"],
+    ["zh", "zh"],
+    ["km", "en"],
+  ])("homeText/appText/menuText of %s use the %s dictionary", (language, from) => {
+    const source = from === "zh" ? zh : en;
+    expect(homeText(language).myTargetExams).toBe(source.home.myTargetExams);
+    expect(appText(language).homeLabel).toBe(source.app.homeLabel);
+    expect(menuText(language).passReached).toBe(source.menu.passReached);
+  });
+
+  it.each([
+    ["km", "Edit"],
+    ["zh-TW", "修改(TW)"],
+    ["ja", "変更"],
+    ["zh", "修改"],
+  ])("pickUiText(%s)", (language, want) => {
+    expect(pickUiText(language, { zh: "修改", "zh-TW": "修改(TW)", ja: "変更", en: "Edit" })).toBe(want);
+  });
+
+  it("fills named placeholders", () => {
+    expect(formatText(menuText("en").passReached, { line: "60%" })).toBe("Passed target line (60%)");
+    expect(formatText("{a} {missing}", { a: 1 })).toBe("1 {missing}");
+  });
+});
+
+describe("applyUiLanguage", () => {
+  let root: HTMLElement;
+  beforeEach(() => {
+    resetLocaleFontCache();
+    root = document.createElement("html");
+  });
+  afterEach(() => removeFakeShell());
+
+  function fontEnv() {
+    const resolvers: Array<(url: string | undefined) => void> = [];
+    const env: FontEnvironment & { fontUrl: ReturnType<typeof vi.fn>; loadFace: ReturnType<typeof vi.fn> } = {
+      canLoadFaces: () => true,
+      fontUrl: vi.fn((_language: string) => new Promise<string | undefined>((ok) => resolvers.push(ok))),
+      loadFace: vi.fn(async () => undefined),
+    };
+    return { env, resolvers };
+  }
+
+  it.each([
+    ["zh", "zh-CN", "cjk"],
+    ["zh-TW", "zh-TW", "cjk"],
+    ["th", "th", "thai-lao"],
+    ["mn", "mn", "cyrillic"],
+  ])("sets the language tag and script group for %s", (language, tag, script) => {
+    applyUiLanguage(language, { canLoadFaces: () => false, fontUrl: vi.fn(), loadFace: vi.fn() }, root);
+    expect(root.lang).toBe(tag);
+    expect(root.getAttribute("data-script")).toBe(script);
+  });
+
+  it("ignores a font that arrives after the language changed, and reuses the pending load", async () => {
+    const { env, resolvers } = fontEnv();
+    const cancelTh = applyUiLanguage("th", env, root);
+    cancelTh();
+    applyUiLanguage("zh", env, root);
+    resolvers[0]!("zorvik-bank://localhost/zv-assets/fonts/th.woff2");
+    await vi.waitFor(() => expect(env.loadFace).toHaveBeenCalledTimes(1));
+    await Promise.resolve();
+    expect(root.getAttribute(LOCALE_FONT_ATTRIBUTE)).toBeNull();
+
+    applyUiLanguage("th", env, root);
+    await vi.waitFor(() => expect(root.getAttribute(LOCALE_FONT_ATTRIBUTE)).toBe("ZORVIK-th"));
+    expect(env.fontUrl.mock.calls.filter(([language]) => language === "th")).toHaveLength(1);
+    applyUiLanguage("en", env, root);
+    expect(root.getAttribute(LOCALE_FONT_ATTRIBUTE)).toBeNull();
+  });
+
+  it("retries a failed font load at the next switch", async () => {
+    const env: FontEnvironment = {
+      canLoadFaces: () => true,
+      fontUrl: vi.fn().mockRejectedValueOnce("public asset fetch failed").mockResolvedValueOnce("/zv-assets/fonts/km.woff2"),
+      loadFace: vi.fn(async () => undefined),
+    };
+    applyUiLanguage("km", env, root);
+    await vi.waitFor(() => expect(env.fontUrl).toHaveBeenCalledTimes(1));
+    await new Promise((ok) => setTimeout(ok, 0));
+    expect(root.getAttribute(LOCALE_FONT_ATTRIBUTE)).toBeNull();
+    applyUiLanguage("km", env, root);
+    await vi.waitFor(() => expect(root.getAttribute(LOCALE_FONT_ATTRIBUTE)).toBe("ZORVIK-km"));
+    expect(env.fontUrl).toHaveBeenCalledTimes(2);
+  });
+
+  it("asks the shell for the font through the bridge by default", async () => {
+    const shell = installFakeShell({ ensure_locale_font: () => null });
+    const cancel = applyUiLanguage("vi", undefined, root);
+    cancel();
+    // jsdom has no FontFace: nothing is requested and nothing is set.
+    expect(shell.calls).toEqual([]);
+    expect(root.getAttribute(LOCALE_FONT_ATTRIBUTE)).toBeNull();
+  });
+});

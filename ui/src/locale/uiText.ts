@@ -1,0 +1,102 @@
+// The interface dictionaries and their fallback rules. Every text of a
+// language falls back to English key by key; uiText layers the result words,
+// the exam texts (Chinese, Traditional Chinese and Japanese only) and the
+// label, control and notice tables of the interface languages.
+import en from "./dictionaries/en";
+import { EXAM_LANGUAGE_RESULT_TEXTS } from "./dictionaries/examLanguages";
+import id from "./dictionaries/id";
+import ja from "./dictionaries/ja";
+import km from "./dictionaries/km";
+import lo from "./dictionaries/lo";
+import mn from "./dictionaries/mn";
+import my from "./dictionaries/my";
+import th from "./dictionaries/th";
+import vi from "./dictionaries/vi";
+import zhTW from "./dictionaries/zh-TW";
+import zh from "./dictionaries/zh";
+import type { AppTexts, CompleteDictionary, HomeTexts, LanguageDictionary, MenuTexts, ResultTexts, UiText } from "./dictionaryTypes";
+import { isUiLanguage, type UiLanguage } from "./uiLanguages";
+
+export const DICTIONARIES: Readonly<Record<UiLanguage, LanguageDictionary>> = {
+  zh,
+  "zh-TW": zhTW,
+  ja,
+  en,
+  id,
+  vi,
+  th,
+  lo,
+  my,
+  km,
+  mn,
+};
+
+export const ENGLISH: CompleteDictionary = en;
+
+const EXAM_TEXT_LANGUAGES = new Set(["ja", "zh", "zh-TW"]);
+
+function section<S extends keyof CompleteDictionary>(language: string, name: S): CompleteDictionary[S] {
+  const own = isUiLanguage(language) ? DICTIONARIES[language][name] : undefined;
+  return own ? ({ ...ENGLISH[name], ...own } as CompleteDictionary[S]) : ENGLISH[name];
+}
+
+const cache = new Map<string, unknown>();
+
+function cached<T>(key: string, build: () => T): T {
+  if (!cache.has(key)) cache.set(key, build());
+  return cache.get(key) as T;
+}
+
+/** Result words: the 11 interface languages and the exam-only languages. */
+export function resultText(language: string): ResultTexts {
+  return cached(`result:${language}`, () => {
+    const extra = EXAM_LANGUAGE_RESULT_TEXTS[language];
+    return extra ? { ...ENGLISH.result, ...extra } : section(language, "result");
+  });
+}
+
+export function homeText(language: string): HomeTexts {
+  return cached(`home:${language}`, () => section(language, "home"));
+}
+
+export function appText(language: string): AppTexts {
+  return cached(`app:${language}`, () => section(language, "app"));
+}
+
+export function menuText(language: string): MenuTexts {
+  return cached(`menu:${language}`, () => section(language, "menu"));
+}
+
+/** The merged dictionary of a language (default ja). */
+export function uiText(language: string = "ja"): UiText {
+  return cached(`ui:${language}`, () => {
+    const exam = EXAM_TEXT_LANGUAGES.has(language) ? section(language, "exam") : ENGLISH.exam;
+    const controls = section(language, "controls");
+    return {
+      ...resultText(language),
+      ...exam,
+      ...section(language, "labels"),
+      ...controls,
+      ...section(language, "notices"),
+      backQuestion: controls.goBack,
+    };
+  });
+}
+
+export interface InlineTexts {
+  zh: string;
+  "zh-TW": string;
+  ja: string;
+  en: string;
+}
+
+/** Short texts written next to their use: zh, zh-TW and ja as given, else en. */
+export function pickUiText(language: string, texts: InlineTexts): string {
+  if (language === "zh" || language === "zh-TW" || language === "ja") return texts[language];
+  return texts.en;
+}
+
+/** Fills {name} placeholders; unknown names stay as they are. */
+export function formatText(template: string, values: Readonly<Record<string, string | number>>): string {
+  return template.replace(/\{(\w+)\}/g, (whole, name: string) => (name in values ? String(values[name]) : whole));
+}
