@@ -1,0 +1,197 @@
+// Loads installed packs into papers. One load per category at a time (later
+// callers join it); a finished load is cached for the page's life until its
+// category's caches are dropped, and a load whose caches were dropped while
+// it ran is discarded so a stale bundle never replaces a newer one.
+import { BANK_CATALOG, EXAM_CATALOG, bankOfCategory, setLoadedIdIndex, type BankCatalogEntry } from "../catalog";
+import { toSchemeUrl } from "../bridge/backendBridge";
+import { loadQuestionReadings } from "../readings/readings";
+import { buildMockPaper, buildPracticePaper, paperQuestions, type ExamLookup } from "./papers";
+import type { LoadedBank, PackBundle, Paper, Question, RawBank, SourceQuestion } from "./types";
+
+export interface BankLoaderDeps {
+  fetch: (url: string) => Promise<Response>;
+  toSchemeUrl: (path: string) => string;
+  bankOf: (categoryId: string) => BankCatalogEntry | undefined;
+  examOf: ExamLookup;
+  /** Category ids in catalogue order. */
+  bankOrder: readonly string[];
+  logError: (...args: unknown[]) => void;
+}
+
+export interface PoolEntry {
+  question: Question;
+  topic: string;
+  paper: Paper;
+}
+
+export interface QuestionPool {
+  mockPapers: Paper[];
+  practicePapers: Paper[];
+  questionIndex: Map<string, PoolEntry>;
+}
+
+export interface BankLoader {
+  loadBank(categoryId: string): Promise<LoadedBank | undefined>;
+  isBankLoaded(categoryId: string): boolean;
+  loadedBank(categoryId: string): LoadedBank | undefined;
+  rawBank(categoryId: string): RawBank | undefined;
+  dropBankCaches(categoryId?: string): void;
+  /** Called with the category (or undefined for all) whenever caches are dropped. */
+  onDropBankCaches(listener: (categoryId: string | undefined) => void): () => void;
+  allMockPapers(): Paper[];
+  allPracticePapers(): Paper[];
+  buildQuestionPool(): QuestionPool;
+  /** The category of a question of a loaded bank. */
+  categoryOfQuestion(questionId: string): string | undefined;
+}
+
+export function createBankLoader(deps: BankLoaderDeps): BankLoader {
+  const loaded = new Map<string, LoadedBank>();
+  const raw = new Map<string, RawBank>();
+  const inFlight = new Map<string, { token: object; promise: Promise<LoadedBank | undefined> }>();
+  const questionIndex = new Map<string, string>();
+  const dropListeners = new Set<(categoryId: string | undefined) => void>();
+
+  async function runLoad(categoryId: string, record: BankCatalogEntry, token: object): Promise<LoadedBank | undefined> {
+    try {
+      const bundleUrl = deps.toSchemeUrl(record.bundleUrl);
+      const folder = bundleUrl.slice(0, bundleUrl.lastIndexOf("/"));
+      const bundleRequest = deps.fetch(bundleUrl);
+      const readingsRequest = deps.fetch(`${folder}/questionReadings.json`);
+      // Both requests run at once; a rejection of the second must not go unobserved.
+      readingsRequest.catch(() => undefined);
+
+      const bundleResponse = await bundleRequest;
+      if (!bundleResponse.ok) throw new Error(`Failed to fetch ${bundleUrl}: HTTP ${bundleResponse.status}`);
+      const bundle = (await bundleResponse.json()) as PackBundle;
+      if (
+        !bundle ||
+        typeof bundle !== "object" ||
+        bundle.groupId !== record.groupId ||
+        (bundle.categoryId !== categoryId && bundle.categoryId !== record.bundleCategoryId)
+      ) {
+        throw new Error(`Bundle identity mismatch for ${categoryId}`);
+      }
+
+      const mediaBase =
+        bundle.mediaBase === "."
+          ? folder
+          : deps.toSchemeUrl(typeof bundle.mediaBase === "string" && bundle.mediaBase !== "" ? bundle.mediaBase : `/zv-banks/${categoryId}`);
+
+      const readingsResponse = await readingsRequest;
+      const contentType = readingsResponse.headers.get("content-type") ?? "";
+      if (readingsResponse.ok && !contentType.includes("text/html")) {
+        loadQuestionReadings(await readingsResponse.json());
+      } else if (!readingsResponse.ok && readingsResponse.status !== 404) {
+        throw new Error(`Failed to fetch question readings for ${categoryId}: HTTP ${readingsResponse.status}`);
+      }
+
+      const sources = Array.isArray(bundle.mockPapers) ? bundle.mockPapers : [];
+      const mockPapers = sources
+        .filter((p) => p && p.status !== "candidate")
+        .map((p) => buildMockPaper(record, p, mediaBase, bundle.examConfig, deps.examOf));
+      const practicePaper = bundle.practiceBank
+        ? buildPracticePaper(bundle.practiceBank, { mediaBase, categoryId, title: record.practiceTitle }, deps.examOf)
+        : undefined;
+
+      if (inFlight.get(categoryId)?.token !== token) return undefined;
+
+      const rawQuestions: SourceQuestion[] = [
+        ...(Array.isArray(bundle.practiceBank?.questions) ? bundle.practiceBank.questions : []),
+        ...sources.flatMap((p) => (Array.isArray(p?.bank?.questions) ? p.bank.questions : [])),
+      ];
+      raw.set(categoryId, { group: { id: record.groupId }, questions: rawQuestions });
+      for (const paper of [...mockPapers, ...(practicePaper ? [practicePaper] : [])]) {
+        for (const q of paperQuestions(paper)) questionIndex.set(q.id, categoryId);
+      }
+      const bank: LoadedBank = { categoryId, groupId: record.groupId, mockPapers, practicePaper };
+      loaded.set(categoryId, bank);
+      return bank;
+    } catch (error) {
+      deps.logError(`[ZV Bank Loader] Error loading bundle '${categoryId}':`, error);
+      return undefined;
+    } finally {
+      if (inFlight.get(categoryId)?.token === token) inFlight.delete(categoryId);
+    }
+  }
+
+  function papersInOrder(pick: (bank: LoadedBank) => Paper[]): Paper[] {
+    const out: Paper[] = [];
+    for (const id of deps.bankOrder) {
+      const bank = loaded.get(id);
+      if (bank) out.push(...pick(bank));
+    }
+    return out;
+  }
+
+  const loader: BankLoader = {
+    loadBank(categoryId) {
+      const cached = loaded.get(categoryId);
+      if (cached) return Promise.resolve(cached);
+      const running = inFlight.get(categoryId);
+      if (running) return running.promise;
+      const record = deps.bankOf(categoryId);
+      if (!record) return Promise.resolve(undefined);
+      const token = {};
+      const entry = { token, promise: Promise.resolve<LoadedBank | undefined>(undefined) };
+      inFlight.set(categoryId, entry);
+      entry.promise = runLoad(categoryId, record, token);
+      return entry.promise;
+    },
+    isBankLoaded: (categoryId) => loaded.has(categoryId),
+    loadedBank: (categoryId) => loaded.get(categoryId),
+    rawBank: (categoryId) => raw.get(categoryId),
+    dropBankCaches(categoryId) {
+      if (categoryId === undefined) {
+        loaded.clear();
+        raw.clear();
+        inFlight.clear();
+      } else {
+        loaded.delete(categoryId);
+        raw.delete(categoryId);
+        inFlight.delete(categoryId);
+      }
+      for (const listener of dropListeners) listener(categoryId);
+    },
+    onDropBankCaches(listener) {
+      dropListeners.add(listener);
+      return () => dropListeners.delete(listener);
+    },
+    allMockPapers: () => papersInOrder((b) => b.mockPapers),
+    allPracticePapers: () => papersInOrder((b) => (b.practicePaper ? [b.practicePaper] : [])),
+    buildQuestionPool() {
+      const mockPapers = loader.allMockPapers();
+      const practicePapers = loader.allPracticePapers();
+      const index = new Map<string, PoolEntry>();
+      for (const paper of [...mockPapers, ...practicePapers]) {
+        for (const section of paper.sections) {
+          for (const question of section.questions) {
+            index.set(question.id, { question, topic: question.topicPath?.[2] ?? section.title, paper });
+          }
+        }
+      }
+      return { mockPapers, practicePapers, questionIndex: index };
+    },
+    categoryOfQuestion: (questionId) => questionIndex.get(questionId),
+  };
+  return loader;
+}
+
+/** The page's loader, reading packs through the content scheme. */
+export const bankLoader: BankLoader = createBankLoader({
+  fetch: (url) => fetch(url),
+  toSchemeUrl,
+  bankOf: bankOfCategory,
+  examOf: (groupId) => EXAM_CATALOG[groupId],
+  bankOrder: BANK_CATALOG.map((b) => b.categoryId),
+  logError: (...args) => console.error(...args),
+});
+
+setLoadedIdIndex((id) => bankLoader.categoryOfQuestion(id));
+
+export const loadBank = (categoryId: string) => bankLoader.loadBank(categoryId);
+export const isBankLoaded = (categoryId: string) => bankLoader.isBankLoaded(categoryId);
+export const dropBankCaches = (categoryId?: string) => bankLoader.dropBankCaches(categoryId);
+export const allMockPapers = () => bankLoader.allMockPapers();
+export const allPracticePapers = () => bankLoader.allPracticePapers();
+export const buildQuestionPool = () => bankLoader.buildQuestionPool();
