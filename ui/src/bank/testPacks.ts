@@ -1,0 +1,35 @@
+// Test support: serves the sample packs (samples/packs/) and in-memory
+// overrides as fetch responses, the way the content scheme answers them.
+import { readFileSync, existsSync } from "node:fs";
+import { join, resolve } from "node:path";
+
+// Tests run with ui/ as the working directory.
+export const SAMPLE_PACKS = resolve(process.cwd(), "..", "samples", "packs");
+
+export interface Served {
+  status?: number;
+  body?: unknown;
+  contentType?: string;
+}
+
+export function readSampleBundle(categoryId: string): Record<string, unknown> {
+  return JSON.parse(readFileSync(join(SAMPLE_PACKS, categoryId, "bundle.json"), "utf8")) as Record<string, unknown>;
+}
+
+/** A fetch over "/zv-banks/<path>" answering overrides first, then sample files, else 404. */
+export function packFetch(overrides: Record<string, Served> = {}, calls: string[] = []) {
+  return async (url: string): Promise<Response> => {
+    calls.push(url);
+    const o = overrides[url];
+    if (o) {
+      const text = typeof o.body === "string" ? o.body : JSON.stringify(o.body ?? null);
+      return new Response(text, { status: o.status ?? 200, headers: { "content-type": o.contentType ?? "application/json" } });
+    }
+    const path = url.replace(/^\/zv-banks\//, "");
+    const file = join(SAMPLE_PACKS, path);
+    if (!url.startsWith("/zv-banks/") || path.includes("..") || !existsSync(file)) {
+      return new Response("not found", { status: 404, headers: { "content-type": "text/plain" } });
+    }
+    return new Response(readFileSync(file), { status: 200, headers: { "content-type": "application/json" } });
+  };
+}
