@@ -1,0 +1,26 @@
+# The application executable and the tool that embeds the page into it.
+enable_language(ASM)
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
+
+add_executable(embed_assets tools/embed_assets/embed_assets.cpp)
+target_link_libraries(embed_assets PRIVATE PkgConfig::BROTLI OpenSSL::Crypto Threads::Threads)
+
+# The page's build output when it exists, else the stand-in page, so the
+# executable builds without npm. Runs on every build; it rewrites its
+# outputs only when something changed.
+set(ZORVIK_EMBED_DIR ${CMAKE_BINARY_DIR}/embedded)
+add_custom_target(zorvik_embedded_assets ALL
+  COMMAND embed_assets ${ZORVIK_EMBED_DIR} ${CMAKE_SOURCE_DIR}/ui/dist ${CMAKE_SOURCE_DIR}/src/app/placeholder
+  BYPRODUCTS ${ZORVIK_EMBED_DIR}/assets.s ${ZORVIK_EMBED_DIR}/assets_table.cpp
+  COMMENT "Embedding the page"
+  VERBATIM)
+set_source_files_properties(${ZORVIK_EMBED_DIR}/assets.s PROPERTIES LANGUAGE ASM GENERATED TRUE)
+set_source_files_properties(${ZORVIK_EMBED_DIR}/assets_table.cpp PROPERTIES GENERATED TRUE)
+
+file(GLOB ZORVIK_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
+add_executable(zorvik src/app/main.cpp ${ZORVIK_PLATFORM_SOURCES}
+  ${ZORVIK_EMBED_DIR}/assets.s ${ZORVIK_EMBED_DIR}/assets_table.cpp)
+add_dependencies(zorvik zorvik_embedded_assets)
+target_compile_options(zorvik PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
+target_link_libraries(zorvik PRIVATE zorvik_core PkgConfig::GTK3 PkgConfig::WEBKIT)

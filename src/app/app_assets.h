@@ -1,0 +1,36 @@
+// The page's files, embedded in the executable brotli-compressed, and how a
+// request for the app origin finds one: exact path, then path + ".html",
+// then path + "/index.html", then the entry page, so deep links inside the
+// page still load it.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/scheme_records.h"
+#include "base/result.h"
+
+struct EmbeddedAsset {
+  std::string_view path;  // on the app origin, beginning with "/"
+  const unsigned char* data;  // brotli-compressed content
+  size_t size;
+};
+
+// The table the build generated (linked into the application only).
+std::span<const EmbeddedAsset> embedded_assets();
+
+// The asset a request path is answered with, or nullptr when the table has
+// not even "/index.html".
+const EmbeddedAsset* find_asset(std::span<const EmbeddedAsset> table, std::string_view request_path);
+
+// Percent-decodes; a "%" not followed by two hex digits stays as it is.
+std::string percent_decode(std::string_view text);
+
+std::string_view mime_type_for(std::string_view path);
+
+Result<std::string> decompress_brotli(const unsigned char* data, size_t size);
+
+// 200 with the decompressed file and its type, or 404 when nothing matches.
+SchemeResponse answer_app_request(const SchemeRequest& request, std::span<const EmbeddedAsset> table);

@@ -1,0 +1,399 @@
+// Start-up over GTK and WebKit, the two URI schemes, the shell handle's
+// message channel, events to the pages and the navigation lock.
+#include "platform/application.h"
+
+#include <libsoup/soup.h>
+#include <openssl/rand.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <iostream>
+
+#include "app/app_assets.h"
+#include "app/app_identity.h"
+#include "app/dispatcher.h"
+#include "app/external_url.h"
+#include "app/scheme_records.h"
+#include "app/startup.h"
+#include "app/startup_seams.h"
+#include "base/main_thread.h"
+#include "base/text.h"
+#include "base/thread_pool.h"
+#include "platform/shell_internal.h"
+#include "platform/shell_script.h"
+
+namespace {
+
+bool is_app_uri(const char* uri) {
+  if (!uri) return false;
+  const std::string prefix = std::string(APP_ORIGIN) + "/";
+  return std::strncmp(uri, prefix.c_str(), prefix.size()) == 0 || std::string_view(uri) == APP_ORIGIN;
+}
+
+std::string random_token() {
+  unsigned char bytes[16];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) {
+    // Without a token a foreign frame could forge calls; refuse to start
+    // rather than run unprotected.
+    std::cerr << "zorvik: no random source for the shell token\n";
+    std::exit(1);
+  }
+  static const char* HEX = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += HEX[b >> 4];
+    out += HEX[b & 15];
+  }
+  return out;
+}
+
+// ---- events -------------------------------------------------------------
+
+class PageEvents final : public EventSink {
+ public:
+  void emit_to_all(const std::string& event, const nlohmann::json& payload) override {
+    std::string script = std::string("window.") + SHELL_DELIVER_FUNCTION + " && window." +
+                         SHELL_DELIVER_FUNCTION + "(" + to_page_json(event) + "," + to_page_json(payload) + ");";
+    post_to_main([script = std::move(script)] {
+      for (auto& [label, w] : shell().windows) {
+        if (!is_app_uri(webkit_web_view_get_uri(w->view))) continue;
+        webkit_web_view_evaluate_javascript(w->view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                            nullptr, nullptr, nullptr, nullptr);
+      }
+    });
+  }
+};
+
+// ---- commands -------------------------------------------------------------
+
+struct PendingCall {
+  std::string label;
+  std::string name;
+  std::string args;
+  std::shared_ptr<WebKitScriptMessageReply> reply;  // a boxed type, not a GObject
+  JSCContext* context;  // owned reference
+};
+
+std::deque<PendingCall> g_calls_before_setup;
+
+void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const Result<nlohmann::json>& result) {
+  nlohmann::json envelope;
+  if (result.ok()) {
+    envelope = {{"ok", true}, {"value", result.value()}};
+  } else {
+    envelope = {{"ok", false}, {"error", result.error()}};
+  }
+  const std::string text = to_page_json(envelope);
+  JSCValue* value = jsc_value_new_string_from_bytes(context, g_bytes_new(text.data(), text.size()));
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+}
+
+void run_call(PendingCall call) {
+  CommandEnv env;
+  env.runtime = shell().state;
+  env.events = shell().events;
+  env.dialogs = platform_file_dialogs();
+  env.windows = shell().window_host;
+  env.caller_window = call.label;
+  auto reply = call.reply;
+  JSCContext* context = call.context;
+  auto answer = [reply, context](Result<nlohmann::json> result) {
+    send_reply(reply.get(), context, result);
+    g_object_unref(context);
+  };
+  CommandCall command{call.name, std::move(call.args), std::move(env), answer};
+  if (!dispatch_command(command)) answer(fail(command_not_found_text(call.name)));
+}
+
+std::string string_property(JSCValue* object, const char* name) {
+  JSCValue* value = jsc_value_object_get_property(object, name);
+  std::string out;
+  if (value && jsc_value_is_string(value)) {
+    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    out.assign(data ? data : "", size);
+    g_bytes_unref(bytes);
+  }
+  if (value) g_object_unref(value);
+  return out;
+}
+
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                           gpointer data) {
+  auto* w = static_cast<AppWindow*>(data);
+  // Only our own pages, which got the token with the shell script, may call.
+  if (!jsc_value_is_object(message) || string_property(message, "token") != shell().token ||
+      !is_app_uri(webkit_web_view_get_uri(w->view))) {
+    webkit_script_message_reply_return_error_message(reply, "refused: not an app page");
+    return TRUE;
+  }
+  PendingCall call{w->label, string_property(message, "name"), string_property(message, "args"),
+                   std::shared_ptr<WebKitScriptMessageReply>(webkit_script_message_reply_ref(reply),
+                                                             webkit_script_message_reply_unref),
+                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))};
+  if (!shell().state) {
+    g_calls_before_setup.push_back(std::move(call));
+  } else {
+    run_call(std::move(call));
+  }
+  return TRUE;
+}
+
+// ---- navigation lock -----------------------------------------------------
+
+bool may_load_in_app(const char* uri) {
+  if (!uri) return false;
+  const std::string_view u(uri);
+  return is_app_uri(uri) || u == "about:blank" || u == "about:srcdoc" ||
+         u.starts_with(std::string("blob:") + std::string(APP_ORIGIN) + "/");
+}
+
+void open_outside(const char* uri) {
+  (void)open_external_url(uri, [](const std::string& url) -> Result<void> {
+    auto pid = spawn_detached("xdg-open", {url});
+    if (!pid) return pid.failure();
+    return success();
+  });
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const bool user_link = webkit_navigation_action_is_user_gesture(action) &&
+                         webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && may_load_in_app(uri)) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  // Another origin never loads inside an app window (it would get the shell
+  // handle); a link the user clicked opens in the browser instead.
+  if (user_link && uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"))) open_outside(uri);
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+// ---- schemes -------------------------------------------------------------
+
+SchemeRequest to_request(WebKitURISchemeRequest* request) {
+  SchemeRequest r;
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  r.method = method ? method : "GET";
+  r.uri = webkit_uri_scheme_request_get_uri(request);
+  // The path as written in the address, still percent-encoded.
+  GUri* parsed = g_uri_parse(r.uri.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  if (parsed) {
+    r.path = g_uri_get_path(parsed);
+    g_uri_unref(parsed);
+  } else {
+    const char* path = webkit_uri_scheme_request_get_path(request);
+    r.path = path ? path : "/";
+  }
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+    soup_message_headers_foreach(headers, [](const char* name, const char* value, gpointer data) {
+      static_cast<HeaderList*>(data)->emplace_back(name, value);
+    }, &r.headers);
+  }
+  return r;
+}
+
+void finish(WebKitURISchemeRequest* request, SchemeResponse response) {
+  auto* body = new std::string(std::move(response.body));
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                             [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);
+  if (!response.content_type.empty()) webkit_uri_scheme_response_set_content_type(answer, response.content_type.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+  webkit_uri_scheme_response_set_http_headers(answer, headers);
+  webkit_uri_scheme_request_finish_with_response(request, answer);
+  g_object_unref(answer);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+// Runs the handler on the blocking pool and finishes on the main thread.
+template <typename Handler>
+void answer_async(WebKitURISchemeRequest* request, Handler handler) {
+  auto held = GObjectPtr<WebKitURISchemeRequest>::retain(request);
+  SchemeRequest record = to_request(request);
+  blocking_pool().submit([held, record = std::move(record), handler = std::move(handler)]() mutable {
+    SchemeResponse response;
+    try {
+      response = handler(record);
+    } catch (const std::exception& e) {
+      response = text_response(500, e.what());
+    }
+    auto shared = std::make_shared<SchemeResponse>(std::move(response));
+    post_to_main([held, shared] { finish(held.get(), std::move(*shared)); });
+  });
+}
+
+void on_app_scheme(WebKitURISchemeRequest* request, gpointer) {
+  answer_async(request, [](const SchemeRequest& r) { return answer_app_request(r, embedded_assets()); });
+}
+
+void on_bank_scheme(WebKitURISchemeRequest* request, gpointer) {
+  auto state = shell().state;  // read on the main thread; never replaced
+  answer_async(request, [state](const SchemeRequest& r) {
+    if (!state) return text_response(503, "The application is still starting.");
+    return answer_bank_request(r, *state);
+  });
+}
+
+// ---- automation ----------------------------------------------------------
+
+WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer) {
+  // The session drives the main window; it never gets a window of its own.
+  Shell& s = shell();
+  AppWindow* main = find_window(std::string(MAIN_WINDOW));
+  if (!main || s.automation_view_given) return nullptr;
+  s.automation_view_given = true;
+  return main->view;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, std::string(PRODUCT_NAME).c_str());
+  webkit_application_info_set_version(info, 1, 0, 3);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), nullptr);
+}
+
+// ---- start-up ------------------------------------------------------------
+
+[[noreturn]] void fatal(const std::string& text) {
+  std::cerr << "zorvik: " << text << std::endl;
+  std::exit(1);
+}
+
+Result<void> setup_app() {
+  Shell& s = shell();
+  if (!s.data_dir) return s.data_dir.failure();
+  auto state = build_runtime_state(*s.data_dir);
+  if (!state) return state.failure();
+  s.state = std::move(*state);
+
+  if (AppWindow* main = find_window(std::string(MAIN_WINDOW))) {
+    gtk_window_set_title(main->window, main_window_title().c_str());
+    gtk_widget_realize(GTK_WIDGET(main->window));
+    fit_window_to_monitor(*main);
+    main->keep_aspect = true;
+    apply_geometry_hints(*main);
+    gtk_widget_show_all(GTK_WIDGET(main->window));
+    install_main_window_events(*main);
+  }
+  while (!g_calls_before_setup.empty()) {
+    PendingCall call = std::move(g_calls_before_setup.front());
+    g_calls_before_setup.pop_front();
+    run_call(std::move(call));
+  }
+  return success();
+}
+
+WebKitWebContext* make_context(const Result<std::filesystem::path>& data_dir) {
+  WebKitWebsiteDataManager* data;
+  if (data_dir) {
+    // Both windows share one store, so they see each other's local storage
+    // and its events. The directory stays fixed: moving it loses progress.
+    const std::string base = (*data_dir / "webview").string();
+    const std::string cache = (*data_dir / "webview-cache").string();
+    data = webkit_website_data_manager_new("base-data-directory", base.c_str(), "base-cache-directory",
+                                           cache.c_str(), nullptr);
+  } else {
+    data = webkit_website_data_manager_new_ephemeral();
+  }
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  return context;
+}
+
+}  // namespace
+
+Shell& shell() {
+  static Shell instance;
+  return instance;
+}
+
+void connect_web_view(AppWindow& w) {
+  Shell& s = shell();
+  const std::string script = shell_script(s.token);
+  const std::string allowed = std::string(APP_ORIGIN) + "/*";
+  const char* allow_list[] = {allowed.c_str(), nullptr};
+  WebKitUserScript* user_script =
+      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  webkit_user_content_manager_add_script(w.content.get(), user_script);
+  webkit_user_script_unref(user_script);
+  g_signal_connect(w.content.get(), (std::string("script-message-with-reply-received::") + SHELL_MESSAGE_HANDLER).c_str(),
+                   G_CALLBACK(on_script_message), &w);
+  webkit_user_content_manager_register_script_message_handler_with_reply(w.content.get(), SHELL_MESSAGE_HANDLER,
+                                                                         nullptr);
+  g_signal_connect(w.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+}
+
+int run_application(int argc, char** argv) {
+  Shell& s = shell();
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--automation") == 0) s.automation = true;
+  }
+  if (!gtk_init_check(&argc, &argv)) fatal("running the application failed: cannot open the display");
+  g_set_application_name(std::string(PRODUCT_NAME).c_str());
+  g_set_prgname("zorvik");
+
+  set_main_poster([](MainJob job) {
+    auto* heap = new MainJob(std::move(job));
+    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, [](gpointer p) -> gboolean {
+      (*static_cast<MainJob*>(p))();
+      return G_SOURCE_REMOVE;
+    }, heap, [](gpointer p) { delete static_cast<MainJob*>(p); });
+  });
+  drain_main_queue();
+
+  static PageEvents events;
+  s.events = &events;
+  s.window_host = &gtk_window_host();
+  s.token = random_token();
+  s.data_dir = resolve_data_dir();
+  s.context = GObjectPtr<WebKitWebContext>::adopt(make_context(s.data_dir));
+  WebKitWebContext* context = s.context.get();
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  for (std::string_view scheme : {APP_SCHEME, BANK_SCHEME}) {
+    const std::string name(scheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
+  }
+  webkit_web_context_register_uri_scheme(context, std::string(APP_SCHEME).c_str(), on_app_scheme, nullptr, nullptr);
+  webkit_web_context_register_uri_scheme(context, std::string(BANK_SCHEME).c_str(), on_bank_scheme, nullptr, nullptr);
+
+  if (s.automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), nullptr);
+  }
+
+  // The configured main window: hidden until the setup hook has titled and
+  // fitted it.
+  if (!create_app_window(std::string(MAIN_WINDOW), std::string(CONFIGURED_TITLE), 960, 600, 480, 300, false, ""))
+    fatal("running the application failed: the main window could not be created");
+
+  g_idle_add_full(G_PRIORITY_HIGH, [](gpointer) -> gboolean {
+    auto result = setup_app();
+    if (!result) fatal("start-up failed: " + result.error());
+    return G_SOURCE_REMOVE;
+  }, nullptr, nullptr);
+
+  gtk_main();
+  return 0;
+}

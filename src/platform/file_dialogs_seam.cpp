@@ -1,0 +1,5 @@
+// Where the GTK file dialogs plug into the commands: return the process's
+// FileDialogs implementation here (it may use find_app_window for parents).
+#include "platform/application.h"
+
+FileDialogs* platform_file_dialogs() { return nullptr; }

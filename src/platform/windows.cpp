@@ -1,0 +1,280 @@
+// Windows: creation, geometry hints (minimum size and the 16:10 aspect that
+// stands in for a content aspect ratio), the fit to the monitor's work area,
+// fullscreen answered only once the window manager confirms it, and the
+// WindowHost the window commands use.
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/app_identity.h"
+#include "app/window_fit.h"
+#include "platform/application.h"
+#include "platform/shell_internal.h"
+
+namespace {
+
+constexpr guint FULLSCREEN_TIME_LIMIT_MS = 3000;
+
+GdkMonitor* monitor_of(GtkWindow* window) {
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+  if (!display) return nullptr;
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+  GdkMonitor* monitor = gdk ? gdk_display_get_monitor_at_window(display, gdk) : nullptr;
+  if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+  return monitor;
+}
+
+GdkMonitor* primary_monitor() {
+  GdkDisplay* display = gdk_display_get_default();
+  return display ? gdk_display_get_primary_monitor(display) : nullptr;
+}
+
+// GDK reports logical pixels and an integer scale; the fit works in
+// physical pixels.
+MonitorInfo monitor_info(GdkMonitor* monitor) {
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  const int s = gdk_monitor_get_scale_factor(monitor);
+  MonitorInfo info;
+  info.scale = s;
+  info.work_area = {area.x * s, area.y * s, static_cast<uint32_t>(std::max(area.width, 0) * s),
+                    static_cast<uint32_t>(std::max(area.height, 0) * s)};
+  return info;
+}
+
+std::optional<FrameSizes> frame_sizes(GtkWindow* window, int s) {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+  if (!gdk || !gtk_widget_get_mapped(GTK_WIDGET(window))) return std::nullopt;
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(gdk, &frame);
+  int iw = 0, ih = 0;
+  gtk_window_get_size(window, &iw, &ih);
+  return FrameSizes{static_cast<uint32_t>(frame.width * s), static_cast<uint32_t>(frame.height * s),
+                    static_cast<uint32_t>(iw * s), static_cast<uint32_t>(ih * s)};
+}
+
+void answer_fullscreen_waiters(AppWindow& w, bool only_matching) {
+  std::vector<FullscreenWaiter> waiting;
+  waiting.swap(w.fullscreen_waiters);
+  for (auto& waiter : waiting) {
+    if (only_matching && waiter.target != w.fullscreen) {
+      w.fullscreen_waiters.push_back(std::move(waiter));
+      continue;
+    }
+    waiter.done(w.fullscreen);
+  }
+}
+
+gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  auto* w = static_cast<AppWindow*>(data);
+  w->fullscreen = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
+  w->maximized = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+  w->iconified = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
+  if (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) answer_fullscreen_waiters(*w, true);
+  return FALSE;
+}
+
+void on_window_destroy(GtkWidget*, gpointer data) {
+  auto* w = static_cast<AppWindow*>(data);
+  const std::string label = w->label;
+  for (auto& waiter : w->fullscreen_waiters) waiter.done(fail("the window was closed"));
+  w->fullscreen_waiters.clear();
+  auto& windows = shell().windows;
+  auto it = windows.find(label);
+  if (it != windows.end()) {
+    // Keep the record alive until GTK is done with this signal emission.
+    AppWindow* record = it->second.release();
+    windows.erase(it);
+    g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer p) -> gboolean {
+      delete static_cast<AppWindow*>(p);
+      return G_SOURCE_REMOVE;
+    }, record, nullptr);
+  }
+  // Closing the last window ends the application.
+  if (windows.empty()) gtk_main_quit();
+}
+
+void on_scale_factor_changed(GObject*, GParamSpec*, gpointer data) {
+  auto* w = static_cast<AppWindow*>(data);
+  RefitQuery q;
+  q.maximized_or_fullscreen = w->maximized || w->fullscreen;
+  if (GdkMonitor* monitor = monitor_of(w->window)) {
+    const MonitorInfo info = monitor_info(monitor);
+    q.work_area = info.work_area;
+    const int s = static_cast<int>(info.scale);
+    if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w->window))) {
+      GdkRectangle frame;
+      gdk_window_get_frame_extents(gdk, &frame);
+      q.outer_size = std::pair<uint32_t, uint32_t>(frame.width * s, frame.height * s);
+      q.outer_position = std::pair<int32_t, int32_t>(frame.x * s, frame.y * s);
+    }
+  }
+  if (needs_refit(q)) fit_window_to_monitor(*w);
+}
+
+class GtkWindowHost final : public WindowHost {
+ public:
+  bool has_window(const std::string& label) override { return find_window(label) != nullptr; }
+
+  Result<bool> is_fullscreen(const std::string& label) override {
+    AppWindow* w = find_window(label);
+    if (!w) return fail("window not found: " + label);
+    return w->fullscreen;
+  }
+
+  void set_fullscreen(const std::string& label, bool on, std::function<void(Result<bool>)> done) override {
+    AppWindow* w = find_window(label);
+    if (!w) return done(fail("window not found: " + label));
+    if (w->fullscreen == on && w->fullscreen_waiters.empty()) return done(on);
+    w->fullscreen_waiters.push_back({on, std::move(done)});
+    if (on) {
+      gtk_window_fullscreen(w->window);
+    } else {
+      gtk_window_unfullscreen(w->window);
+    }
+    // The window manager may never confirm (no WM, or it refuses): answer
+    // with the state the window then has.
+    auto* label_copy = new std::string(label);
+    g_timeout_add_full(G_PRIORITY_DEFAULT, FULLSCREEN_TIME_LIMIT_MS, [](gpointer p) -> gboolean {
+      if (AppWindow* win = find_window(*static_cast<std::string*>(p))) answer_fullscreen_waiters(*win, false);
+      return G_SOURCE_REMOVE;
+    }, label_copy, [](gpointer p) { delete static_cast<std::string*>(p); });
+  }
+
+  void present_fullscreen(const std::string& label) override {
+    AppWindow* w = find_window(label);
+    if (!w) return;
+    gtk_window_deiconify(w->window);
+    gtk_window_fullscreen(w->window);
+    gtk_widget_show_all(GTK_WIDGET(w->window));
+    gtk_window_present(w->window);
+  }
+
+  void unminimize_and_focus(const std::string& label) override {
+    AppWindow* w = find_window(label);
+    if (!w) return;
+    gtk_window_deiconify(w->window);
+    gtk_window_present(w->window);
+  }
+
+  void close_window(const std::string& label) override {
+    AppWindow* w = find_window(label);
+    if (!w) return;
+    gtk_window_unfullscreen(w->window);
+    gtk_window_close(w->window);
+  }
+
+  Result<void> create_textbook_window(const std::string& query, const std::string& title) override {
+    AppWindow* w = create_app_window(std::string(TEXTBOOK_WINDOW), title, 1024, 640, 640, 420, true, query);
+    if (!w) return fail("the window could not be created");
+    place_on_main_monitor(*w);
+    gtk_window_fullscreen(w->window);
+    gtk_widget_show_all(GTK_WIDGET(w->window));
+    gtk_window_present(w->window);
+    return success();
+  }
+};
+
+}  // namespace
+
+AppWindow* find_window(const std::string& label) {
+  auto& windows = shell().windows;
+  auto it = windows.find(label);
+  return it == windows.end() ? nullptr : it->second.get();
+}
+
+GtkWindow* find_app_window(const std::string& label) {
+  AppWindow* w = find_window(label);
+  return w ? w->window : nullptr;
+}
+
+void apply_geometry_hints(AppWindow& w) {
+  GdkGeometry geometry{};
+  int mask = GDK_HINT_MIN_SIZE;
+  geometry.min_width = std::max(w.min_width, 1);
+  geometry.min_height = std::max(w.min_height, 1);
+  if (w.keep_aspect) {
+    geometry.min_aspect = geometry.max_aspect = 16.0 / 10.0;
+    mask |= GDK_HINT_ASPECT;
+  }
+  gtk_window_set_geometry_hints(w.window, nullptr, &geometry, static_cast<GdkWindowHints>(mask));
+}
+
+AppWindow* create_app_window(const std::string& label, const std::string& title, int width, int height,
+                             int min_width, int min_height, bool with_query, const std::string& query) {
+  Shell& s = shell();
+  if (s.windows.count(label)) return nullptr;
+  auto record = std::make_unique<AppWindow>();
+  AppWindow& w = *record;
+  w.label = label;
+  w.content = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  w.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s.context.get(),
+                                        "user-content-manager", w.content.get(),
+                                        "is-controlled-by-automation", s.automation ? TRUE : FALSE,
+                                        nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(w.view);
+  webkit_settings_set_enable_developer_extras(settings, s.automation);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+
+  w.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(w.window, title.c_str());
+  gtk_window_set_default_size(w.window, width, height);
+  gtk_window_set_position(w.window, GTK_WIN_POS_CENTER);
+  gtk_window_set_resizable(w.window, TRUE);
+  gtk_container_add(GTK_CONTAINER(w.window), GTK_WIDGET(w.view));
+  w.min_width = min_width;
+  w.min_height = min_height;
+  apply_geometry_hints(w);
+
+  g_signal_connect(w.window, "window-state-event", G_CALLBACK(on_window_state), &w);
+  g_signal_connect(w.window, "destroy", G_CALLBACK(on_window_destroy), &w);
+  connect_web_view(w);
+
+  s.windows.emplace(label, std::move(record));
+  std::string uri = std::string(APP_ORIGIN) + "/index.html";
+  if (with_query) uri += "?" + query;
+  webkit_web_view_load_uri(w.view, uri.c_str());
+  return &w;
+}
+
+void fit_window_to_monitor(AppWindow& w) {
+  GdkMonitor* monitor = monitor_of(w.window);
+  if (!monitor) return;
+  const MonitorInfo info = monitor_info(monitor);
+  const int s = static_cast<int>(info.scale);
+  auto fit = compute_window_fit(info, frame_sizes(w.window, s));
+  if (!fit || s <= 0) return;
+  w.min_width = static_cast<int>(fit->min_width / s);
+  w.min_height = static_cast<int>(fit->min_height / s);
+  apply_geometry_hints(w);
+  gtk_window_resize(w.window, static_cast<int>(fit->width / s), static_cast<int>(fit->height / s));
+  gtk_window_move(w.window, fit->x / s, fit->y / s);
+}
+
+void install_main_window_events(AppWindow& w) {
+  g_signal_connect(w.window, "notify::scale-factor", G_CALLBACK(on_scale_factor_changed), &w);
+}
+
+void place_on_main_monitor(AppWindow& w) {
+  GdkMonitor* monitor = nullptr;
+  if (AppWindow* main = find_window(std::string(MAIN_WINDOW))) {
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(main->window));
+    if (gdk) monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(gdk), gdk);
+  }
+  if (!monitor) monitor = primary_monitor();
+  if (!monitor) return;
+  // GDK's work area is already in logical pixels.
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  gtk_window_move(w.window, area.x, area.y);
+  gtk_window_resize(w.window, std::max(area.width, 640), std::max(area.height, 420));
+}
+
+WindowHost& gtk_window_host() {
+  static GtkWindowHost host;
+  return host;
+}
