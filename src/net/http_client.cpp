@@ -1,0 +1,435 @@
+// libcurl behind HttpClient. Each request gets its own easy handle; the
+// client's shared part is a curl share object (DNS cache and TLS sessions),
+// guarded by one mutex per shared data kind.
+#include "net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+std::once_flag g_curl_init_once;
+CURLcode g_curl_init_code = CURLE_OK;
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                           text.back() == '\n'))
+    text.remove_suffix(1);
+  return text;
+}
+
+std::optional<uint64_t> parse_u64(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  uint64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// "HTTP/1.1 200 OK", "HTTP/2 404" -> status code.
+std::optional<int> parse_status_line(std::string_view line) {
+  if (line.substr(0, 5) != "HTTP/") return std::nullopt;
+  auto space = line.find(' ');
+  if (space == std::string_view::npos) return std::nullopt;
+  auto rest = line.substr(space + 1);
+  if (rest.size() < 3) return std::nullopt;
+  int code = 0;
+  auto [end, ec] = std::from_chars(rest.data(), rest.data() + 3, code);
+  if (ec != std::errc() || end != rest.data() + 3) return std::nullopt;
+  return code;
+}
+
+// Everything one transfer needs inside libcurl's callbacks.
+struct Transfer {
+  const HttpRequest* request = nullptr;
+  const HttpClient::OnHead* on_head = nullptr;
+  const HttpClient::OnBody* on_body = nullptr;
+  bool follow_redirects = true;
+  CURL* easy = nullptr;
+
+  // The header block being collected; replaced on every new status line.
+  int block_status = 0;
+  HttpHeaders block_headers;
+
+  std::optional<HttpResponse> head;  // the final head, once complete
+  uint64_t received = 0;
+  // Set when a callback stops the transfer, so the curl error is replaced by
+  // the real reason.
+  std::optional<HttpError> abort_reason;
+
+  bool is_cancelled() const { return request->cancelled && request->cancelled(); }
+
+  // Called at the blank line that ends a header block. Returns false to
+  // abort the transfer before any body byte.
+  bool finish_block() {
+    int status = block_status;
+    if (status >= 100 && status < 200) return true;  // interim response
+    bool has_location = std::any_of(block_headers.begin(), block_headers.end(),
+                                    [](const auto& h) { return h.first == "location"; });
+    bool redirect = follow_redirects && has_location &&
+                    (status == 301 || status == 302 || status == 303 || status == 307 ||
+                     status == 308 || status == 300);
+    if (redirect) return true;  // curl follows it; the next block is the real one
+
+    HttpResponse response;
+    response.status = status;
+    response.headers = std::move(block_headers);
+    block_headers.clear();
+    char* url = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) {
+      response.final_url = url;
+    }
+    if (auto cl = response.header("content-length")) {
+      response.content_length = parse_u64(trim(*cl));
+    }
+    bool chunked = false;
+    if (auto te = response.header("transfer-encoding")) {
+      chunked = lower(*te).find("chunked") != std::string::npos;
+    }
+    if (chunked) response.content_length.reset();
+    head = std::move(response);
+
+    if (is_cancelled()) {
+      abort_reason = HttpError{HttpErrorKind::Cancelled, "request cancelled"};
+      return false;
+    }
+    const auto& cap = request->max_body_bytes;
+    bool has_body = request->method != "HEAD" && head->status != 204 && head->status != 304;
+    if (cap && has_body && head->content_length && *head->content_length > *cap) {
+      abort_reason = HttpError{HttpErrorKind::TooLarge, std::string(HTTP_TOO_LARGE_TEXT)};
+      return false;
+    }
+    if (on_head && *on_head) {
+      auto verdict = (*on_head)(*head);
+      if (!verdict) {
+        abort_reason = HttpError{HttpErrorKind::Handler, verdict.error()};
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
+size_t header_callback(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  size_t length = size * count;
+  if (t->head) return length;  // trailers after the body: not ours to read
+  std::string_view line(data, length);
+  if (auto status = parse_status_line(line)) {
+    t->block_status = *status;
+    t->block_headers.clear();
+    return length;
+  }
+  std::string_view content = trim(line);
+  if (content.empty()) {
+    return t->finish_block() ? length : 0;
+  }
+  auto colon = content.find(':');
+  if (colon == std::string_view::npos) return length;  // folded or junk line
+  t->block_headers.emplace_back(lower(trim(content.substr(0, colon))),
+                                std::string(trim(content.substr(colon + 1))));
+  return length;
+}
+
+size_t write_callback(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  size_t length = size * count;
+  if (!t->head) {
+    // A body without a completed head should not happen; refuse it.
+    t->abort_reason = HttpError{HttpErrorKind::Stream, "response body before its head"};
+    return CURL_WRITEFUNC_ERROR;
+  }
+  if (t->is_cancelled()) {
+    t->abort_reason = HttpError{HttpErrorKind::Cancelled, "request cancelled"};
+    return CURL_WRITEFUNC_ERROR;
+  }
+  const auto& cap = t->request->max_body_bytes;
+  if (cap && (t->received > *cap || length > *cap - t->received)) {
+    t->abort_reason = HttpError{HttpErrorKind::TooLarge, std::string(HTTP_TOO_LARGE_TEXT)};
+    return CURL_WRITEFUNC_ERROR;
+  }
+  t->received += length;
+  if (t->on_body && *t->on_body) {
+    auto verdict = (*t->on_body)(std::string_view(data, length));
+    if (!verdict) {
+      t->abort_reason = HttpError{HttpErrorKind::Handler, verdict.error()};
+      return CURL_WRITEFUNC_ERROR;
+    }
+  }
+  return length;
+}
+
+int progress_callback(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  if (t->is_cancelled()) {
+    t->abort_reason = HttpError{HttpErrorKind::Cancelled, "request cancelled"};
+    return 1;
+  }
+  return 0;
+}
+
+// Loopback addresses never go through a proxy, whatever the environment says,
+// so local test servers are reached directly.
+std::string no_proxy_list() {
+  std::string list = "127.0.0.1,localhost,::1";
+  for (const char* name : {"no_proxy", "NO_PROXY"}) {
+    if (const char* value = std::getenv(name); value && *value) {
+      list += ",";
+      list += value;
+      break;
+    }
+  }
+  return list;
+}
+
+}  // namespace
+
+struct HttpClient::Shared {
+  CURLSH* share = nullptr;
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<Shared*>(user)->locks[data].lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* user) {
+    static_cast<Shared*>(user)->locks[data].unlock();
+  }
+};
+
+std::optional<std::string> HttpResponse::header(std::string_view name) const {
+  std::string wanted = lower(name);
+  for (const auto& [key, value] : headers) {
+    if (key == wanted) return value;
+  }
+  return std::nullopt;
+}
+
+Result<std::shared_ptr<HttpClient>> HttpClient::create(HttpClientConfig config) {
+  std::call_once(g_curl_init_once, [] { g_curl_init_code = curl_global_init(CURL_GLOBAL_ALL); });
+  if (g_curl_init_code != CURLE_OK) return fail(curl_easy_strerror(g_curl_init_code));
+  std::shared_ptr<HttpClient> client(new HttpClient(std::move(config)));
+  auto& shared = *client->shared_;
+  shared.share = curl_share_init();
+  if (!shared.share) return fail("cannot create a curl share handle");
+  curl_share_setopt(shared.share, CURLSHOPT_LOCKFUNC, &Shared::lock);
+  curl_share_setopt(shared.share, CURLSHOPT_UNLOCKFUNC, &Shared::unlock);
+  curl_share_setopt(shared.share, CURLSHOPT_USERDATA, &shared);
+  curl_share_setopt(shared.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  curl_share_setopt(shared.share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  return client;
+}
+
+HttpClient::HttpClient(HttpClientConfig config)
+    : config_(std::move(config)), shared_(std::make_unique<Shared>()) {}
+
+HttpClient::~HttpClient() {
+  if (shared_ && shared_->share) curl_share_cleanup(shared_->share);
+}
+
+HttpOutcome HttpClient::fetch(const HttpRequest& request) const {
+  HttpRequest capped = request;
+  if (!capped.max_body_bytes) capped.max_body_bytes = uint64_t{64} << 20;
+  std::string body;
+  OnHead on_head = [&](const HttpResponse& head) -> Result<void> {
+    if (head.content_length) body.reserve(static_cast<size_t>(*head.content_length));
+    return success();
+  };
+  OnBody on_body = [&](std::string_view piece) -> Result<void> {
+    body.append(piece);
+    return success();
+  };
+  HttpOutcome outcome = stream(capped, on_head, on_body);
+  if (outcome.ok() && outcome.response) outcome.response->body = std::move(body);
+  return outcome;
+}
+
+HttpOutcome HttpClient::stream(const HttpRequest& request, const OnHead& on_head,
+                               const OnBody& on_body) const {
+  HttpOutcome outcome;
+  CURL* easy = curl_easy_init();
+  if (!easy) {
+    outcome.error = HttpError{HttpErrorKind::Transport, "cannot create a curl handle"};
+    return outcome;
+  }
+  Transfer t;
+  t.request = &request;
+  t.on_head = &on_head;
+  t.on_body = &on_body;
+  t.easy = easy;
+  t.follow_redirects = config_.max_redirects > 0;
+
+  char error_buffer[CURL_ERROR_SIZE] = {};
+  curl_slist* header_list = nullptr;
+  for (const auto& [name, value] : request.headers) {
+    std::string line = value.empty() ? name + ";" : name + ": " + value;
+    header_list = curl_slist_append(header_list, line.c_str());
+  }
+  std::string no_proxy = no_proxy_list();
+  auto timeout = request.total_timeout.value_or(config_.total_timeout);
+
+  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, t.follow_redirects ? 1L : 0L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(config_.max_redirects));
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, no_proxy.c_str());
+  curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_buffer);
+  curl_easy_setopt(easy, CURLOPT_SHARE, shared_->share);
+  // No CURLOPT_ACCEPT_ENCODING: bodies arrive exactly as stored.
+  curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  curl_easy_setopt(easy, CURLOPT_HTTP_TRANSFER_DECODING, 1L);
+  if (!config_.user_agent.empty()) {
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, config_.user_agent.c_str());
+  }
+  std::string ca_file;
+  if (config_.ca_bundle_file) {
+    ca_file = config_.ca_bundle_file->string();
+    curl_easy_setopt(easy, CURLOPT_CAINFO, ca_file.c_str());
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+  }
+  if (header_list) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, header_list);
+
+  if (request.method == "HEAD") {
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  } else if (request.method == "POST") {
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+  } else if (request.method != "GET") {
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    if (!request.body.empty() || request.method == "PUT") {
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(request.body.size()));
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+    }
+  }
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &header_callback);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &write_callback);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &progress_callback);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+
+  CURLcode code = curl_easy_perform(easy);
+
+  if (code != CURLE_OK) {
+    if (t.abort_reason) {
+      outcome.error = std::move(t.abort_reason);
+    } else {
+      HttpError error;
+      error.kind = t.head ? HttpErrorKind::Stream : HttpErrorKind::Transport;
+      error.timed_out = code == CURLE_OPERATION_TIMEDOUT;
+      std::string detail = error_buffer;
+      error.text = curl_easy_strerror(code);
+      if (!detail.empty()) error.text += ": " + detail;
+      outcome.error = std::move(error);
+    }
+  } else if (!t.head) {
+    // A head without its blank line (should not happen with a good server).
+    outcome.error = HttpError{HttpErrorKind::Transport, "no response head received"};
+  }
+  outcome.response = std::move(t.head);
+
+  if (header_list) curl_slist_free_all(header_list);
+  curl_easy_cleanup(easy);
+  return outcome;
+}
+
+std::string_view reason_phrase(int status) {
+  switch (status) {
+    case 100: return "Continue";
+    case 101: return "Switching Protocols";
+    case 102: return "Processing";
+    case 103: return "Early Hints";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 202: return "Accepted";
+    case 203: return "Non Authoritative Information";
+    case 204: return "No Content";
+    case 205: return "Reset Content";
+    case 206: return "Partial Content";
+    case 207: return "Multi-Status";
+    case 208: return "Already Reported";
+    case 226: return "IM Used";
+    case 300: return "Multiple Choices";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 305: return "Use Proxy";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 402: return "Payment Required";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 407: return "Proxy Authentication Required";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 410: return "Gone";
+    case 411: return "Length Required";
+    case 412: return "Precondition Failed";
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    case 415: return "Unsupported Media Type";
+    case 416: return "Range Not Satisfiable";
+    case 417: return "Expectation Failed";
+    case 418: return "I'm a teapot";
+    case 421: return "Misdirected Request";
+    case 422: return "Unprocessable Entity";
+    case 423: return "Locked";
+    case 424: return "Failed Dependency";
+    case 426: return "Upgrade Required";
+    case 428: return "Precondition Required";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 451: return "Unavailable For Legal Reasons";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    case 505: return "HTTP Version Not Supported";
+    case 506: return "Variant Also Negotiates";
+    case 507: return "Insufficient Storage";
+    case 508: return "Loop Detected";
+    case 510: return "Not Extended";
+    case 511: return "Network Authentication Required";
+    default: return {};
+  }
+}
+
+std::string status_text(int status) {
+  std::string text = std::to_string(status);
+  auto phrase = reason_phrase(status);
+  if (!phrase.empty()) {
+    text += ' ';
+    text += phrase;
+  }
+  return text;
+}
+
+std::string status_error_text(const HttpResponse& response) {
+  const char* kind = response.status >= 500 ? "server error" : "client error";
+  return "HTTP status " + std::string(kind) + " (" + status_text(response.status) + ") for url (" +
+         response.final_url + ")";
+}

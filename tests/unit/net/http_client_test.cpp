@@ -1,0 +1,285 @@
+#include "net/http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "loopback_server.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::shared_ptr<HttpClient> make_client(HttpClientConfig config = {}) {
+  auto client = HttpClient::create(std::move(config));
+  EXPECT_TRUE(client.ok()) << client.error();
+  return client.value();
+}
+
+std::string pattern(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + i % 26);
+  return s;
+}
+
+}  // namespace
+
+TEST(HttpClient, FetchesBodyStatusHeadersAndFinalUrl) {
+  LoopbackServer server;
+  server.serve("/data", Reply::bytes("hello", "text/plain").with_header("X-Thing", "  v1 "));
+  server.serve("/hop", Reply::redirect("/data"));
+  auto client = make_client();
+
+  for (const char* path : {"/data", "/hop"}) {
+    SCOPED_TRACE(path);
+    HttpOutcome out = client->fetch({.url = server.url(path)});
+    ASSERT_TRUE(out.ok()) << out.error->text;
+    EXPECT_EQ(out.response->status, 200);
+    EXPECT_EQ(out.response->body, "hello");
+    EXPECT_EQ(out.response->final_url, server.url("/data"));
+    EXPECT_EQ(out.response->content_length, 5u);
+    EXPECT_EQ(out.response->header("x-THING"), "v1");
+    EXPECT_EQ(out.response->header("location"), std::nullopt);
+  }
+  EXPECT_EQ(server.hits("/data"), 2);
+}
+
+TEST(HttpClient, SendsMethodHeadersAndBody) {
+  LoopbackServer server;
+  server.serve("/post", Reply::json("{}"));
+  auto client = make_client();
+  HttpOutcome out = client->fetch({.method = "POST",
+                                   .url = server.url("/post"),
+                                   .headers = {{"Content-Type", "application/x-thing"}},
+                                   .body = std::string("a\0b", 3)});
+  ASSERT_TRUE(out.ok()) << out.error->text;
+  auto seen = server.requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_EQ(seen[0].body, std::string("a\0b", 3));
+  EXPECT_EQ(seen[0].header("content-type"), "application/x-thing");
+  EXPECT_EQ(seen[0].header("accept-encoding"), std::nullopt);
+
+  // Multipart forms arrive parsed into parts.
+  std::string form =
+      "--b1\r\nContent-Disposition: form-data; name=\"topic\"\r\n\r\nhi\r\n"
+      "--b1\r\nContent-Disposition: form-data; name=\"attachments\"; filename=\"a.png\"\r\n"
+      "Content-Type: image/png\r\n\r\nPNG\r\n--b1--\r\n";
+  out = client->fetch({.method = "POST",
+                       .url = server.url("/post"),
+                       .headers = {{"Content-Type", "multipart/form-data; boundary=b1"}},
+                       .body = form});
+  ASSERT_TRUE(out.ok()) << out.error->text;
+  EXPECT_EQ(out.response->status, 200);
+  seen = server.requests();
+  ASSERT_EQ(seen.size(), 2u);
+  ASSERT_EQ(seen[1].parts.size(), 2u);
+  const SeenPart& file = seen[1].parts[0].name == "attachments" ? seen[1].parts[0] : seen[1].parts[1];
+  EXPECT_EQ(file.filename, "a.png");
+  EXPECT_EQ(file.content_type, "image/png");
+  EXPECT_EQ(file.content, "PNG");
+}
+
+TEST(HttpClient, SpeaksOnlyHttpAndHttpsEvenOnRedirects) {
+  // A local file the client must never read, whatever the server says.
+  auto secret = std::filesystem::temp_directory_path() / "zorvik-http-client-secret.txt";
+  std::ofstream(secret) << "secret";
+  LoopbackServer server;
+  server.serve("/to-file", Reply::redirect("file://" + secret.string()));
+  server.serve("/to-ftp", Reply::redirect("ftp://127.0.0.1/x"));
+  auto client = make_client();
+
+  for (std::string url : {"file://" + secret.string(), server.url("/to-file"),
+                          server.url("/to-ftp"), std::string("gopher://127.0.0.1/")}) {
+    SCOPED_TRACE(url);
+    HttpOutcome out = client->fetch({.url = url});
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error->kind, HttpErrorKind::Transport);
+    EXPECT_FALSE(out.response.has_value());
+  }
+  std::filesystem::remove(secret);
+}
+
+TEST(HttpClient, LeavesEncodedBodiesAsStored) {
+  LoopbackServer server;
+  const std::string stored("\x1f\x8b\x08\x00raw", 7);
+  server.serve("/gz", Reply::bytes(stored).with_header("Content-Encoding", "gzip"));
+  auto out = make_client()->fetch({.url = server.url("/gz")});
+  ASSERT_TRUE(out.ok()) << out.error->text;
+  EXPECT_EQ(out.response->body, stored);
+}
+
+TEST(HttpClient, EnforcesTheBodyCap) {
+  LoopbackServer server;
+  const std::string body = pattern(100000);
+  server.serve("/sized", Reply::bytes(body));
+  server.serve("/chunked", Reply::bytes(body).with_fault(Fault::NoContentLength));
+  Reply huge = Reply::bytes("x").with_fault(Fault::Stall);
+  huge.announced_length = uint64_t{1} << 40;
+  server.serve("/huge", huge);
+  auto client = make_client();
+
+  struct Case {
+    const char* path;
+    uint64_t cap;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"/sized", 100000, false},   {"/sized", 99999, true},  {"/chunked", 100000, false},
+      {"/chunked", 99999, true},   {"/chunked", 10, true},   {"/huge", 1 << 20, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " cap " + std::to_string(c.cap));
+    uint64_t received = 0;
+    HttpOutcome out = client->stream(
+        {.url = server.url(c.path), .total_timeout = 20s, .max_body_bytes = c.cap}, nullptr,
+        [&](std::string_view piece) -> Result<void> {
+          received += piece.size();
+          return success();
+        });
+    if (c.refused) {
+      ASSERT_FALSE(out.ok());
+      EXPECT_EQ(out.error->kind, HttpErrorKind::TooLarge);
+      EXPECT_EQ(out.error->text, HTTP_TOO_LARGE_TEXT);
+      EXPECT_LE(received, c.cap);
+    } else {
+      ASSERT_TRUE(out.ok()) << out.error->text;
+      EXPECT_EQ(received, body.size());
+    }
+  }
+  // An announced length over the cap is refused before any body byte.
+  uint64_t pieces = 0;
+  auto out = client->stream({.url = server.url("/huge"), .max_body_bytes = 1 << 20}, nullptr,
+                            [&](std::string_view) -> Result<void> {
+                              ++pieces;
+                              return success();
+                            });
+  EXPECT_EQ(out.error->kind, HttpErrorKind::TooLarge);
+  EXPECT_EQ(pieces, 0u);
+}
+
+TEST(HttpClient, ReportsBrokenBodiesAsStreamFailures) {
+  LoopbackServer server;
+  Reply truncated = Reply::bytes(pattern(5000)).with_fault(Fault::Truncate);
+  truncated.truncate_at = 1000;
+  server.serve("/truncated", truncated);
+  server.serve("/stall", Reply::bytes(pattern(5000)).with_fault(Fault::Stall));
+  Reply trickle = Reply::bytes(pattern(400)).with_fault(Fault::Trickle);
+  trickle.trickle_interval = 20ms;
+  server.serve("/trickle", trickle);
+  // A 60 s client: the request's own time-out applies. The trickle keeps
+  // bytes flowing, so only a total time-out (body included) stops it.
+  auto client = make_client();
+
+  struct Case {
+    const char* path;
+    bool timed_out;
+  };
+  for (const Case& c : {Case{"/truncated", false}, Case{"/stall", true}, Case{"/trickle", true}}) {
+    SCOPED_TRACE(c.path);
+    HttpOutcome out = client->fetch({.url = server.url(c.path), .total_timeout = 400ms});
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error->kind, HttpErrorKind::Stream) << out.error->text;
+    EXPECT_EQ(out.error->timed_out, c.timed_out) << out.error->text;
+    ASSERT_TRUE(out.response.has_value());
+    EXPECT_EQ(out.response->status, 200);
+    EXPECT_FALSE(out.error->text.empty());
+  }
+}
+
+TEST(HttpClient, ErrorStatusesAreResponsesNotFailures) {
+  LoopbackServer server;
+  server.serve("/missing", Reply::code(404, "nope"));
+  server.serve("/broken", Reply::code(500));
+  auto client = make_client();
+
+  auto missing = client->fetch({.url = server.url("/missing")});
+  ASSERT_TRUE(missing.ok());
+  EXPECT_EQ(missing.response->status, 404);
+  EXPECT_EQ(missing.response->body, "nope");
+  EXPECT_FALSE(missing.response->is_success());
+  EXPECT_EQ(status_error_text(*missing.response),
+            "HTTP status client error (404 Not Found) for url (" + server.url("/missing") + ")");
+
+  auto broken = client->fetch({.url = server.url("/broken")});
+  ASSERT_TRUE(broken.ok());
+  EXPECT_EQ(status_text(broken.response->status), "500 Internal Server Error");
+  EXPECT_EQ(status_error_text(*broken.response).substr(0, 25), "HTTP status server error ");
+}
+
+TEST(HttpClient, ReasonPhrases) {
+  EXPECT_EQ(status_text(200), "200 OK");
+  EXPECT_EQ(status_text(206), "206 Partial Content");
+  EXPECT_EQ(status_text(416), "416 Range Not Satisfiable");
+  EXPECT_EQ(status_text(429), "429 Too Many Requests");
+  EXPECT_EQ(status_text(503), "503 Service Unavailable");
+  EXPECT_EQ(status_text(599), "599");
+}
+
+TEST(HttpClient, ConnectionFailuresAreTransportFailures) {
+  // Bind a port, then free it: nothing listens there any more.
+  int port;
+  {
+    LoopbackServer gone;
+    port = gone.port();
+  }
+  auto out = make_client()->fetch({.url = "http://127.0.0.1:" + std::to_string(port) + "/x"});
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error->kind, HttpErrorKind::Transport);
+  EXPECT_FALSE(out.error->text.empty());
+}
+
+TEST(HttpClient, CancellationHookStopsATransfer) {
+  LoopbackServer server;
+  server.serve("/stall", Reply::bytes(pattern(5000)).with_fault(Fault::Stall));
+  auto client = make_client();
+  std::atomic<bool> cancel{false};
+  std::thread canceller([&] {
+    while (server.hits("/stall") == 0) std::this_thread::sleep_for(5ms);
+    cancel = true;
+  });
+  auto out = client->fetch({.url = server.url("/stall"), .cancelled = [&] { return cancel.load(); }});
+  canceller.join();
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error->kind, HttpErrorKind::Cancelled);
+}
+
+TEST(HttpClient, HandlersMayStopTheTransfer) {
+  LoopbackServer server;
+  server.serve("/data", Reply::bytes(pattern(1000)));
+  auto client = make_client();
+  bool body_seen = false;
+  auto out = client->stream(
+      {.url = server.url("/data")},
+      [](const HttpResponse& head) -> Result<void> {
+        if (head.content_length == 1000u) return fail("not today");
+        return success();
+      },
+      [&](std::string_view) -> Result<void> {
+        body_seen = true;
+        return success();
+      });
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error->kind, HttpErrorKind::Handler);
+  EXPECT_EQ(out.error->text, "not today");
+  EXPECT_FALSE(body_seen);
+}
+
+TEST(HttpClient, TrustsATestCaOnlyWhenTold) {
+  LoopbackServer server(LoopbackTls::shared());
+  server.serve("/secure", Reply::bytes("tls ok"));
+
+  auto trusted = make_client({.ca_bundle_file = LoopbackTls::shared().ca_file});
+  auto out = trusted->fetch({.url = server.url("/secure")});
+  ASSERT_TRUE(out.ok()) << out.error->text;
+  EXPECT_EQ(out.response->body, "tls ok");
+  EXPECT_EQ(out.response->final_url.substr(0, 8), "https://");
+
+  auto untrusting = make_client();
+  auto refused = untrusting->fetch({.url = server.url("/secure")});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error->kind, HttpErrorKind::Transport);
+}
