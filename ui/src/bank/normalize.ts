@@ -73,7 +73,7 @@ export interface NormalizeOptions {
 export function normalizeQuestion(source: SourceQuestion, options: NormalizeOptions): Question {
   const id = String(source.id);
   const type: Question["type"] = source.type === "numeric_input" ? "numeric_input" : "choice";
-  const sourceOptions = Array.isArray(source.options) ? source.options.filter(isObject) : [];
+  const sourceOptions: Record<string, unknown>[] = Array.isArray(source.options) ? (source.options as unknown[]).filter(isObject) : [];
   const optionIds = sourceOptions.map((o) => str(o.id) || str(o.label));
   const stem = isObject(source.stem) ? source.stem : {};
   const analysis = isObject(source.analysis) ? source.analysis : {};

@@ -10,9 +10,13 @@ import type { AttemptRecord } from "./types";
 
 const SCORING_CONFIG_KEYS = ["groupId", "industryId", "passRate", "scoreBasis", "maxPoints", "passingPoints"] as const;
 
-/** The question as stored in an attempt: identity, layout and scoring only. */
+/**
+ * The question as stored in an attempt: identity, layout and scoring only.
+ * Its empty texts are left out of the stored JSON; reading the record
+ * back puts them in again (restoreQuestionTexts).
+ */
 export function compactQuestion(q: Question): Question {
-  const out: Question = { id: q.id, type: q.type, text: "", tr: "", answer: q.answer };
+  const out = { id: q.id, type: q.type, answer: q.answer } as Question;
   if (q.type === "choice") out.options = (q.options ?? []).map(() => "");
   if (q.acceptedAnswers) out.acceptedAnswers = q.acceptedAnswers;
   if (q.answerFormat) out.answerFormat = q.answerFormat;
@@ -20,8 +24,10 @@ export function compactQuestion(q: Question): Question {
   return out;
 }
 
-export function isCompactQuestion(q: Question): boolean {
-  return q.text === "" && (q.type !== "choice" || (q.options ?? []).every((o) => o === ""));
+/** Gives a stored question the empty texts that the stored form leaves out. */
+export function restoreQuestionTexts(q: Question): Question {
+  if (typeof q.text === "string" && typeof q.tr === "string") return q;
+  return { ...q, text: typeof q.text === "string" ? q.text : "", tr: typeof q.tr === "string" ? q.tr : "" };
 }
 
 export function compactPaper(paper: Paper): Paper {

@@ -4,7 +4,7 @@
 import { isAnswered, isCorrectAnswer } from "../checking/answerCheck";
 import { paperQuestions } from "../bank/papers";
 import type { Paper, Question } from "../bank/types";
-import { compactPaper } from "./compact";
+import { compactPaper, restoreQuestionTexts } from "./compact";
 import {
   emptyProgress,
   type AttemptRecord,
@@ -66,6 +66,15 @@ function validAttempt(item: unknown): item is AttemptRecord {
   );
 }
 
+function withQuestionTexts(attempt: AttemptRecord): AttemptRecord {
+  const sections = attempt.paper.sections;
+  if (sections.every((s) => s.questions.every((q) => typeof q.text === "string" && typeof q.tr === "string"))) return attempt;
+  return {
+    ...attempt,
+    paper: { ...attempt.paper, sections: sections.map((s) => ({ ...s, questions: s.questions.map(restoreQuestionTexts) })) },
+  };
+}
+
 function entriesWhere<T>(value: unknown, keep: (v: unknown) => v is T): Record<string, T> {
   if (!isObject(value)) return {};
   const out: Record<string, T> = {};
@@ -103,7 +112,7 @@ export function normalizeProgress(raw: unknown): ProgressStore {
   }
   return {
     evidence: Array.isArray(raw.evidence) ? raw.evidence.filter(validEvidence) : [],
-    attempts: Array.isArray(raw.attempts) ? raw.attempts.filter(validAttempt) : [],
+    attempts: Array.isArray(raw.attempts) ? raw.attempts.filter(validAttempt).map(withQuestionTexts) : [],
     favorites: Array.isArray(raw.favorites) ? raw.favorites.filter(isText) : [],
     reviewed: Array.isArray(raw.reviewed) ? raw.reviewed.filter(isText) : [],
     resetAt: entriesWhere(raw.resetAt, isFiniteNumber),
@@ -141,9 +150,16 @@ function storedPaper(paper: Paper): Paper {
   return out;
 }
 
-/** The record as it is written: attempts carry compact papers. */
+/**
+ * The record as it is written: attempts carry compact papers, and every
+ * character outside ASCII is written as a JSON escape. The web view keeps
+ * a string that has any wider character as UTF-16 and counts it that way
+ * against its quota; a few titles in Chinese would double the size of the
+ * whole record.
+ */
 export function serializeProgress(record: ProgressStore): string {
-  return JSON.stringify({ ...record, attempts: record.attempts.map((a) => ({ ...a, paper: storedPaper(a.paper) })) });
+  const json = JSON.stringify({ ...record, attempts: record.attempts.map((a) => ({ ...a, paper: storedPaper(a.paper) })) });
+  return json.replace(/[^\x00-\x7f]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, "0")}`);
 }
 
 /** Writes the whole record; false when the storage refused it (full or unavailable). */
