@@ -5,12 +5,14 @@
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
+import pkg from "./package.json" with { type: "json" };
 
 const configDir = fileURLToPath(new URL("../config", import.meta.url));
 
 export default defineConfig({
   base: "/",
   plugins: [react()],
+  define: { __APP_VERSION__: JSON.stringify(pkg.version) },
   resolve: {
     alias: { "@config": configDir },
   },

@@ -1,16 +1,28 @@
-// Entry point: picks the root the page shows and renders it into #root.
+// Entry point: guards the reload keys inside the shell, applies the stored
+// interface language before the first paint and renders the root into #root.
+import "@fontsource/noto-sans-jp/400.css";
+import "@fontsource/noto-sans-jp/700.css";
+import "@fontsource/open-sans/400.css";
+import "@fontsource/open-sans/600.css";
+import "@fontsource/open-sans/700.css";
+import "./shell/shell.css";
+import "./app/app.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { App } from "./app/App";
+import { isDesktopShell } from "./bridge/backendBridge";
+import { applyUiLanguage } from "./locale/applyUiLanguage";
+import { getPrefs } from "./prefs/prefsStore";
+import { installReloadGuard } from "./shell/reloadGuard";
 
-function Placeholder() {
-  return <div style={{ padding: 24, fontFamily: "sans-serif" }}>岚途 ZORVIK</div>;
-}
+if (isDesktopShell()) installReloadGuard();
+applyUiLanguage(getPrefs().appLocale);
 
 const rootElement = document.getElementById("root");
 if (rootElement) {
   createRoot(rootElement).render(
     <StrictMode>
-      <Placeholder />
+      <App search={window.location.search} />
     </StrictMode>,
   );
 }
