@@ -5,7 +5,7 @@ import { useAppLocale } from "../prefs/prefsStore";
 import { FixedStage } from "../shell/FixedStage";
 import { StatusToast } from "../shell/statusToast";
 import { StandaloneTextbookRoot } from "./StandaloneTextbookRoot";
-import { StartScreen } from "./StartScreen";
+import { HomeScreen } from "../home/HomeScreen";
 
 export function isStandaloneTextbook(search: string): boolean {
   return new URLSearchParams(search).get("standalone") === "textbook";
@@ -16,7 +16,7 @@ function MainRoot() {
   useDocumentLanguage(language);
   return (
     <FixedStage>
-      <StartScreen />
+      <HomeScreen />
       <StatusToast />
     </FixedStage>
   );

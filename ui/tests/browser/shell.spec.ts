@@ -14,7 +14,7 @@ describe("page-only mode", () => {
     const app = await openApp(h);
     expect(await app.page.title()).toBe("岚途 ZORVIK");
     expect(await app.page.evaluate(() => document.documentElement.lang)).toBe("zh-CN");
-    await app.page.getByTestId("industry-grid").waitFor();
+    await app.page.getByTestId("home-practice").waitFor();
     expect(app.errors).toEqual([]);
     await app.screenshot("start-zh");
     await app.close();
@@ -46,13 +46,13 @@ describe("page-only mode", () => {
     const app = await openApp(h);
     await app.page.getByRole("button", { name: "界面语言" }).click();
     await app.page.getByRole("option", { name: "English" }).click();
-    await app.page.getByRole("heading", { name: "Home", level: 1 }).waitFor();
+    await app.page.getByRole("heading", { name: "Choose a study mode", level: 1 }).waitFor();
     expect(await app.page.evaluate(() => document.documentElement.lang)).toBe("en");
-    expect(await app.page.getByText("Available sectors (13 sectors · 23 exams)").first().isVisible()).toBe(true);
+    expect(await app.page.getByText("Take a mock at the exam's pace, or pick a range to practise.").first().isVisible()).toBe(true);
     expect(await readLocalStorage(app.page, "zorvik_user_prefs_v1")).toMatchObject({ appLocale: "en" });
     await app.screenshot("start-en");
     await app.page.reload();
-    await app.page.getByRole("heading", { name: "Home", level: 1 }).waitFor();
+    await app.page.getByRole("heading", { name: "Choose a study mode", level: 1 }).waitFor();
     await app.page.getByRole("button", { name: "App language" }).click();
     await app.page.getByRole("option", { name: "繁體中文" }).click();
     await expect.poll(() => app.page.evaluate(() => document.documentElement.lang)).toBe("zh-TW");
