@@ -13,5 +13,7 @@ void remount_packs_at_startup(const RuntimeState&) {
 }
 
 SchemeResponse answer_bank_request(const SchemeRequest&, const RuntimeState&) {
-  return text_response(503, "The content protocol is not available in this build.");
+  auto response = text_response(503, "The content protocol is not available in this build.");
+  response.headers.emplace_back("Access-Control-Allow-Origin", "*");
+  return response;
 }

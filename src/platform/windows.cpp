@@ -232,6 +232,10 @@ AppWindow* create_app_window(const std::string& label, const std::string& title,
 
   g_signal_connect(w.window, "window-state-event", G_CALLBACK(on_window_state), &w);
   g_signal_connect(w.window, "destroy", G_CALLBACK(on_window_destroy), &w);
+  // window.close() from the page, or an automation session closing it.
+  g_signal_connect(w.view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer window) {
+    gtk_widget_destroy(GTK_WIDGET(window));
+  }), w.window);
   connect_web_view(w);
 
   s.windows.emplace(label, std::move(record));

@@ -1,0 +1,56 @@
+// Start-up: the data directory, the title, a failing start, and local
+// storage across a restart.
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { existsSync, rmSync, statSync, writeFileSync, mkdirSync } from "node:fs";
+import path from "node:path";
+import { test } from "node:test";
+
+import { BINARY, DATA_ID, isRunning, startApp, tempDir, waitFor, windowTitles } from "./lib/harness.mjs";
+
+test("a fresh data directory gets packs and vault, the window its versioned title", async (t) => {
+  const app = await startApp(t);
+  assert.ok(statSync(path.join(app.dataDir, "packs")).isDirectory());
+  assert.ok(statSync(path.join(app.dataDir, "vault")).isDirectory());
+  assert.equal(existsSync(path.join(app.dataDir, "public-assets")), false);
+  const titles = await waitFor(() => windowTitles().filter((w) => w.title.startsWith("岚途 ZORVIK")), {
+    what: "the main window",
+  });
+  assert.deepEqual(titles.map((w) => w.title), ["岚途 ZORVIK v1.0.3"]);
+  assert.equal(await app.url(), "zorvik://localhost/index.html");
+});
+
+test("a file named packs stops start-up with the step's text", async () => {
+  const home = tempDir();
+  try {
+    mkdirSync(path.join(home, DATA_ID));
+    writeFileSync(path.join(home, DATA_ID, "packs"), "in the way");
+    const child = spawn(BINARY, [], { env: { ...process.env, XDG_DATA_HOME: home }, stdio: ["ignore", "ignore", "pipe"] });
+    let stderr = "";
+    child.stderr.on("data", (chunk) => (stderr += chunk));
+    const timer = setTimeout(() => child.kill("SIGKILL"), 30000);
+    const code = await new Promise((resolve) => child.on("exit", (c) => resolve(c)));
+    clearTimeout(timer);
+    assert.notEqual(code, 0);
+    assert.match(stderr, /start-up failed: create packs dir: \S/);
+    assert.equal(existsSync(path.join(home, DATA_ID, "vault")), false);
+  } finally {
+    rmSync(home, { recursive: true, force: true });
+  }
+});
+
+test("local storage written by the page survives a restart", async (t) => {
+  const home = tempDir();
+  t.after(() => rmSync(home, { recursive: true, force: true }));
+  const first = await startApp(t, { dataHome: home });
+  await first.exec("localStorage.setItem('zorvik_gui_probe', JSON.stringify({ saved: '学习记录' }));");
+  const [pid] = first.pids();
+  // Close the window as the user would: the application ends by itself.
+  await first.request("DELETE", "/window");
+  await waitFor(() => !isRunning(pid), { what: "the application to end", timeout: 20000 });
+  await first.stop();
+
+  const second = await startApp(t, { dataHome: home });
+  const value = await second.exec("return localStorage.getItem('zorvik_gui_probe');");
+  assert.deepEqual(JSON.parse(value), { saved: "学习记录" });
+});
