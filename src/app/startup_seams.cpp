@@ -1,11 +1,15 @@
 #include "app/startup_seams.h"
 
+#include "net/http_client.h"
+
 std::shared_ptr<BankRegistry> make_bank_registry(const std::filesystem::path&) {
   return nullptr;  // the content protocol's new_bank_registry() goes here
 }
 
 Result<std::shared_ptr<HttpClient>> make_http_client() {
-  return std::shared_ptr<HttpClient>();  // the shared HttpClient goes here
+  HttpClientConfig config;
+  config.total_timeout = std::chrono::seconds(60);
+  return HttpClient::create(config);
 }
 
 void remount_packs_at_startup(const RuntimeState&) {

@@ -1,0 +1,59 @@
+# Content protocol: the exam-code table generated from the shared JSON file,
+# the pack builder tool, the request fuzzer, the ThreadSanitizer build of the
+# bank tests and the serving benchmark.
+
+# config/exam_categories.json is the one table of category ids, exam ids,
+# bank groups and locales; the page imports it, and the native side gets it
+# as a generated include, so the two never drift apart.
+set(ZORVIK_EXAM_TABLE_JSON ${CMAKE_SOURCE_DIR}/config/exam_categories.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZORVIK_EXAM_TABLE_JSON})
+file(READ ${ZORVIK_EXAM_TABLE_JSON} exam_table_json)
+
+# Every id becomes a C string literal, so only plain id characters pass.
+function(zorvik_check_id id)
+  if(NOT id MATCHES "^[A-Za-z0-9_-]+$")
+    message(FATAL_ERROR "exam_categories.json: unexpected id '${id}'")
+  endif()
+endfunction()
+
+function(zorvik_json_string_list out json)
+  string(JSON count LENGTH "${json}")
+  set(items "")
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+      string(JSON item GET "${json}" ${i})
+      zorvik_check_id("${item}")
+      string(APPEND items "\"${item}\", ")
+    endforeach()
+  endif()
+  set(${out} "${items}" PARENT_SCOPE)
+endfunction()
+
+set(exam_table_inc "// Generated from config/exam_categories.json by cmake/areas/bank.cmake.\n")
+string(JSON category_count LENGTH "${exam_table_json}" categories)
+math(EXPR category_last "${category_count} - 1")
+string(APPEND exam_table_inc "#define ZORVIK_CATEGORY_ROWS \\\n")
+foreach(i RANGE ${category_last})
+  string(JSON category GET "${exam_table_json}" categories ${i} categoryId)
+  string(JSON exam GET "${exam_table_json}" categories ${i} examId)
+  zorvik_check_id("${category}")
+  zorvik_check_id("${exam}")
+  string(APPEND exam_table_inc "  {\"${category}\", \"${exam}\"}, \\\n")
+endforeach()
+string(APPEND exam_table_inc "\n#define ZORVIK_GROUP_ROWS \\\n")
+string(JSON group_count LENGTH "${exam_table_json}" groups)
+math(EXPR group_last "${group_count} - 1")
+foreach(i RANGE ${group_last})
+  string(JSON group MEMBER "${exam_table_json}" groups ${i})
+  string(JSON members GET "${exam_table_json}" groups ${group})
+  zorvik_check_id("${group}")
+  zorvik_json_string_list(member_list "${members}")
+  string(APPEND exam_table_inc "  {\"${group}\", {${member_list}}}, \\\n")
+endforeach()
+string(JSON locales GET "${exam_table_json}" locales)
+zorvik_json_string_list(locale_list "${locales}")
+string(APPEND exam_table_inc "\n#define ZORVIK_LOCALE_ROWS ${locale_list}\n")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/bank/exam_table.inc
+  CONTENT "${exam_table_inc}" @ONLY)
+target_include_directories(zorvik_core PUBLIC ${CMAKE_BINARY_DIR}/generated)
