@@ -199,6 +199,7 @@ struct LoopbackServer::Impl {
     for (const auto& [name, part] : req.files) {
       seen.parts.push_back({part.name, part.filename, part.content_type, part.content});
     }
+    if (auto q = req.target.find('?'); q != std::string::npos) seen.query = req.target.substr(q + 1);
     std::optional<Reply> found = reply_for(seen);
     if (!found) {
       res.status = 404;

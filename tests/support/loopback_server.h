@@ -79,6 +79,8 @@ struct SeenRequest {
   // into parts (body stays empty) and answers 400 to a malformed one.
   std::string body;
   std::vector<SeenPart> parts;
+  // The raw query after "?", as sent (not decoded); empty when none.
+  std::string query;
   std::optional<std::string> header(const std::string& name) const;
 };
 
