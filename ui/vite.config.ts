@@ -2,16 +2,43 @@
 // its own origin (zorvik://localhost/) and every asset path must be absolute
 // on that origin. config/ at the repository root is shared with the native
 // side, so it is reachable through the "@config" alias.
+import { createReadStream, statSync } from "node:fs";
+import { extname, join, normalize, sep } from "node:path";
 import { fileURLToPath } from "node:url";
-import { defineConfig } from "vite";
+import { defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import pkg from "./package.json" with { type: "json" };
 
 const configDir = fileURLToPath(new URL("../config", import.meta.url));
+const samplePacks = fileURLToPath(new URL("../samples/packs", import.meta.url));
+
+// The dev server answers /zv-banks/<category>/... from the sample packs, as
+// the page-only preview of the exam packs.
+function samplePacksPlugin(): Plugin {
+  const types: Record<string, string> = { ".json": "application/json", ".svg": "image/svg+xml", ".wav": "audio/wav", ".mp3": "audio/mpeg", ".png": "image/png" };
+  return {
+    name: "zorvik-sample-packs",
+    configureServer(server) {
+      server.middlewares.use("/zv-banks/", (req, res, next) => {
+        const path = decodeURIComponent((req.url ?? "/").split("?")[0] ?? "/");
+        const file = normalize(join(samplePacks, path));
+        if (!file.startsWith(samplePacks + sep)) return next();
+        try {
+          if (!statSync(file).isFile()) return next();
+        } catch {
+          res.statusCode = 404;
+          return res.end("not found");
+        }
+        res.setHeader("content-type", types[extname(file)] ?? "application/octet-stream");
+        createReadStream(file).pipe(res);
+      });
+    },
+  };
+}
 
 export default defineConfig({
   base: "/",
-  plugins: [react()],
+  plugins: [react(), samplePacksPlugin()],
   define: { __APP_VERSION__: JSON.stringify(pkg.version) },
   resolve: {
     alias: { "@config": configDir },

@@ -55,6 +55,7 @@ describe("home menu", () => {
     await app.page.getByRole("button", { name: "+ 添加更多备考科目" }).click();
     await app.page.getByRole("checkbox", { name: "宿泊业" }).check();
     await app.page.getByRole("checkbox", { name: "JFT-Basic" }).check();
+    await app.screenshot("home-target-picker-zh");
     await app.page.getByRole("button", { name: "完成" }).click();
     await app.screenshot("home-start-zh");
     expect(await readLocalStorage(app.page, "zorvik_user_prefs_v1")).toMatchObject({ targetExamIds: ["hotel", "jft-basic"], primaryExamId: "hotel" });
