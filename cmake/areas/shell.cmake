@@ -24,3 +24,7 @@ add_executable(zorvik src/app/main.cpp ${ZORVIK_PLATFORM_SOURCES}
 add_dependencies(zorvik zorvik_embedded_assets)
 target_compile_options(zorvik PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
 target_link_libraries(zorvik PRIVATE zorvik_core PkgConfig::GTK3 PkgConfig::WEBKIT)
+
+# The yardstick of bench/startup: a bare WebKitGTK window on a blank page.
+add_executable(bench_bare_webview EXCLUDE_FROM_ALL bench/startup/bare_webview.cpp)
+target_link_libraries(bench_bare_webview PRIVATE PkgConfig::GTK3 PkgConfig::WEBKIT)

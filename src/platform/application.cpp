@@ -122,8 +122,23 @@ std::string string_property(JSCValue* object, const char* name) {
   return out;
 }
 
+// For the start-up benchmark only: ZORVIK_STARTUP_PROBE names a file that
+// gets the monotonic time of the page's first command.
+void note_first_command() {
+  static bool noted = false;
+  if (noted) return;
+  noted = true;
+  const char* probe = std::getenv("ZORVIK_STARTUP_PROBE");
+  if (!probe || !*probe) return;
+  if (FILE* f = std::fopen(probe, "a")) {
+    std::fprintf(f, "first-command %lld\n", static_cast<long long>(g_get_monotonic_time()));
+    std::fclose(f);
+  }
+}
+
 gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                            gpointer data) {
+  note_first_command();
   auto* w = static_cast<AppWindow*>(data);
   // Only our own pages, which got the token with the shell script, may call.
   if (!jsc_value_is_object(message) || string_property(message, "token") != shell().token ||
