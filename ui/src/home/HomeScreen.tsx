@@ -74,9 +74,8 @@ export function HomeScreen(props: HomeScreenProps) {
     }
     let cancelled = false;
     void loadBank(categoryId).then((bank) => {
-      if (cancelled) return;
+      if (cancelled || !bank) return;
       setRevision((r) => r + 1);
-      if (!bank) return;
       const live = restoreActiveExam(record, allMockPapers());
       if (live) setLiveExam(live);
       else removeActiveExam();
@@ -98,10 +97,10 @@ export function HomeScreen(props: HomeScreenProps) {
     if (!examId || bankLoader.isBankLoaded(examId)) return;
     let cancelled = false;
     setLoadingExam(examId);
-    void loadBank(examId).then(() => {
+    void loadBank(examId).then((bank) => {
       if (cancelled) return;
       setLoadingExam("");
-      setRevision((r) => r + 1);
+      if (bank) setRevision((r) => r + 1);
     });
     return () => {
       cancelled = true;
