@@ -10,7 +10,8 @@ import type { Paper } from "../bank/types";
 import { getPackState, isDesktopShell } from "../bridge/backendBridge";
 import { appText } from "../locale/uiText";
 import { setAppLocale, updatePrefs, useAppLocale, usePrefs } from "../prefs/prefsStore";
-import { loadProgress, markAbandoned, recordFinishedRun, saveProgress } from "../progress/store";
+import { persistProgress } from "../progress/persist";
+import { loadProgress, markAbandoned, recordFinishedRun } from "../progress/store";
 import type { ProgressStore } from "../progress/types";
 import {
   loadActiveExam,
@@ -41,7 +42,7 @@ function useProgressRecord(): [ProgressStore, (change: (record: ProgressStore) =
       first.current = false;
       return;
     }
-    if (!saveProgress(record)) showToast(appText(language).storageFullToast);
+    persistProgress(record, language);
   }, [record, language]);
   const update = useCallback((change: (r: ProgressStore) => ProgressStore) => setRecord((r) => change(r)), []);
   return [record, update];
