@@ -8,6 +8,7 @@ import { fileURLToPath } from "node:url";
 import { defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import pkg from "./package.json" with { type: "json" };
+import { pdfjsAssets } from "./build-tools/pdfjsAssets";
 
 const configDir = fileURLToPath(new URL("../config", import.meta.url));
 const samplePacks = fileURLToPath(new URL("../samples/packs", import.meta.url));
@@ -38,7 +39,7 @@ function samplePacksPlugin(): Plugin {
 
 export default defineConfig({
   base: "/",
-  plugins: [react(), samplePacksPlugin()],
+  plugins: [react(), samplePacksPlugin(), pdfjsAssets()],
   define: { __APP_VERSION__: JSON.stringify(pkg.version) },
   resolve: {
     alias: { "@config": configDir },

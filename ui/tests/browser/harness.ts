@@ -12,7 +12,8 @@
 //   afterAll(async () => { await h.close(); });
 //
 //   it("shows the home screen", async () => {
-//     // Page-only mode: no shell handle, sample packs served under /zv-banks/.
+//     // Page-only mode: no shell handle; the sample packs (samples/packs) are
+//     // served under /zv-banks/ of the page's origin.
 //     const app = await openApp(h, { storage: { local: { zorvik_user_prefs_v1: { appLocale: "en" } } } });
 //     await app.page.getByText("Home").waitFor();
 //     await app.screenshot("home-en");           // -> ui/test-results/home-en.png
@@ -45,6 +46,8 @@ import { chromium, type Browser, type BrowserContext, type Page, type Route } fr
 export const UI_DIR = fileURLToPath(new URL("../..", import.meta.url));
 export const DIST_DIR = join(UI_DIR, "dist");
 export const RESULTS_DIR = join(UI_DIR, "test-results");
+/** The repository's sample packs, one folder per category (bundle.json, media/...). */
+export const SAMPLE_PACKS_DIR = join(UI_DIR, "..", "samples", "packs");
 export const CHROMIUM_PATH = process.env.ZORVIK_CHROMIUM ?? "/usr/bin/chromium";
 export const STAGE = { width: 1280, height: 800 } as const;
 
@@ -160,7 +163,8 @@ function serveFile(req: IncomingMessage, res: ServerResponse, file: string, cors
 }
 
 export interface HarnessOptions {
-  /** Directory served at /zv-banks/ of the page's origin (page-only mode). */
+  /** Directory served at /zv-banks/ of the page's origin (page-only mode);
+   *  default the sample packs. */
   banks?: string;
   /** Directory served at /zv-assets/ of the page's origin (page-only mode). */
   assets?: string;
@@ -174,7 +178,8 @@ export interface Harness {
 }
 
 /** Starts the static server over dist/ and launches Chromium. One per spec file. */
-export async function startHarness(options: HarnessOptions = {}): Promise<Harness> {
+export async function startHarness(given: HarnessOptions = {}): Promise<Harness> {
+  const options: HarnessOptions = { banks: SAMPLE_PACKS_DIR, ...given };
   if (!existsSync(join(DIST_DIR, "index.html"))) {
     throw new Error(`dist/index.html is missing: run "npm run build" in ${UI_DIR} first`);
   }
@@ -401,7 +406,8 @@ export interface OpenAppOptions {
   storage?: StorageSeed;
   /** Present: fake-shell mode with a Windows user agent. Absent: page-only mode. */
   shell?: FakeShellOptions;
-  /** Fake-shell mode: directories routed under http://zorvik-bank.localhost/. */
+  /** Fake-shell mode: directories routed under http://zorvik-bank.localhost/
+   *  (banks: default the sample packs). */
   banks?: string;
   assets?: string;
   /** Wait for this selector after loading; default "#root > *". */
@@ -447,7 +453,7 @@ export async function openApp(h: Harness, options: OpenAppOptions = {}): Promise
     (url) => !url.href.startsWith(h.origin) && !url.href.startsWith(BANK_ORIGIN) && !url.protocol.startsWith("blob") && !url.protocol.startsWith("data"),
     (route) => route.abort("blockedbyclient"),
   );
-  if (options.shell) await routeBankOrigin(context, { banks: options.banks, assets: options.assets });
+  if (options.shell) await routeBankOrigin(context, { banks: options.banks ?? SAMPLE_PACKS_DIR, assets: options.assets });
   const page = await context.newPage();
   const errors: string[] = [];
   page.on("pageerror", (err) => errors.push(String(err)));
