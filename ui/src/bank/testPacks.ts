@@ -3,8 +3,10 @@
 import { readFileSync, existsSync } from "node:fs";
 import { join, resolve } from "node:path";
 
-// Tests run with ui/ as the working directory.
-export const SAMPLE_PACKS = resolve(process.cwd(), "..", "samples", "packs");
+// Tests run with ui/ (npm test) or the repository root as the working directory.
+export const SAMPLE_PACKS = [resolve(process.cwd(), "..", "samples", "packs"), resolve(process.cwd(), "samples", "packs")].find((dir) =>
+  existsSync(dir),
+) ?? resolve(process.cwd(), "..", "samples", "packs");
 
 export interface Served {
   status?: number;
