@@ -4,6 +4,8 @@
 #include "app/question_hash.h"
 #include "app/window_commands.h"
 #include "backup/backup_files.h"
+#include "feedback/feedback.h"
+#include "update/app_updater.h"
 
 const std::vector<CommandSpec>& command_table() {
   using enum RunsOn;
@@ -19,13 +21,14 @@ const std::vector<CommandSpec>& command_table() {
       {"ensure_official_pdf", Task,
        {{"examId", String}, {"locale", String}, {"filename", String}}, nullptr},
       // Maintenance services.
-      {"check_app_update", Task, {}, nullptr},
+      {"check_app_update", Task, {}, &check_app_update_command},
       {"download_and_install_app_update", Task,
-       {{"downloadUrl", String}, {"expectedSha256", String}}, nullptr},
+       {{"downloadUrl", String}, {"expectedSha256", String}},
+       &download_and_install_app_update_command},
       {"save_backup_file", Task, {{"defaultFileName", String}, {"content", String}},
        &save_backup_file_command},
       {"pick_backup_file", Task, {}, &pick_backup_file_command},
-      {"submit_feedback", Task, {{"input", Object}}, nullptr},
+      {"submit_feedback", Task, {{"input", Object}}, &submit_feedback_command},
       // Windows and the two small commands of the shell.
       {"get_window_fullscreen", MainThread, {}, &get_window_fullscreen_command},
       {"set_window_fullscreen", MainThread, {{"fullscreen", Bool}}, nullptr,

@@ -6,6 +6,7 @@
 #include "base/uuid.h"
 #include "base/utf8.h"
 #include "feedback/strict_base64.h"
+#include "net/http_client.h"
 
 namespace {
 
@@ -170,4 +171,54 @@ FeedbackSubmitResult read_feedback_answer(uint16_t status, std::string_view body
     }
   }
   return out;
+}
+
+Result<FeedbackSubmitResult> submit_feedback_to(const std::string& contact_url,
+                                                const FeedbackSubmitInput& input,
+                                                const std::optional<std::filesystem::path>& ca_bundle) {
+  if (input.attachments.size() > FEEDBACK_MAX_ATTACHMENTS) {
+    return local_refusal("TOO_MANY_ATTACHMENTS");
+  }
+  const std::string boundary = make_feedback_boundary();
+  auto body = build_feedback_body(input, boundary);
+  TRY_RESULT(body);
+  if (body->refusal) return *body->refusal;
+
+  HttpClientConfig config;
+  config.total_timeout = FEEDBACK_TIMEOUT;
+  config.ca_bundle_file = ca_bundle;
+  auto client = HttpClient::create(config);
+  if (!client) return fail("http client error: " + client.error());
+
+  HttpRequest request;
+  request.method = "POST";
+  request.url = contact_url;
+  // libcurl would add "Expect: 100-continue" to a large body; the form is
+  // sent in one go with only its own Content-Type.
+  request.headers = {{"Content-Type", "multipart/form-data; boundary=" + boundary},
+                     {"Expect", ""}};
+  request.body = std::move(body->bytes);
+  const HttpOutcome outcome = client.value()->fetch(request);
+  if (!outcome.response) {
+    return fail("feedback submit failed: " +
+                (outcome.error ? outcome.error->text : std::string("no response")));
+  }
+  // A body that could not be read whole counts as no body.
+  const std::string_view answer = outcome.ok() ? std::string_view(outcome.response->body) : "";
+  return read_feedback_answer(static_cast<uint16_t>(outcome.response->status), answer);
+}
+
+Result<FeedbackSubmitResult> submit_feedback(const FeedbackSubmitInput& input) {
+  if (input.attachments.size() > FEEDBACK_MAX_ATTACHMENTS) {
+    return local_refusal("TOO_MANY_ATTACHMENTS");
+  }
+  return submit_feedback_to(site_origin() + "/api/contact", input, std::nullopt);
+}
+
+Result<nlohmann::json> submit_feedback_command(const nlohmann::json& args, const CommandEnv&) {
+  auto input = read_feedback_input(args.at("input"));
+  TRY_RESULT(input);
+  auto result = submit_feedback(input.value());
+  TRY_RESULT(result);
+  return nlohmann::json(feedback_result_json(result.value()));
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/command_env.h"
 #include "base/result.h"
 
 inline constexpr size_t FEEDBACK_MAX_ATTACHMENTS = 3;
@@ -83,5 +85,12 @@ Result<FeedbackBody> build_feedback_body(const FeedbackSubmitInput& input,
 // and `error` only when they are JSON strings; an unreadable body is null.
 FeedbackSubmitResult read_feedback_answer(uint16_t status, std::string_view body);
 
-// The command: builds the body and posts it to "{site origin}/api/contact".
+// Builds the body and posts it to `contact_url` (20 s in all). `ca_bundle`
+// replaces the system's TLS trust anchors (tests only).
+Result<FeedbackSubmitResult> submit_feedback_to(const std::string& contact_url,
+                                                const FeedbackSubmitInput& input,
+                                                const std::optional<std::filesystem::path>& ca_bundle);
+
+// The command: posts to "{site origin}/api/contact".
 Result<FeedbackSubmitResult> submit_feedback(const FeedbackSubmitInput& input);
+Result<nlohmann::json> submit_feedback_command(const nlohmann::json& args, const CommandEnv& env);
