@@ -14,7 +14,7 @@ PACKAGES=(
   zlib1g-dev libbrotli-dev brotli nlohmann-json3-dev
   # tests
   libgtest-dev libgmock-dev libcpp-httplib-dev openssl
-  xvfb xauth openbox x11-utils imagemagick dbus-x11 xdg-utils
+  xvfb xauth openbox x11-utils xdotool imagemagick dbus-x11 xdg-utils
   webkit2gtk-driver chromium
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-noto-cjk
