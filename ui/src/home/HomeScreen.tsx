@@ -6,6 +6,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { catalogExamList, categoryOfId } from "../catalog";
 import { allMockPapers, bankLoader, buildQuestionPool, loadBank } from "../bank/loader";
+import { raiseBankRevision, useBankRevision } from "../bank/revision";
 import type { Paper } from "../bank/types";
 import { getPackState, isDesktopShell } from "../bridge/backendBridge";
 import { appText } from "../locale/uiText";
@@ -53,7 +54,7 @@ export function HomeScreen(props: HomeScreenProps) {
   const prefs = usePrefs();
   const [nav, setNav] = useState<HomeNav>(HOME_START);
   const [progress, updateProgress] = useProgressRecord();
-  const [revision, setRevision] = useState(0);
+  const revision = useBankRevision();
   const [loadingExam, setLoadingExam] = useState("");
   const [liveExam, setLiveExam] = useState<LiveExam | undefined>(undefined);
   const [now, setNow] = useState(() => Date.now());
@@ -76,7 +77,7 @@ export function HomeScreen(props: HomeScreenProps) {
     let cancelled = false;
     void loadBank(categoryId).then((bank) => {
       if (cancelled || !bank) return;
-      setRevision((r) => r + 1);
+      raiseBankRevision();
       const live = restoreActiveExam(record, allMockPapers());
       if (live) setLiveExam(live);
       else removeActiveExam();
@@ -101,7 +102,7 @@ export function HomeScreen(props: HomeScreenProps) {
     void loadBank(examId).then((bank) => {
       if (cancelled) return;
       setLoadingExam("");
-      if (bank) setRevision((r) => r + 1);
+      if (bank) raiseBankRevision();
     });
     return () => {
       cancelled = true;
