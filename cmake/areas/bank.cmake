@@ -57,3 +57,19 @@ string(APPEND exam_table_inc "\n#define ZORVIK_LOCALE_ROWS ${locale_list}\n")
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/bank/exam_table.inc
   CONTENT "${exam_table_inc}" @ONLY)
 target_include_directories(zorvik_core PUBLIC ${CMAKE_BINARY_DIR}/generated)
+
+# The pack builder: a library for tests and tools, and a command-line tool.
+add_library(zorvik_pack_builder STATIC tools/pack_builder/pack_builder.cpp)
+target_include_directories(zorvik_pack_builder PUBLIC ${CMAKE_SOURCE_DIR}/tools/pack_builder)
+target_link_libraries(zorvik_pack_builder PUBLIC zorvik_core)
+add_executable(pack_builder tools/pack_builder/main.cpp)
+target_link_libraries(pack_builder PRIVATE zorvik_pack_builder)
+
+# Test support is declared after the area files; link the builder into it
+# once the whole directory has been read.
+function(zorvik_link_pack_builder_into_tests)
+  if(TARGET zorvik_test_support)
+    target_link_libraries(zorvik_test_support PUBLIC zorvik_pack_builder)
+  endif()
+endfunction()
+cmake_language(DEFER CALL zorvik_link_pack_builder_into_tests)

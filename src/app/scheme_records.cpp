@@ -16,3 +16,10 @@ SchemeResponse text_response(int status, std::string text) {
   response.body = std::move(text);
   return response;
 }
+
+uint64_t SchemeResponse::body_size() const {
+  if (body_slices.empty()) return body.size();
+  uint64_t total = 0;
+  for (const auto& slice : body_slices) total += slice.bytes.size();
+  return total;
+}

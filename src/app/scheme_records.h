@@ -4,7 +4,10 @@
 // WebKit's response on the main thread.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,11 +23,22 @@ struct SchemeRequest {
   const std::string* header(std::string_view name) const;
 };
 
+// A piece of a body that lives in shared memory (a cached chunk file): the
+// platform hands it to the web view without copying, keeping owner alive.
+struct SharedSlice {
+  std::shared_ptr<const std::string> owner;
+  std::string_view bytes;  // inside *owner
+};
+
 struct SchemeResponse {
   int status = 200;
   std::string content_type;  // empty: none set
   HeaderList headers;        // further headers (CORS, Content-Range ...)
   std::string body;
+  // When non-empty, the body is these slices in order and `body` is unused.
+  std::vector<SharedSlice> body_slices;
+
+  uint64_t body_size() const;
 };
 
 // A plain-text answer, e.g. text_response(503, "...").
