@@ -1,7 +1,17 @@
 // The harness itself: pack files reach the page in both modes with the
 // scheme's range and cross-origin behaviour.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openApp, startHarness, type Harness } from "./harness";
+import {
+  STORAGE_KEYS,
+  TERMS_VERSION,
+  clearStorage,
+  consentRecord,
+  openApp,
+  readLocalStorage,
+  readSessionStorage,
+  startHarness,
+  type Harness,
+} from "./harness";
 
 let h: Harness;
 beforeAll(async () => {
@@ -76,4 +86,36 @@ it("serves the page's own static assets from its origin", async () => {
   });
   for (const [path, status] of statuses) expect(status, String(path)).toBe(200);
   await app.close();
+});
+
+describe("storage seeding", () => {
+  it("opens as an onboarded user by default, in the seeded settings", async () => {
+    const app = await openApp(h, {
+      storage: {
+        local: { [STORAGE_KEYS.prefs]: { appLocale: "en", targetExamIds: ["jft-basic"] } },
+        session: { [STORAGE_KEYS.updatePrompted]: "1.0.3" },
+      },
+    });
+    await app.page.getByRole("button", { name: "JFT-Basic", exact: true }).waitFor();
+    expect(await app.page.evaluate(() => document.documentElement.lang)).toBe("en");
+    expect(await readLocalStorage(app.page, STORAGE_KEYS.consent)).toEqual(consentRecord("en"));
+    expect(await readLocalStorage(app.page, STORAGE_KEYS.prefs)).toMatchObject({ appLocale: "en", completedWizard: true, targetExamIds: ["jft-basic"] });
+    expect(await readSessionStorage(app.page, STORAGE_KEYS.updatePrompted)).toBe("1.0.3");
+    await app.close();
+  });
+
+  it("seeds a new user with nothing but the given entries, once per tab", async () => {
+    const outdated = consentRecord("zh", { termsVersion: "2025.01-v1" });
+    expect(outdated.termsVersion).not.toBe(TERMS_VERSION);
+    const app = await openApp(h, { user: "new", storage: { local: { [STORAGE_KEYS.consent]: outdated, [STORAGE_KEYS.prefs]: "{not json" } } });
+    expect(await readLocalStorage(app.page, STORAGE_KEYS.consent)).toEqual(outdated);
+    // A broken settings record reads as the defaults: the page speaks Chinese.
+    expect(await app.page.evaluate(() => document.documentElement.lang)).toBe("zh-CN");
+    await clearStorage(app.page);
+    await app.page.reload();
+    await app.page.waitForSelector("#root > *");
+    expect(await readLocalStorage(app.page, STORAGE_KEYS.consent)).toBeNull();
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
 });

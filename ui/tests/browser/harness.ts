@@ -36,12 +36,22 @@
 // Storage seeding (`storage.local` / `storage.session`, values given as objects
 // are stored as JSON) happens once per tab before the page's own script runs,
 // so a reload keeps what the page wrote since. `readLocalStorage` reads back.
+//
+// By default the page opens as a user who has accepted the current terms and
+// finished the first-run wizard (`user: "onboarded"`): a consent record and
+// `completedWizard` are seeded under whatever `storage` gives, which wins key
+// by key. `user: "new"` seeds nothing of the kind and so meets the first-run
+// gate. `onboardedStorage`, `consentRecord` and `mergeStorage` build seeds by
+// hand, for example an outdated consent:
+//
+//   await openApp(h, { user: "new", storage: { local: { [STORAGE_KEYS.consent]: consentRecord("en", { termsVersion: "2025.01-v1" }) } } });
 import { createReadStream, existsSync, mkdirSync, readFileSync, statSync } from "node:fs";
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
 import { extname, join, normalize, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium, type Browser, type BrowserContext, type Page, type Route } from "playwright-core";
+import type { UserPrefs } from "../../src/prefs/userPrefs";
 
 export const UI_DIR = fileURLToPath(new URL("../..", import.meta.url));
 export const DIST_DIR = join(UI_DIR, "dist");
@@ -398,12 +408,75 @@ export interface StorageSeed {
   session?: Record<string, unknown>;
 }
 
+/** The page's storage keys (local storage, except `updatePrompted`). */
+export const STORAGE_KEYS = {
+  prefs: "zorvik_user_prefs_v1",
+  consent: "zorvik_onboarding_consent_v1",
+  progress: "zorvik_pilot_progress_v1",
+  activeExam: "zorvik_pilot_active_exam_v1",
+  chromeMode: "zorvik_mock_chrome_mode_v1",
+  textbookSync: "zorvik_standalone_textbook_sync_v1",
+  updatePrompted: "zorvik_app_update_prompted_v",
+} as const;
+
+/** The terms version whose consent the page accepts. */
+export const TERMS_VERSION = "2026.12-v3";
+
+/** A fixed consent time, so that screens showing it look the same every run. */
+export const CONSENT_TIME = Date.UTC(2026, 0, 15, 1, 30);
+
+export interface ConsentSeed {
+  termsVersion: string;
+  agreedTerms: boolean;
+  agreedAt: number;
+  uiLang: string;
+}
+
+/** A consent record for the current terms; `overrides` makes it outdated or broken. */
+export function consentRecord(uiLang: string = "zh", overrides: Partial<ConsentSeed> = {}): ConsentSeed {
+  return { termsVersion: TERMS_VERSION, agreedTerms: true, agreedAt: CONSENT_TIME, uiLang, ...overrides };
+}
+
+/** Seeds of a user past the first-run gate: current consent and a finished
+ *  wizard, plus the given settings (any UserPrefs fields). */
+export function onboardedStorage(prefs: Partial<UserPrefs> = {}): StorageSeed {
+  const appLocale = prefs.appLocale ?? "zh";
+  return {
+    local: {
+      [STORAGE_KEYS.consent]: consentRecord(appLocale),
+      [STORAGE_KEYS.prefs]: { appLocale, ...prefs, completedWizard: prefs.completedWizard ?? true },
+    },
+  };
+}
+
+function isPlainRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+/** Later seeds win key by key; the settings records (`zorvik_user_prefs_v1`)
+ *  are merged field by field when both are objects. */
+export function mergeStorage(...seeds: (StorageSeed | undefined)[]): StorageSeed {
+  const local: Record<string, unknown> = {};
+  const session: Record<string, unknown> = {};
+  for (const seed of seeds) {
+    for (const [key, value] of Object.entries(seed?.local ?? {})) {
+      const before = local[key];
+      local[key] = key === STORAGE_KEYS.prefs && isPlainRecord(before) && isPlainRecord(value) ? { ...before, ...value } : value;
+    }
+    Object.assign(session, seed?.session ?? {});
+  }
+  return { local, session };
+}
+
 export interface OpenAppOptions {
   /** Path and query on the page's origin; default "/". */
   path?: string;
   /** Window size; default the stage size 1280 x 800. */
   viewport?: { width: number; height: number };
   storage?: StorageSeed;
+  /** "onboarded" (default): consent and a finished wizard are seeded under
+   *  `storage`. "new": only `storage` is seeded. */
+  user?: "onboarded" | "new";
   /** Present: fake-shell mode with a Windows user agent. Absent: page-only mode. */
   shell?: FakeShellOptions;
   /** Fake-shell mode: directories routed under http://zorvik-bank.localhost/
@@ -466,8 +539,9 @@ export async function openApp(h: Harness, options: OpenAppOptions = {}): Promise
     await fake.install();
     shell = fake.shell;
   }
-  if (options.storage) {
-    await page.addInitScript(seedScript, { local: toEntries(options.storage.local), session: toEntries(options.storage.session) });
+  const storage = options.user === "new" ? options.storage : mergeStorage(onboardedStorage(seededLocale(options.storage)), options.storage);
+  if (storage) {
+    await page.addInitScript(seedScript, { local: toEntries(storage.local), session: toEntries(storage.session) });
   }
   await page.goto(h.origin + (options.path ?? "/"));
   const waitFor = options.waitFor === undefined ? "#root > *" : options.waitFor;
@@ -489,15 +563,39 @@ export async function openApp(h: Harness, options: OpenAppOptions = {}): Promise
   };
 }
 
-/** Reads a localStorage entry, parsed as JSON when it is JSON. */
-export async function readLocalStorage(page: Page, key: string): Promise<unknown> {
-  const raw = await page.evaluate((k) => window.localStorage.getItem(k), key);
+/** The interface language a seed's settings name, so the default consent matches it. */
+function seededLocale(seed: StorageSeed | undefined): Partial<UserPrefs> {
+  const prefs = seed?.local?.[STORAGE_KEYS.prefs];
+  return isPlainRecord(prefs) && typeof prefs.appLocale === "string" ? { appLocale: prefs.appLocale as UserPrefs["appLocale"] } : {};
+}
+
+/** Empties both storages of the page's origin (the seed is not written again). */
+export async function clearStorage(page: Page): Promise<void> {
+  await page.evaluate(() => {
+    window.localStorage.clear();
+    const marker = window.sessionStorage.getItem("__zorvik_test_seeded__");
+    window.sessionStorage.clear();
+    if (marker) window.sessionStorage.setItem("__zorvik_test_seeded__", marker);
+  });
+}
+
+/** Reads a sessionStorage entry, parsed as JSON when it is JSON. */
+export async function readSessionStorage(page: Page, key: string): Promise<unknown> {
+  return parseStored(await page.evaluate((k) => window.sessionStorage.getItem(k), key));
+}
+
+function parseStored(raw: string | null): unknown {
   if (raw === null) return null;
   try {
     return JSON.parse(raw) as unknown;
   } catch {
     return raw;
   }
+}
+
+/** Reads a localStorage entry, parsed as JSON when it is JSON. */
+export async function readLocalStorage(page: Page, key: string): Promise<unknown> {
+  return parseStored(await page.evaluate((k) => window.localStorage.getItem(k), key));
 }
 
 /** Writes localStorage entries into a running page (objects as JSON). */
