@@ -5,6 +5,7 @@
 #include "app/window_commands.h"
 #include "backup/backup_files.h"
 #include "feedback/feedback.h"
+#include "packs/locale_catalog.h"
 #include "update/app_updater.h"
 
 const std::vector<CommandSpec>& command_table() {
@@ -15,7 +16,7 @@ const std::vector<CommandSpec>& command_table() {
       {"ensure_exam_pack", Task, {{"categoryId", String}}, nullptr},
       {"apply_exam_pack_update", Task, {{"categoryId", String}}, nullptr},
       {"get_pack_state", Task, {}, nullptr},
-      {"get_locale_catalog", Task, {}, nullptr},
+      {"get_locale_catalog", Task, {}, &get_locale_catalog_command},
       {"ensure_locale_pack", Task, {{"categoryId", String}, {"locale", String}}, nullptr},
       {"ensure_locale_font", Task, {{"locale", String}}, nullptr},
       {"ensure_official_pdf", Task,

@@ -1,0 +1,27 @@
+#include "packs/capped_body.h"
+
+#include <string>
+
+Result<HttpResponse> read_body_capped(const HttpClient& client, HttpRequest request,
+                                      uint64_t cap, const HeadCheck& head_check) {
+  request.max_body_bytes = cap;
+  std::string body;
+  const auto on_head = [&](const HttpResponse& head) -> Result<void> {
+    if (head.status >= 400 && head.status <= 599) return fail(status_error_text(head));
+    if (head_check) return head_check(head);
+    return success();
+  };
+  const auto on_body = [&](std::string_view piece) -> Result<void> {
+    // The client stops at the cap as well; this keeps the rule in one place
+    // even if a server sends more than it announced.
+    if (body.size() + piece.size() > cap) return fail(std::string(HTTP_TOO_LARGE_TEXT));
+    body.append(piece);
+    return success();
+  };
+  HttpOutcome outcome = client.stream(request, on_head, on_body);
+  if (!outcome.ok()) return fail(outcome.error->text);
+  if (!outcome.response) return fail("no response");
+  HttpResponse response = std::move(*outcome.response);
+  response.body = std::move(body);
+  return response;
+}
