@@ -71,7 +71,8 @@ export interface HomeMenuProps {
   onToggleTarget: (examId: string) => void;
 }
 
-const DISCARD_INTERRUPTED = { zh: "放弃该场模考", "zh-TW": "放棄該場模考", ja: "中断した模試を破棄", en: "Discard interrupted mock" };
+// The exam chrome's `discardInterruptedMock`, which the banner shares with the exam screens.
+const DISCARD_INTERRUPTED = { zh: "放弃续考", "zh-TW": "放棄續考", ja: "続きを破棄", en: "Discard" };
 const FEEDBACK = { zh: "意见反馈", "zh-TW": "意見回饋", ja: "フィードバック", en: "Feedback" };
 
 function navKey(nav: HomeNav): string {
@@ -97,14 +98,17 @@ function HomeMenuScreen(props: HomeMenuProps) {
   const breadcrumb = (
     <>
       {crumbs.map((c, i) => (
-        <span key={i} className="zv-home-crumb">
+        // Home and the mode keep their width; longer names give way with an ellipsis.
+        <span key={i} className={i < 2 ? "zv-home-crumb zv-home-crumb-fixed" : "zv-home-crumb"}>
           {i > 0 ? <span className="zv-home-crumb-sep">›</span> : null}
           {c.target ? (
-            <button type="button" className="zv-home-crumb-link" onClick={() => props.onNavigate(c.target!)}>
+            <button type="button" className="zv-home-crumb-link" title={c.label} onClick={() => props.onNavigate(c.target!)}>
               {c.label}
             </button>
           ) : (
-            <span className="zv-home-crumb-current">{c.label}</span>
+            <span className="zv-home-crumb-current" title={c.label}>
+              {c.label}
+            </span>
           )}
         </span>
       ))}

@@ -87,7 +87,7 @@ describe("home menu", () => {
     await app.page.getByTestId("active-mock-banner").waitFor();
     expect(await readLocalStorage(app.page, "zorvik_pilot_active_exam_v1")).toMatchObject({ id: 4, paperId: "zv-hotel-mock-01" });
 
-    await app.page.getByRole("button", { name: "放弃该场模考" }).click();
+    await app.page.getByRole("button", { name: "放弃续考" }).click();
     await app.page.getByTestId("active-mock-banner").waitFor({ state: "detached" });
     expect(await readLocalStorage(app.page, "zorvik_pilot_active_exam_v1")).toBeNull();
     expect(await readLocalStorage(app.page, "zorvik_pilot_progress_v1")).toMatchObject({ abandonedMockIds: ["zv-hotel-mock-01"] });

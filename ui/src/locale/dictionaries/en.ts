@@ -155,7 +155,7 @@ const en: CompleteDictionary = {
     bankUpdates: "Bank updates ({n})",
     backupRestore: "Backup & Restore",
     termsAndPrivacy: "Terms of Use & Privacy Policy",
-    resumePrefix: "Resume {mode} · {exam}",
+    resumePrefix: "Resume: {mode} · {exam}",
     activeMockTitle: "Mock in progress: {exam} · {paper}",
     activeMockSound: "Sound check · {time} left",
     activeMockAnswering: "{answered} / {total} answered · {time} left",
