@@ -1,7 +1,7 @@
 // The interface-language list: a button with the current language's native
 // name opening the eleven languages in their fixed order. Choosing one sets
 // appLocale of the user's settings (or calls onChange when given).
-import { useCallback, useRef, useState, type CSSProperties } from "react";
+import { useCallback, useLayoutEffect, useRef, useState, type CSSProperties } from "react";
 import { createPortal } from "react-dom";
 import { uiText } from "../locale/uiText";
 import { UI_LANGUAGES, uiLanguageInfo, type UiLanguage } from "../locale/uiLanguages";
@@ -38,6 +38,14 @@ export function LocaleSelect({ value, onChange, variant = "light" }: LocaleSelec
     });
   }, []);
   useFloatingList(open, buttonRef, listRef, close, place);
+  // The list is shorter than eleven rows: once placed, bring the current
+  // language into view.
+  const placedHeight = style.maxHeight;
+  useLayoutEffect(() => {
+    if (open && placedHeight !== undefined) {
+      listRef.current?.querySelector<HTMLElement>('[aria-selected="true"]')?.scrollIntoView?.({ block: "nearest" });
+    }
+  }, [open, placedHeight]);
 
   const choose = (language: UiLanguage) => {
     setOpen(false);

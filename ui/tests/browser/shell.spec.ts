@@ -65,6 +65,12 @@ describe("page-only mode", () => {
     expect(await app.page.evaluate(() => document.documentElement.dataset.script)).toBe("thai-lao");
     await app.page.getByRole("button", { name: "App language" }).click();
     await app.page.getByRole("listbox").waitFor();
+    // The current language sits below the list's fold; opening shows it.
+    await expect.poll(() => app.page.getByRole("option", { name: "ภาษาไทย" }).evaluate((el) => {
+      const list = el.closest("ul")!.getBoundingClientRect();
+      const row = el.getBoundingClientRect();
+      return row.top >= list.top && row.bottom <= list.bottom;
+    })).toBe(true);
     await app.page.keyboard.press("Escape");
     await app.page.getByRole("listbox").waitFor({ state: "detached" });
     await app.close();
@@ -74,6 +80,7 @@ describe("page-only mode", () => {
     const app = await openApp(h, { path: "/index.html?standalone=textbook&lang=en" });
     expect(await app.page.getByTestId("zv-stage").count()).toBe(0);
     await app.page.getByText("Textbooks", { exact: true }).waitFor();
+    expect(await app.page.evaluate(() => document.documentElement.lang)).toBe("en");
     await app.close();
   });
 });
