@@ -156,7 +156,7 @@ AttemptResult run_attempt(StageShared& shared, const ChunkMeta& chunk, const std
   uint64_t own = 0;  // this attempt's share of the shared counter
   uint64_t received = 0;
   std::optional<std::string> own_failure;
-  ProgressThrottle throttle(shared.total);
+  DownloadEventThrottle throttle(shared.total);
   Sha256 hasher;
   PartFile part(part_path);
 

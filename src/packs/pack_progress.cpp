@@ -37,7 +37,7 @@ void emit_pack_download_progress(const ProgressTarget& target, const std::string
   }
 }
 
-bool ProgressThrottle::due(uint64_t counter) {
+bool DownloadEventThrottle::due(uint64_t counter) {
   const bool grown = counter >= last_sent_ && counter - last_sent_ >= STEP_BYTES;
   if (grown || counter >= total_) {
     last_sent_ = counter;

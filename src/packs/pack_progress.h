@@ -47,10 +47,10 @@ void emit_pack_download_progress(const ProgressTarget& target, const std::string
 // is due once the shared counter has grown by 262,144 bytes since the value
 // this attempt last sent (0 before its first), or has reached the total.
 // A counter below the last value sent counts as no growth.
-class ProgressThrottle {
+class DownloadEventThrottle {
  public:
   static constexpr uint64_t STEP_BYTES = 262144;
-  explicit ProgressThrottle(uint64_t total) : total_(total) {}
+  explicit DownloadEventThrottle(uint64_t total) : total_(total) {}
   // True when `counter` (the value this attempt's addition produced) is due;
   // it is then remembered as the last value sent.
   bool due(uint64_t counter);

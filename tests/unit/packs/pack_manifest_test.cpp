@@ -141,7 +141,7 @@ TEST(PackProgress, PercentStaysWithinNinetyEight) {
 
 TEST(PackProgress, ThrottleSpacesEventsPerAttempt) {
   // One chunk of 1 MiB arriving in 64 KiB pieces.
-  ProgressThrottle throttle(1048576);
+  DownloadEventThrottle throttle(1048576);
   std::vector<uint64_t> sent;
   for (uint64_t counter = 65536; counter <= 1048576; counter += 65536) {
     if (throttle.due(counter)) sent.push_back(counter);
@@ -150,7 +150,7 @@ TEST(PackProgress, ThrottleSpacesEventsPerAttempt) {
   EXPECT_EQ(download_percent(sent.back(), 1048576), 98);
 
   // Another attempt's failure can make the shared counter fall: no growth.
-  ProgressThrottle fallen(10u << 20);
+  DownloadEventThrottle fallen(10u << 20);
   EXPECT_TRUE(fallen.due(300000));
   EXPECT_FALSE(fallen.due(100000));
   EXPECT_FALSE(fallen.due(300000 + 262143));
