@@ -5,6 +5,7 @@
 #include "app/window_commands.h"
 #include "backup/backup_files.h"
 #include "feedback/feedback.h"
+#include "packs/exam_pack_installer.h"
 #include "packs/locale_catalog.h"
 #include "update/app_updater.h"
 
@@ -13,8 +14,8 @@ const std::vector<CommandSpec>& command_table() {
   using enum ArgType;
   static const std::vector<CommandSpec> table = {
       // Pack manager.
-      {"ensure_exam_pack", Task, {{"categoryId", String}}, nullptr},
-      {"apply_exam_pack_update", Task, {{"categoryId", String}}, nullptr},
+      {"ensure_exam_pack", Task, {{"categoryId", String}}, &ensure_exam_pack_command},
+      {"apply_exam_pack_update", Task, {{"categoryId", String}}, &apply_exam_pack_update_command},
       {"get_pack_state", Task, {}, nullptr},
       {"get_locale_catalog", Task, {}, &get_locale_catalog_command},
       {"ensure_locale_pack", Task, {{"categoryId", String}, {"locale", String}}, nullptr},

@@ -1,6 +1,7 @@
 #include "app/startup_seams.h"
 
 #include "net/http_client.h"
+#include "packs/pack_mounts.h"
 
 std::shared_ptr<BankRegistry> make_bank_registry(const std::filesystem::path&) {
   return nullptr;  // the content protocol's new_bank_registry() goes here
@@ -12,9 +13,7 @@ Result<std::shared_ptr<HttpClient>> make_http_client() {
   return HttpClient::create(config);
 }
 
-void remount_packs_at_startup(const RuntimeState&) {
-  // The pack store's remount_installed_packs(state) goes here.
-}
+void remount_packs_at_startup(const RuntimeState& state) { remount_installed_packs(state); }
 
 SchemeResponse answer_bank_request(const SchemeRequest&, const RuntimeState&) {
   auto response = text_response(503, "The content protocol is not available in this build.");
