@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
 # Runs every test suite after a build: native unit and integration tests
 # (ctest), the page's tests, and the GUI tests under Xvfb. Exits non-zero
-# when any suite fails, after running all of them.
+# when any suite fails, after running all of them, and ends with each
+# runner's closing line and one line that adds them up.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
 status=0
+LOG="$(mktemp /tmp/zorvik-tests.XXXXXX)"
+trap 'rm -f "$LOG"' EXIT
 
 echo "== native tests (ctest)"
-(cd "$BUILD_DIR" && ctest --output-on-failure -j"$(nproc)") || status=1
+(cd "$BUILD_DIR" && ctest --output-on-failure -j"$(nproc)") 2>&1 | tee -a "$LOG" || status=1
 
 if [ -f ui/package.json ] && grep -q '"test"' ui/package.json; then
   echo "== page tests"
-  (cd ui && npm test --silent) || status=1
+  (cd ui && npm test --silent) 2>&1 | tee -a "$LOG" || status=1
 fi
 
 for suite in tests/gui/run.sh; do
   if [ -x "$suite" ]; then
     echo "== $suite"
-    "$suite" || status=1
+    "$suite" 2>&1 | tee -a "$LOG" || status=1
   fi
 done
 
+echo "== closing lines"
+scripts/test-summary.sh "$LOG" "$status"
 exit $status
