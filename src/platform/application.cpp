@@ -365,6 +365,8 @@ int run_application(int argc, char** argv) {
   if (!gtk_init_check(&argc, &argv)) fatal("running the application failed: cannot open the display");
   g_set_application_name(std::string(PRODUCT_NAME).c_str());
   g_set_prgname("zorvik");
+  // The icon the Debian package installs into the hicolor theme.
+  gtk_window_set_default_icon_name("zorvik");
 
   set_main_poster([](MainJob job) {
     auto* heap = new MainJob(std::move(job));
