@@ -123,8 +123,9 @@ Result<void> replace_file_contents(const fs::path& chosen, std::string_view cont
   auto target = replacement_target(chosen);
   TRY_RESULT(target);
   const fs::path& path = target.value();
-  const fs::path temporary =
-      path.parent_path() / ("." + path.filename().string() + ".tmp-" + random_uuid_v4());
+  // A name of fixed length: one derived from the target's could pass the
+  // file-name limit when the user chose a long name.
+  const fs::path temporary = path.parent_path() / (".zorvik-backup-" + random_uuid_v4() + ".tmp");
 
   FileDescriptor file;
   // The kernel applies the user's umask to 0666, as for any new file.

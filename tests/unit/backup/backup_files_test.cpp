@@ -82,6 +82,15 @@ TEST_F(BackupFiles, SaveWritesTheChosenFileAndAnswersItsName) {
             1);
 }
 
+TEST_F(BackupFiles, SaveTakesTheLongestNameTheFileSystemAllows) {
+  const fs::path target = temp / (std::string(250, 'b') + ".json");
+  write_test_file(target, "old");
+  choose(target);
+  const auto result = save_backup_file(dialogs, data_dir, "x", "new");
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(read_test_file(target), "new");
+}
+
 TEST_F(BackupFiles, SaveKeepsPermissionsAndSymbolicLinks) {
   const fs::path real = temp / "real.json";
   write_test_file(real, "old");
