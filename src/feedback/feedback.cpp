@@ -14,15 +14,17 @@ FeedbackSubmitResult local_refusal(std::string code) {
   return FeedbackSubmitResult{false, 400, std::nullopt, std::move(code)};
 }
 
+// The dispatcher's argument-error text, for a key inside `input`.
+Failure invalid_input(std::string_view key, std::string_view why) {
+  return fail("invalid args `" + std::string(key) + "` for command `submit_feedback`: " +
+              std::string(why));
+}
+
 Result<std::string> read_text(const nlohmann::json& object, const char* key,
                               std::string_view where) {
   const auto found = object.find(key);
-  if (found == object.end()) {
-    return fail("invalid args `" + std::string(where) + key + "`: missing key");
-  }
-  if (!found->is_string()) {
-    return fail("invalid args `" + std::string(where) + key + "`: expected a string");
-  }
+  if (found == object.end()) return invalid_input(std::string(where) + key, "missing key");
+  if (!found->is_string()) return invalid_input(std::string(where) + key, "expected a string");
   return found->get<std::string>();
 }
 
@@ -49,7 +51,7 @@ nlohmann::ordered_json feedback_result_json(const FeedbackSubmitResult& result) 
 }
 
 Result<FeedbackSubmitInput> read_feedback_input(const nlohmann::json& input) {
-  if (!input.is_object()) return fail("invalid args `input`: expected an object");
+  if (!input.is_object()) return invalid_input("input", "expected an object");
   FeedbackSubmitInput out;
   const std::pair<const char*, std::string*> fields[] = {
       {"name", &out.name},     {"email", &out.email},   {"topic", &out.topic},
@@ -60,14 +62,13 @@ Result<FeedbackSubmitInput> read_feedback_input(const nlohmann::json& input) {
     *target = std::move(text.value());
   }
   const auto list = input.find("attachments");
-  if (list == input.end()) return fail("invalid args `input.attachments`: missing key");
-  if (!list->is_array()) return fail("invalid args `input.attachments`: expected an array");
+  if (list == input.end()) return invalid_input("input.attachments", "missing key");
+  if (!list->is_array()) return invalid_input("input.attachments", "expected an array");
   for (size_t i = 0; i < list->size(); ++i) {
     const auto& item = (*list)[i];
     const std::string where = "input.attachments[" + std::to_string(i) + "].";
     if (!item.is_object()) {
-      return fail("invalid args `input.attachments[" + std::to_string(i) +
-                  "]`: expected an object");
+      return invalid_input("input.attachments[" + std::to_string(i) + "]", "expected an object");
     }
     FeedbackAttachmentInput attachment;
     auto filename = read_text(item, "filename", where);
