@@ -28,6 +28,12 @@ $SUDO apt-get install -y -qq --no-install-recommends "${PACKAGES[@]}" >/dev/null
 if ! command -v node >/dev/null 2>&1; then
   $SUDO apt-get install -y -qq nodejs npm >/dev/null
 fi
+# The page's build tools need Node.js 20.19 or later; Debian 12's own nodejs
+# is 18, so say so plainly instead of failing deep inside npm.
+if ! node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 19) ? 0 : 1)'; then
+  echo "install-deps: Node.js $(node --version) is too old; the page needs 20.19 or later" >&2
+  exit 1
+fi
 
 if [ -f ui/package-lock.json ]; then
   (cd ui && npm ci --no-audit --no-fund --loglevel=error)
