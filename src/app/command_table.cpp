@@ -7,6 +7,7 @@
 #include "feedback/feedback.h"
 #include "packs/exam_pack_installer.h"
 #include "packs/locale_catalog.h"
+#include "packs/locale_pack_select.h"
 #include "update/app_updater.h"
 
 const std::vector<CommandSpec>& command_table() {
@@ -18,7 +19,8 @@ const std::vector<CommandSpec>& command_table() {
       {"apply_exam_pack_update", Task, {{"categoryId", String}}, &apply_exam_pack_update_command},
       {"get_pack_state", Task, {}, nullptr},
       {"get_locale_catalog", Task, {}, &get_locale_catalog_command},
-      {"ensure_locale_pack", Task, {{"categoryId", String}, {"locale", String}}, nullptr},
+      {"ensure_locale_pack", Task, {{"categoryId", String}, {"locale", String}},
+       &ensure_locale_pack_command},
       {"ensure_locale_font", Task, {{"locale", String}}, nullptr},
       {"ensure_official_pdf", Task,
        {{"examId", String}, {"locale", String}, {"filename", String}}, nullptr},
