@@ -66,9 +66,11 @@ Result<uint64_t> check_exam_manifest(const CloudManifestResponse& manifest,
 }
 
 Result<CheckedManifest> fetch_exam_manifest(const HttpClient& http, const std::string& url,
-                                            std::string_view exam_id) {
+                                            std::string_view exam_id,
+                                            const std::function<bool()>& cancelled) {
   HttpRequest request;
   request.url = url;
+  request.cancelled = cancelled;
   const HttpOutcome outcome = http.fetch(request);
   if (!outcome.response) {
     return fail("获取清单失败：" + (outcome.error ? outcome.error->text : std::string("no answer")));

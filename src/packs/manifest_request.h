@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,8 +32,10 @@ struct CheckedManifest {
   CloudManifestResponse manifest;
   uint64_t chunk_bytes = 0;  // the sum of the chunks' `bytes`
 };
+// `cancelled`, when given, aborts the request in flight.
 Result<CheckedManifest> fetch_exam_manifest(const HttpClient& http, const std::string& url,
-                                            std::string_view exam_id);
+                                            std::string_view exam_id,
+                                            const std::function<bool()>& cancelled = {});
 
 // The manifest names the expected exam, its version is a safe path segment,
 // every file path is made of safe segments, chunk indices are unique and the

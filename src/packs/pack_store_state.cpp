@@ -77,13 +77,17 @@ void PackStoreState::background_loop() const {
   for (;;) {
     jobs_cv_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
     if (stopping_) return;
-    const auto due = jobs_.front().first;
+    // The job due first, so a delayed job never holds up one due now.
+    auto next = std::min_element(jobs_.begin(), jobs_.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto due = next->first;
     if (std::chrono::steady_clock::now() < due) {
-      jobs_cv_.wait_until(lock, due, [&] { return stopping_.load(); });
+      const size_t queued = jobs_.size();
+      jobs_cv_.wait_until(lock, due, [&] { return stopping_.load() || jobs_.size() != queued; });
       continue;
     }
-    auto job = std::move(jobs_.front().second);
-    jobs_.pop_front();
+    auto job = std::move(next->second);
+    jobs_.erase(next);
     ++jobs_running_;
     lock.unlock();
     try {

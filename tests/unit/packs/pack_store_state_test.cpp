@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 TEST(PackStoreState, UpdateOffersKeepTheirOrder) {
   PackStoreState state;
   state.put_update({"crop", "v2", "a", 1, {}});
@@ -48,4 +50,12 @@ TEST(PackStoreState, BackgroundJobsRunInOrderAndStopWithTheState) {
     state.post_background([&ran] { ran.push_back(99); }, std::chrono::hours(1));
   }
   EXPECT_EQ(ran.size(), 5u);
+}
+
+TEST(PackStoreState, ADelayedJobDoesNotHoldUpOneDueNow) {
+  PackStoreState state;
+  std::promise<void> ran;
+  state.post_background([] {}, std::chrono::hours(1));
+  state.post_background([&ran] { ran.set_value(); });
+  EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
 }
