@@ -3,6 +3,11 @@
 // re-serialised first, so what reaches xdg-open is a normalised URL (scheme
 // and host in lower case, spaces and other unsafe bytes percent-encoded),
 // never a path, an option or another scheme.
+//
+// The parser follows the browser's rules for the special schemes. libcurl's
+// URL API was tried in its place: it rejects "mailto:" and the like as
+// malformed (so the page would hear "invalid url" for an unsupported
+// scheme), keeps the host's case and refuses spaces in fragments.
 #pragma once
 
 #include <functional>
