@@ -194,10 +194,11 @@ Result<FeedbackSubmitResult> submit_feedback_to(const std::string& contact_url,
   HttpRequest request;
   request.method = "POST";
   request.url = contact_url;
-  // libcurl would add "Expect: 100-continue" to a large body; the form is
-  // sent in one go with only its own Content-Type.
-  request.headers = {{"Content-Type", "multipart/form-data; boundary=" + boundary},
-                     {"Expect", ""}};
+  // Content-Type is the one header of our own. (An empty "Expect" to keep
+  // libcurl from asking for 100-continue on large forms goes out as a header
+  // without a value, which servers refuse with 417; the 100-continue
+  // exchange itself is ordinary HTTP/1.1.)
+  request.headers = {{"Content-Type", "multipart/form-data; boundary=" + boundary}};
   request.body = std::move(body->bytes);
   const HttpOutcome outcome = client.value()->fetch(request);
   if (!outcome.response) {
