@@ -185,7 +185,7 @@ Result<SaveBackupResult> save_backup_file(FileDialogs& dialogs, const DataDirRes
   return result;
 }
 
-Result<std::string> read_backup_text(const fs::path& path) {
+Result<std::string> read_backup_text(const fs::path& path, uint64_t max_bytes) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     return fail("Failed to read backup file metadata: " + errno_text(errno));
@@ -193,7 +193,7 @@ Result<std::string> read_backup_text(const fs::path& path) {
   // A FIFO or a device would block the read or never end: only regular
   // files are backups.
   if (!S_ISREG(info.st_mode)) return fail("Failed to read backup file: not a regular file");
-  if (static_cast<uint64_t>(info.st_size) > BACKUP_MAX_BYTES) {
+  if (static_cast<uint64_t>(info.st_size) > max_bytes) {
     return fail("Backup file exceeds the 50 MB limit.");
   }
 
@@ -207,12 +207,12 @@ Result<std::string> read_backup_text(const fs::path& path) {
 
   // The file may also grow while it is read: stop one byte past the limit.
   std::string content;
-  content.resize(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), BACKUP_MAX_BYTES) + 1);
+  content.resize(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), max_bytes) + 1);
   size_t filled = 0;
   while (true) {
     if (filled == content.size()) {
-      if (content.size() > BACKUP_MAX_BYTES) return fail("Backup file exceeds the 50 MB limit.");
-      content.resize(std::min<size_t>(content.size() * 2, BACKUP_MAX_BYTES + 1));
+      if (content.size() > max_bytes) return fail("Backup file exceeds the 50 MB limit.");
+      content.resize(std::min<uint64_t>(content.size() * 2, max_bytes + 1));
     }
     const ssize_t got = ::read(file.fd, content.data() + filled, content.size() - filled);
     if (got < 0) {

@@ -63,9 +63,11 @@ Result<SaveBackupResult> save_backup_file(FileDialogs& dialogs, const DataDirRes
 
 Result<PickBackupResult> pick_backup_file(FileDialogs& dialogs, const DataDirResolver& data_dir);
 
-// Reads a chosen backup: a regular file of at most BACKUP_MAX_BYTES, valid
-// UTF-8. Failure texts are the pick command's own.
-Result<std::string> read_backup_text(const std::filesystem::path& path);
+// Reads a chosen backup: a regular file of at most `max_bytes`, valid UTF-8,
+// also when the file holds more than its reported size (it grew, or it is a
+// kernel file). Failure texts are the pick command's own.
+Result<std::string> read_backup_text(const std::filesystem::path& path,
+                                     uint64_t max_bytes = BACKUP_MAX_BYTES);
 
 // The commands as the command table runs them: the dialogs come from the
 // environment (none there counts as a dialog that never answers).

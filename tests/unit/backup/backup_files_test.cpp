@@ -251,4 +251,17 @@ TEST_F(BackupFiles, PickRefusesWhatIsNotASmallUtf8RegularFile) {
   }
 }
 
+TEST(ReadBackupText, StopsAtTheLimitWhenTheFileHoldsMoreThanItsSize) {
+  // A kernel file reports size 0 yet reads as text, like a file growing
+  // after its size was looked at.
+  const fs::path status = "/proc/self/status";
+  const auto whole = read_backup_text(status);
+  ASSERT_TRUE(whole.ok()) << whole.error();
+  ASSERT_GT(whole->size(), 64u);
+  EXPECT_EQ(read_backup_text(status, whole->size() + 4096).ok(), true);
+  const auto capped = read_backup_text(status, 64);
+  ASSERT_FALSE(capped.ok());
+  EXPECT_EQ(capped.error(), "Backup file exceeds the 50 MB limit.");
+}
+
 }  // namespace
