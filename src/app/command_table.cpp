@@ -9,6 +9,7 @@
 #include "packs/locale_catalog.h"
 #include "packs/locale_pack_select.h"
 #include "packs/pack_state.h"
+#include "packs/public_assets.h"
 #include "update/app_updater.h"
 
 const std::vector<CommandSpec>& command_table() {
@@ -22,9 +23,10 @@ const std::vector<CommandSpec>& command_table() {
       {"get_locale_catalog", Task, {}, &get_locale_catalog_command},
       {"ensure_locale_pack", Task, {{"categoryId", String}, {"locale", String}},
        &ensure_locale_pack_command},
-      {"ensure_locale_font", Task, {{"locale", String}}, nullptr},
+      {"ensure_locale_font", Task, {{"locale", String}}, &ensure_locale_font_command},
       {"ensure_official_pdf", Task,
-       {{"examId", String}, {"locale", String}, {"filename", String}}, nullptr},
+       {{"examId", String}, {"locale", String}, {"filename", String}},
+       &ensure_official_pdf_command},
       // Maintenance services.
       {"check_app_update", Task, {}, &check_app_update_command},
       {"download_and_install_app_update", Task,

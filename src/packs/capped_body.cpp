@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "packs/asset_origin.h"
+
 Result<HttpResponse> read_body_capped(const HttpClient& client, HttpRequest request,
                                       uint64_t cap, const HeadCheck& head_check) {
   request.max_body_bytes = cap;
@@ -24,4 +26,18 @@ Result<HttpResponse> read_body_capped(const HttpClient& client, HttpRequest requ
   HttpResponse response = std::move(*outcome.response);
   response.body = std::move(body);
   return response;
+}
+
+Result<HttpResponse> get_from_content_server(const HttpClient& client, const std::string& address,
+                                             uint64_t cap) {
+  auto checked = check_asset_origin(address);
+  if (!checked.ok()) return checked.failure();
+  HttpRequest request;
+  request.url = checked->url;
+  const auto final_address_checked = [](const HttpResponse& head) -> Result<void> {
+    auto final_address = check_asset_origin(head.final_url);
+    if (!final_address.ok()) return final_address.failure();
+    return success();
+  };
+  return read_body_capped(client, std::move(request), cap, final_address_checked);
 }

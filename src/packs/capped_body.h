@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "base/result.h"
 #include "net/http_client.h"
@@ -22,3 +23,9 @@ using HeadCheck = std::function<Result<void>(const HttpResponse& head)>;
 // for 400 to 599, the head check's text.
 Result<HttpResponse> read_body_capped(const HttpClient& client, HttpRequest request,
                                       uint64_t cap, const HeadCheck& head_check = {});
+
+// GET of an address on the content server, with the shared client's own
+// time-out: check_asset_origin refuses the address before any request and
+// the final address after redirects before any body byte is read.
+Result<HttpResponse> get_from_content_server(const HttpClient& client, const std::string& address,
+                                             uint64_t cap);

@@ -31,25 +31,6 @@ bool is_lower_hex_digest(std::string_view text) {
          });
 }
 
-// A head check that refuses a response whose final address (after
-// redirects) left the content server.
-Result<void> final_address_on_content_server(const HttpResponse& head) {
-  auto checked = check_asset_origin(head.final_url);
-  if (!checked.ok()) return checked.failure();
-  return success();
-}
-
-// GET of an address on the content server with the shared client's own
-// time-out; the address is checked before the request and after redirects.
-Result<HttpResponse> get_from_content_server(const HttpClient& client, const std::string& address,
-                                             uint64_t cap) {
-  auto checked = check_asset_origin(address);
-  if (!checked.ok()) return checked.failure();
-  HttpRequest request;
-  request.url = checked->url;
-  return read_body_capped(client, std::move(request), cap, final_address_on_content_server);
-}
-
 Result<nlohmann::json> fetch_api_answer(const HttpClient& client, const std::string& exam_id,
                                         const std::string& locale) {
   HttpRequest request;
