@@ -1,11 +1,16 @@
 #include "app/startup_seams.h"
 
+#include "bank/bank_request.h"
 #include "net/http_client.h"
+#include "packs/asset_origin.h"
 #include "packs/pack_mounts.h"
 #include "packs/pack_state.h"
 
-std::shared_ptr<BankRegistry> make_bank_registry(const std::filesystem::path&) {
-  return nullptr;  // the content protocol's new_bank_registry() goes here
+std::shared_ptr<BankRegistry> make_bank_registry(const std::filesystem::path& public_assets_dir) {
+  auto registry = new_bank_registry();
+  set_public_assets_dir(*registry, public_assets_dir);
+  registry->audio.content_origin = content_origin();
+  return registry;
 }
 
 Result<std::shared_ptr<HttpClient>> make_http_client() {
@@ -19,8 +24,6 @@ void remount_packs_at_startup(const RuntimeState& state) {
   schedule_pack_update_check(state, STARTUP_UPDATE_CHECK_DELAY);
 }
 
-SchemeResponse answer_bank_request(const SchemeRequest&, const RuntimeState&) {
-  auto response = text_response(503, "The content protocol is not available in this build.");
-  response.headers.emplace_back("Access-Control-Allow-Origin", "*");
-  return response;
+SchemeResponse answer_bank_request(const SchemeRequest& request, const RuntimeState* state) {
+  return answer_bank_scheme(state ? state->registry.get() : nullptr, request);
 }

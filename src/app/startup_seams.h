@@ -23,6 +23,7 @@ Result<std::shared_ptr<HttpClient>> make_http_client();
 // failure, never fails start-up.
 void remount_packs_at_startup(const RuntimeState& state);
 
-// Answers one zorvik-bank request. Runs on blocking_pool(), never on the
-// main thread; may block on file reads and downloads.
-SchemeResponse answer_bank_request(const SchemeRequest& request, const RuntimeState& state);
+// Answers one zorvik-bank request (503 while state is still null). Runs on
+// blocking_pool(), never on the main thread; may block on file reads and
+// downloads.
+SchemeResponse answer_bank_request(const SchemeRequest& request, const RuntimeState* state);

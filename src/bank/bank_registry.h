@@ -9,8 +9,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -69,6 +71,19 @@ class ChunkLru {
 
 using PackPtr = std::shared_ptr<const MountedPack>;
 
+// How textbook audio is fetched. Tests point the origin at a loopback server
+// and inject the clock.
+struct AudioCacheSettings {
+  // The content server's origin, no trailing "/"; empty: content_origin().
+  std::string content_origin;
+  std::chrono::milliseconds download_timeout{std::chrono::seconds(30)};
+  // How long a failed download answers 404 without asking again.
+  std::chrono::milliseconds failure_memory{std::chrono::seconds(10)};
+  std::function<std::chrono::steady_clock::time_point()> now = [] {
+    return std::chrono::steady_clock::now();
+  };
+};
+
 struct BankRegistry {
   mutable std::shared_mutex mounted_lock;
   std::unordered_map<std::string, PackPtr> mounted;
@@ -91,8 +106,13 @@ struct BankRegistry {
   // Chunk files read from disk so far (tests and benchmarks watch it).
   std::atomic<uint64_t> chunk_file_reads{0};
 
-  // Where textbook audio is fetched from: the content server's origin.
-  std::string content_origin;
+  // Textbook-audio downloads that failed recently, by (source, path), with
+  // the time they failed; see textbook_audio.h.
+  std::mutex download_failures_lock;
+  std::map<std::pair<std::string, std::string>, std::chrono::steady_clock::time_point>
+      download_failures;
+
+  AudioCacheSettings audio;
 };
 
 std::shared_ptr<BankRegistry> new_bank_registry();

@@ -219,12 +219,62 @@ SchemeRequest to_request(WebKitURISchemeRequest* request) {
   return r;
 }
 
+bool has_header(const HeaderList& headers, std::string_view name) {
+  for (const auto& [key, value] : headers) {
+    if (key.size() == name.size() && g_ascii_strncasecmp(key.c_str(), std::string(name).c_str(), name.size()) == 0)
+      return true;
+  }
+  return false;
+}
+
+bool is_header_value(const std::string& value) {
+  for (unsigned char c : value) {
+    if (c == '\r' || c == '\n' || c == '\0') return false;
+  }
+  return true;
+}
+
+// A body of shared slices (cached chunk files) is handed over without a
+// copy: each slice becomes a GBytes that keeps its chunk alive.
+GInputStream* body_stream(SchemeResponse& response) {
+  GInputStream* stream = g_memory_input_stream_new();
+  auto add = [stream](const char* data, size_t size, GDestroyNotify free_func, gpointer owner) {
+    GBytes* bytes = g_bytes_new_with_free_func(data, size, free_func, owner);
+    g_memory_input_stream_add_bytes(G_MEMORY_INPUT_STREAM(stream), bytes);
+    g_bytes_unref(bytes);
+  };
+  if (response.body_slices.empty()) {
+    auto* body = new std::string(std::move(response.body));
+    add(body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
+  } else {
+    for (auto& slice : response.body_slices) {
+      auto* owner = new std::shared_ptr<const std::string>(std::move(slice.owner));
+      add(slice.bytes.data(), slice.bytes.size(),
+          [](gpointer p) { delete static_cast<std::shared_ptr<const std::string>*>(p); }, owner);
+    }
+  }
+  return stream;
+}
+
+// WebKit takes the response's header map as the whole set of headers: the
+// content type goes into it too (set only on the response it is dropped),
+// and the length is stated so the page can read Content-Length.
 void finish(WebKitURISchemeRequest* request, SchemeResponse response) {
-  auto* body = new std::string(std::move(response.body));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                             [](gpointer p) { delete static_cast<std::string*>(p); }, body);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  if (!response.content_type.empty() && !has_header(response.headers, "Content-Type"))
+    response.headers.emplace_back("Content-Type", response.content_type);
+  const uint64_t length = response.body_size();
+  if (!has_header(response.headers, "Content-Length"))
+    response.headers.emplace_back("Content-Length", std::to_string(length));
+  bool valid = !response.content_type.empty() ? is_header_value(response.content_type) : true;
+  for (const auto& [name, value] : response.headers) valid = valid && is_header_value(name) && is_header_value(value);
+  if (!valid) {
+    // A header that cannot be sent: a bare 500 rather than a partial answer.
+    SchemeResponse bare;
+    bare.status = 500;
+    response = std::move(bare);
+  }
+  GInputStream* stream = body_stream(response);
+  WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, static_cast<gint64>(response.body_size()));
   webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);
   if (!response.content_type.empty()) webkit_uri_scheme_response_set_content_type(answer, response.content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -233,7 +283,6 @@ void finish(WebKitURISchemeRequest* request, SchemeResponse response) {
   webkit_uri_scheme_request_finish_with_response(request, answer);
   g_object_unref(answer);
   g_object_unref(stream);
-  g_bytes_unref(bytes);
 }
 
 // Runs the handler on the blocking pool and finishes on the main thread.
@@ -259,10 +308,7 @@ void on_app_scheme(WebKitURISchemeRequest* request, gpointer) {
 
 void on_bank_scheme(WebKitURISchemeRequest* request, gpointer) {
   auto state = shell().state;  // read on the main thread; never replaced
-  answer_async(request, [state](const SchemeRequest& r) {
-    if (!state) return text_response(503, "The application is still starting.");
-    return answer_bank_request(r, *state);
-  });
+  answer_async(request, [state](const SchemeRequest& r) { return answer_bank_request(r, state.get()); });
 }
 
 // ---- automation ----------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "pack_builder.h"
 #include "packs/pack_records.h"
@@ -17,3 +19,6 @@ std::shared_ptr<const MountedPack> install_test_pack(const std::filesystem::path
 
 // Bytes 0, 1, 2 ... (mod 251), so any misplaced slice shows.
 std::string patterned_bytes(size_t size, unsigned seed = 0);
+
+// The bytes gzip-compressed (a locale pack's "overlay.json.gz").
+std::string gzip_bytes(std::string_view bytes);

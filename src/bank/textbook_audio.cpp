@@ -1,0 +1,232 @@
+#include "bank/textbook_audio.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "bank/content_type.h"
+#include "bank/safe_paths.h"
+#include "base/uuid.h"
+#include "net/http_client.h"
+#include "packs/asset_origin.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using DownloadKey = std::pair<std::string, std::string>;  // (source, path)
+
+bool ends_with_any_case(std::string_view s, std::string_view suffix) {
+  if (s.size() < suffix.size()) return false;
+  s = s.substr(s.size() - suffix.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> split_path(std::string_view path) {
+  std::vector<std::string> out;
+  while (true) {
+    const size_t slash = path.find('/');
+    out.emplace_back(path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return out;
+}
+
+// The cached file, served; a zero-byte file counts as missing (it can only
+// be the remains of an interrupted store). Opened without following links.
+std::optional<BankResponse> serve_cached(const fs::path& base, const std::vector<std::string>& segments,
+                                         const std::string& content_type,
+                                         const std::optional<std::string>& range) {
+  if (!resolve_under_base(base, segments)) return std::nullopt;
+  UniqueFd fd = open_under_base_no_follow(base, segments);
+  if (!fd) return not_found_response();
+  struct stat st {};
+  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) return std::nullopt;
+  return serve_open_file(fd, content_type, range);
+}
+
+bool recently_failed(BankRegistry& registry, const DownloadKey& key) {
+  std::lock_guard lock(registry.download_failures_lock);
+  auto it = registry.download_failures.find(key);
+  if (it == registry.download_failures.end()) return false;
+  if (registry.audio.now() - it->second < registry.audio.failure_memory) return true;
+  registry.download_failures.erase(it);
+  return false;
+}
+
+void remember_failure(BankRegistry& registry, const DownloadKey& key) {
+  std::lock_guard lock(registry.download_failures_lock);
+  registry.download_failures[key] = registry.audio.now();
+}
+
+// The per-file download lock: found or inserted under the table's mutex, and
+// removed again only by a request still holding that same lock (a waiter
+// must not remove the entry a later request put there).
+class DownloadSlot {
+ public:
+  DownloadSlot(BankRegistry& registry, DownloadKey key) : registry_(registry), key_(std::move(key)) {
+    std::lock_guard lock(registry_.download_locks_lock);
+    auto& slot = registry_.download_locks[key_];
+    if (!slot) slot = std::make_shared<std::mutex>();
+    lock_ = slot;
+  }
+  ~DownloadSlot() {
+    {
+      std::lock_guard lock(registry_.download_locks_lock);
+      auto it = registry_.download_locks.find(key_);
+      if (it != registry_.download_locks.end() && it->second == lock_) registry_.download_locks.erase(it);
+    }
+    if (held_) lock_->unlock();
+  }
+  DownloadSlot(const DownloadSlot&) = delete;
+  DownloadSlot& operator=(const DownloadSlot&) = delete;
+
+  void acquire() {
+    lock_->lock();
+    held_ = true;
+  }
+
+ private:
+  BankRegistry& registry_;
+  DownloadKey key_;
+  std::shared_ptr<std::mutex> lock_;
+  bool held_ = false;
+};
+
+// Writes next to the target, flushes to disk, then renames over the target
+// in one step: a crash leaves either no file or the whole file.
+bool store_file(const fs::path& target, const std::string& bytes) {
+  std::string hex;
+  for (char c : random_uuid_v4()) {
+    if (c != '-') hex += c;
+  }
+  fs::path temp = target;
+  temp.replace_extension("tmp." + hex);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  UniqueFd owner(fd);
+  bool ok = true;
+  size_t written = 0;
+  while (ok && written < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else written += static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(owner.release()) != 0) ok = false;
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable; a failure here loses nothing written.
+  if (int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<TextbookAudioSource> qualify_textbook_audio(std::string_view bank_code,
+                                                          std::string_view path) {
+  if (bank_code == "jft-basic") {
+    if (path == "irodori-audio/manifest.json") return TextbookAudioSource{"jft-basic", true};
+    if (path.starts_with("irodori-audio/") && ends_with_any_case(path, ".mp3")) {
+      return TextbookAudioSource{"jft-basic", false};
+    }
+    return std::nullopt;
+  }
+  if (bank_code == "agri" || bank_code == "crop" || bank_code == "livestock") {
+    if (path == "textbooks/agri-listening-manifest.json") return TextbookAudioSource{"agri", true};
+    if (path.starts_with("textbooks/audio/") &&
+        (ends_with_any_case(path, ".mp3") || ends_with_any_case(path, ".m4a"))) {
+      return TextbookAudioSource{"agri", false};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<BankResponse> serve_textbook_audio(BankRegistry& registry, std::string_view bank_code,
+                                                 std::string_view path,
+                                                 const std::optional<std::string>& range) {
+  auto qualified = qualify_textbook_audio(bank_code, path);
+  if (!qualified) return std::nullopt;
+  auto base = public_assets_dir(registry);
+  if (!base) return std::nullopt;
+  // A base that does not exist yet is created below; a link is refused.
+  struct stat st {};
+  if (::lstat(base->c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return std::nullopt;
+
+  std::vector<std::string> segments{"textbook-audio", qualified->source};
+  for (auto& piece : split_path(path)) segments.push_back(std::move(piece));
+  const std::string content_type = content_type_for_name(path);
+
+  if (auto cached = serve_cached(*base, segments, content_type, range)) return cached;
+  const DownloadKey key{qualified->source, std::string(path)};
+  if (recently_failed(registry, key)) return not_found_response();
+
+  DownloadSlot slot(registry, key);
+  slot.acquire();  // waits while another request fetches the same file
+  if (auto cached = serve_cached(*base, segments, content_type, range)) return cached;
+  if (recently_failed(registry, key)) return not_found_response();
+
+  auto target = create_dirs_under_base(*base, segments);
+  if (!target) return std::nullopt;
+  auto bytes = download_textbook_audio(registry.audio, qualified->source, path, qualified->manifest);
+  if (!bytes.ok() || !store_file(*target, *bytes)) {
+    remember_failure(registry, key);
+    return not_found_response();
+  }
+  if (auto stored = serve_cached(*base, segments, content_type, range)) return stored;
+  return not_found_response();
+}
+
+Result<std::string> download_textbook_audio(const AudioCacheSettings& settings,
+                                            std::string_view source, std::string_view path,
+                                            bool manifest) {
+  std::string url = settings.content_origin.empty() ? content_origin() : settings.content_origin;
+  url += "/public-assets/textbook-audio/";
+  url += percent_encode_path_segment(source);
+  for (const auto& piece : split_path(path)) url += "/" + percent_encode_path_segment(piece);
+
+  HttpClientConfig config;
+  config.total_timeout = settings.download_timeout;
+  auto client = HttpClient::create(config);
+  if (!client.ok()) return client.failure();
+
+  HttpRequest request;
+  request.url = url;
+  // Stops at the cap + 1 byte; an announced length over it is refused
+  // before any body byte arrives.
+  request.max_body_bytes = TEXTBOOK_AUDIO_MAX_BYTES;
+  HttpOutcome outcome = (*client)->fetch(request);
+  if (!outcome.ok()) {
+    if (outcome.error->kind == HttpErrorKind::TooLarge) return fail(std::string(ASSET_SIZE_OUT_OF_RANGE));
+    return fail(outcome.error->text);
+  }
+  const HttpResponse& response = *outcome.response;
+  if (!response.is_success()) return fail("HTTP " + status_text(response.status));
+  if (response.content_length &&
+      (*response.content_length == 0 || *response.content_length > TEXTBOOK_AUDIO_MAX_BYTES)) {
+    return fail(std::string(ASSET_SIZE_OUT_OF_RANGE));
+  }
+  if (response.body.empty() || response.body.size() > TEXTBOOK_AUDIO_MAX_BYTES) {
+    return fail(std::string(ASSET_SIZE_OUT_OF_RANGE));
+  }
+  if (manifest && !nlohmann::json::accept(response.body)) return fail(std::string(INVALID_MANIFEST_JSON));
+  return std::move(outcome.response->body);
+}

@@ -1,0 +1,226 @@
+#include "bank/textbook_audio.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "bank/bank_request.h"
+#include "loopback_server.h"
+#include "pack_fixtures.h"
+#include "test_dir.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* const AGRI_TRACK = "/public-assets/textbook-audio/agri/textbooks/audio/T01-01.m4a";
+
+}  // namespace
+
+// A registry whose public-asset directory does not exist yet and whose
+// content server is a loopback server; the clock is ours.
+class TextbookAudioTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    assets = tmp / "data/public-assets";
+    set_public_assets_dir(*registry, assets);
+    registry->audio.content_origin = server.origin();
+    registry->audio.now = [this] { return now; };
+  }
+
+  BankResponse get(const std::string& path, std::optional<std::string> range = {}) {
+    return handle_bank_request(*registry, BankRequest{"GET", path, std::move(range)});
+  }
+
+  fs::path cached(const std::string& relative) const { return assets / "textbook-audio" / relative; }
+
+  TestDir tmp;
+  fs::path assets;
+  LoopbackServer server;
+  std::shared_ptr<BankRegistry> registry = new_bank_registry();
+  std::chrono::steady_clock::time_point now{};
+};
+
+TEST_F(TextbookAudioTest, QualifiesOnlyTheTwoTextbooks) {
+  struct Case {
+    const char* bank;
+    const char* path;
+    const char* source;  // nullptr: declined
+    bool manifest;
+  };
+  const Case cases[] = {
+      {"jft-basic", "irodori-audio/manifest.json", "jft-basic", true},
+      {"jft-basic", "irodori-audio/L01/01.MP3", "jft-basic", false},
+      {"jft-basic", "irodori-audio/01.m4a", nullptr, false},
+      {"jft-basic", "Irodori-audio/01.mp3", nullptr, false},
+      {"jft-basic", "textbooks/audio/T01.mp3", nullptr, false},
+      {"agri", "textbooks/agri-listening-manifest.json", "agri", true},
+      {"crop", "textbooks/audio/T01-01.M4A", "agri", false},
+      {"livestock", "textbooks/audio/T02-01.mp3", "agri", false},
+      {"livestock", "textbooks/audio/T02-01.wav", nullptr, false},
+      {"kaigo", "textbooks/audio/T01.mp3", nullptr, false},
+      {"hotel", "irodori-audio/01.mp3", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.bank) + " " + c.path);
+    auto q = qualify_textbook_audio(c.bank, c.path);
+    ASSERT_EQ(q.has_value(), c.source != nullptr);
+    if (q) {
+      EXPECT_EQ(q->source, c.source);
+      EXPECT_EQ(q->manifest, c.manifest);
+    }
+  }
+}
+
+TEST_F(TextbookAudioTest, TenParallelRangeRequestsCauseOneDownload) {
+  const std::string track = patterned_bytes(100000, 3);
+  const std::pair<std::string, std::string> key{"agri", "textbooks/audio/T01-01.m4a"};
+  // The server holds its answer until all ten requests wait on the file's
+  // download lock (each holds a share of it besides the table's own).
+  server.serve(AGRI_TRACK, [&](const SeenRequest&) {
+    for (int i = 0; i < 5000; ++i) {
+      {
+        std::lock_guard lock(registry->download_locks_lock);
+        auto it = registry->download_locks.find(key);
+        if (it != registry->download_locks.end() && it->second.use_count() == 11) break;
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+    return Reply::bytes(track, "audio/mp4");
+  });
+  std::vector<BankResponse> answers(10);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 10; ++i) {
+    threads.emplace_back([&, i] {
+      const std::string range = "bytes=" + std::to_string(i * 1000) + "-" + std::to_string(i * 1000 + 9);
+      // crop and livestock share the agriculture cache.
+      answers[i] = get(i % 2 ? "/zv-banks/crop/textbooks/audio/T01-01.m4a"
+                             : "/zv-banks/livestock/textbooks/audio/T01-01.m4a",
+                       range);
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(server.hits(AGRI_TRACK), 1);
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(answers[i].status, 206);
+    EXPECT_EQ(answers[i].content_type, "audio/mp4");
+    EXPECT_EQ(answers[i].body, track.substr(static_cast<size_t>(i) * 1000, 10));
+    EXPECT_EQ(answers[i].content_range,
+              "bytes " + std::to_string(i * 1000) + "-" + std::to_string(i * 1000 + 9) + "/100000");
+  }
+  EXPECT_EQ(TestDir::read(cached("agri/textbooks/audio/T01-01.m4a")), track);
+  // Only the stored file is left: no temporary file, no lock entry.
+  EXPECT_EQ(std::distance(fs::directory_iterator(cached("agri/textbooks/audio")), fs::directory_iterator()), 1);
+  EXPECT_TRUE(registry->download_locks.empty());
+  // Later requests are served from disk.
+  EXPECT_EQ(get("/zv-banks/agri/textbooks/audio/T01-01.m4a").body, track);
+  EXPECT_EQ(server.hits(AGRI_TRACK), 1);
+}
+
+TEST_F(TextbookAudioTest, RefusesBodiesOfTheWrongSizeAndStoresNothing) {
+  const uint64_t cap = TEXTBOOK_AUDIO_MAX_BYTES;
+  struct Case {
+    const char* name;
+    Reply reply;
+    int status;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"empty body", Reply::bytes(""), 404});
+  cases.push_back({"one byte over, announced", Reply::bytes(std::string(cap + 1, 'a')), 404});
+  cases.push_back({"over, chunked", Reply::bytes(std::string(cap + 4096, 'a')).with_fault(Fault::NoContentLength), 404});
+  cases.push_back({"server error", Reply::code(500, "down"), 404});
+  cases.push_back({"exactly the cap", Reply::bytes(std::string(cap, 'a')), 200});
+  int n = 0;
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "T" + std::to_string(++n) + ".mp3";
+    server.serve("/public-assets/textbook-audio/agri/textbooks/audio/" + name, std::move(c.reply));
+    auto r = get("/zv-banks/agri/textbooks/audio/" + name);
+    EXPECT_EQ(r.status, c.status);
+    if (c.status == 404) {
+      EXPECT_EQ(r.body, "not found");
+      EXPECT_FALSE(fs::exists(cached("agri/textbooks/audio/" + name)));
+    } else {
+      EXPECT_EQ(fs::file_size(cached("agri/textbooks/audio/" + name)), cap);
+    }
+  }
+}
+
+TEST_F(TextbookAudioTest, ManifestsMustBeJsonWhileAudioIsNotInspected) {
+  server.serve("/public-assets/textbook-audio/jft-basic/irodori-audio/manifest.json", Reply::bytes("not json"));
+  server.serve("/public-assets/textbook-audio/agri/textbooks/agri-listening-manifest.json",
+               Reply::json(R"({"tracks":[]})"));
+  server.serve("/public-assets/textbook-audio/jft-basic/irodori-audio/L1/a b.mp3", Reply::bytes("not json"));
+  EXPECT_EQ(get("/zv-banks/jft-basic/irodori-audio/manifest.json").status, 404);
+  EXPECT_FALSE(fs::exists(cached("jft-basic/irodori-audio/manifest.json")));
+  auto manifest = get("/zv-banks/crop/textbooks/agri-listening-manifest.json");
+  EXPECT_EQ(manifest.status, 200);
+  EXPECT_EQ(manifest.content_type, "application/json");
+  // The space is percent-encoded on the way to the server.
+  auto track = get("/zv-banks/jft-basic/irodori-audio/L1/a%20b.mp3");
+  EXPECT_EQ(track.status, 200);
+  EXPECT_EQ(track.content_type, "audio/mpeg");
+  EXPECT_EQ(track.body, "not json");
+}
+
+TEST_F(TextbookAudioTest, AFileInAMountedPackIsServedFromThePack) {
+  PackBuildOptions options;
+  options.exam_id = "jft-basic";
+  options.chunk_size = 64;
+  mount_pack(*registry, install_test_pack(tmp / "pack", {{"textbooks/manifest.json", "[]"}}, options));
+  auto r = get("/zv-banks/jft-basic/irodori-audio/manifest.json");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "[]");
+  EXPECT_EQ(server.total_hits(), 0);
+}
+
+TEST_F(TextbookAudioTest, ADeadServerIsAskedAgainOnlyAfterAWhile) {
+  const char* remote = "/public-assets/textbook-audio/agri/textbooks/audio/T09.mp3";
+  server.serve(remote, Reply::code(503));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(get("/zv-banks/agri/textbooks/audio/T09.mp3").status, 404);
+  EXPECT_EQ(server.hits(remote), 1);
+  now += registry->audio.failure_memory;
+  server.serve(remote, Reply::bytes("ok"));
+  EXPECT_EQ(get("/zv-banks/agri/textbooks/audio/T09.mp3").status, 200);
+  EXPECT_EQ(server.hits(remote), 2);
+}
+
+TEST_F(TextbookAudioTest, AnEmptyCachedFileCountsAsMissing) {
+  tmp.write("data/public-assets/textbook-audio/agri/textbooks/audio/T03.mp3", "");
+  server.serve("/public-assets/textbook-audio/agri/textbooks/audio/T03.mp3", Reply::bytes("sound"));
+  auto r = get("/zv-banks/agri/textbooks/audio/T03.mp3");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "sound");
+  EXPECT_EQ(TestDir::read(cached("agri/textbooks/audio/T03.mp3")), "sound");
+}
+
+TEST_F(TextbookAudioTest, LinksAlongTheCachePathRefuseWithoutDownloading) {
+  server.serve("/public-assets/textbook-audio/agri/textbooks/audio/T04.mp3", Reply::bytes("sound"));
+  fs::create_directories(tmp / "elsewhere");
+  fs::create_directories(cached("agri"));
+  fs::create_directory_symlink(tmp / "elsewhere", cached("agri/textbooks"));
+  EXPECT_EQ(get("/zv-banks/agri/textbooks/audio/T04.mp3").status, 404);
+  EXPECT_EQ(server.total_hits(), 0);
+  EXPECT_TRUE(fs::is_empty(tmp / "elsewhere"));
+
+  // A public-asset directory that is itself a link.
+  fs::create_directory_symlink(tmp / "elsewhere", tmp / "assets-link");
+  set_public_assets_dir(*registry, tmp / "assets-link");
+  EXPECT_EQ(get("/zv-banks/agri/textbooks/audio/T04.mp3").status, 404);
+  EXPECT_EQ(server.total_hits(), 0);
+}
+
+TEST(TextbookAudioDownload, NamesTheRemoteFileWithEncodedSegments) {
+  LoopbackServer server;
+  server.serve("/public-assets/textbook-audio/agri/textbooks/audio/日本 1.mp3", Reply::bytes("x"));
+  AudioCacheSettings settings;
+  settings.content_origin = server.origin();
+  auto bytes = download_textbook_audio(settings, "agri", "textbooks/audio/日本 1.mp3", false);
+  ASSERT_TRUE(bytes.ok()) << bytes.error();
+  EXPECT_EQ(*bytes, "x");
+  auto missing = download_textbook_audio(settings, "agri", "textbooks/audio/none.mp3", false);
+  EXPECT_EQ(missing.error(), "HTTP 404 Not Found");
+}
