@@ -2,15 +2,17 @@
 // and resident memory (the process and its WebKit helper processes), for
 // the application and for a bare WebKitGTK window on a blank page, in the
 // same run. Runs under the DISPLAY it is given (bench/startup/run.sh makes
-// one). Target: the application within 1.3 times the bare window.
+// one). Target: the application within 1.3 times the bare window. Given the
+// application built with only the stand-in page, it shows that too, which
+// tells the shell's own cost from the page's.
 //
-//   node bench/startup/run.mjs <zorvik binary> <bare_webview binary> [runs]
+//   node bench/startup/run.mjs <zorvik binary> <bare_webview binary> [runs] [stand-in binary]
 import { spawn } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, existsSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-const [app, bare, runsArg] = process.argv.slice(2);
+const [app, bare, runsArg, standin] = process.argv.slice(2);
 const runs = Number(runsArg ?? 5);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -75,10 +77,11 @@ async function measure(binary) {
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-const results = { app: [], bare: [] };
+const results = { app: [], bare: [], standin: [] };
 for (let i = 0; i < runs; i++) {
   results.bare.push(await measure(bare));
   results.app.push(await measure(app));
+  if (standin) results.standin.push(await measure(standin));
 }
 const row = (name, list) => ({
   name,
@@ -87,10 +90,16 @@ const row = (name, list) => ({
 });
 const a = row("application", results.app);
 const b = row("bare WebKitGTK window", results.bare);
+const line = (name, millis, mem) => console.log(`  ${name.padEnd(28)} ${millis}   ${mem}`);
+const figures = (r) => line(r.name, `${r.millis.toFixed(0).padStart(6)} ms`, `${r.rssMiB.toFixed(1).padStart(7)} MiB resident`);
+const ratios = (name, x) =>
+  line(name, `${(x.millis / b.millis).toFixed(2).padStart(6)} × `, `${(x.rssMiB / b.rssMiB).toFixed(2).padStart(7)} ×`);
 console.log(`start-up to first command, median of ${runs} runs`);
-for (const r of [a, b]) {
-  console.log(`  ${r.name.padEnd(24)} ${r.millis.toFixed(0).padStart(6)} ms   ${r.rssMiB.toFixed(1).padStart(7)} MiB resident`);
+figures(a);
+figures(b);
+ratios("ratio (target ≤ 1.30)", a);
+if (standin) {
+  const c = row("shell with stand-in page", results.standin);
+  figures(c);
+  ratios("ratio of the shell alone", c);
 }
-const timeRatio = a.millis / b.millis;
-const memRatio = a.rssMiB / b.rssMiB;
-console.log(`  ratio                    ${timeRatio.toFixed(2).padStart(6)} ×    ${memRatio.toFixed(2).padStart(7)} ×   (target ≤ 1.30)`);

@@ -28,3 +28,17 @@ target_link_libraries(zorvik PRIVATE zorvik_core PkgConfig::GTK3 PkgConfig::WEBK
 # The yardstick of bench/startup: a bare WebKitGTK window on a blank page.
 add_executable(bench_bare_webview EXCLUDE_FROM_ALL bench/startup/bare_webview.cpp)
 target_link_libraries(bench_bare_webview PRIVATE PkgConfig::GTK3 PkgConfig::WEBKIT)
+
+# The application with only the stand-in page embedded: bench/startup shows
+# it beside the real one, which tells the shell's own cost from the page's.
+set(ZORVIK_STANDIN_EMBED_DIR ${CMAKE_BINARY_DIR}/embedded-standin)
+add_custom_command(
+  OUTPUT ${ZORVIK_STANDIN_EMBED_DIR}/assets.s ${ZORVIK_STANDIN_EMBED_DIR}/assets_table.cpp
+  COMMAND embed_assets ${ZORVIK_STANDIN_EMBED_DIR} ${CMAKE_SOURCE_DIR}/src/app/placeholder
+  DEPENDS embed_assets ${CMAKE_SOURCE_DIR}/src/app/placeholder/index.html
+  COMMENT "Embedding the stand-in page"
+  VERBATIM)
+set_source_files_properties(${ZORVIK_STANDIN_EMBED_DIR}/assets.s PROPERTIES LANGUAGE ASM GENERATED TRUE)
+add_executable(bench_zorvik_standin EXCLUDE_FROM_ALL src/app/main.cpp ${ZORVIK_PLATFORM_SOURCES}
+  ${ZORVIK_STANDIN_EMBED_DIR}/assets.s ${ZORVIK_STANDIN_EMBED_DIR}/assets_table.cpp)
+target_link_libraries(bench_zorvik_standin PRIVATE zorvik_core PkgConfig::GTK3 PkgConfig::WEBKIT)
