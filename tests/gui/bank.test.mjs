@@ -1,0 +1,137 @@
+// The zorvik-bank scheme seen from the page in the real web view: a file of
+// an installed pack mounted at start-up, a byte range with the headers the
+// page may read, a refusal, a public asset and a textbook track fetched from
+// a loopback content server, all cross-origin from the page's own origin.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import { test } from "node:test";
+
+import { BINARY, DATA_ID, startApp, tempDir } from "./lib/harness.mjs";
+
+const PACK_BUILDER = path.join(path.dirname(BINARY ?? ""), "pack_builder");
+
+// Installs a crop pack the way the installer leaves it: the pack directory
+// (built by the pack builder) and its record in vault/installed_packs.json.
+function installCropPack(dataDir) {
+  const source = tempDir("zorvik-pack-src-");
+  try {
+    writeFileSync(path.join(source, "bundle.json"), JSON.stringify({ exam: "crop", title: "作物" }));
+    writeFileSync(path.join(source, "ten.bin"), "0123456789");
+    const packDir = path.join(dataDir, "packs", "ssw1-agriculture-crop", "1.0.0");
+    execFileSync(PACK_BUILDER, [
+      "--source", source, "--exam-id", "ssw1-agriculture-crop", "--version", "1.0.0",
+      "--chunk-size", "7", "--installed", packDir,
+    ]);
+    const meta = JSON.parse(readFileSync(path.join(packDir, "meta.seal"), "utf8"));
+    mkdirSync(path.join(dataDir, "vault"), { recursive: true });
+    const record = { exam_id: "ssw1-agriculture-crop", tier: "full", version: "1.0.0", total_bytes: meta.total_bytes };
+    writeFileSync(path.join(dataDir, "vault", "installed_packs.json"),
+      JSON.stringify({ "ssw1-agriculture-crop": record }, null, 2));
+  } finally {
+    rmSync(source, { recursive: true, force: true });
+  }
+}
+
+// A content server on 127.0.0.1 that knows one agriculture track.
+async function startContentServer(t, track) {
+  const hits = [];
+  const server = http.createServer((req, res) => {
+    hits.push(req.url);
+    if (req.url === "/public-assets/textbook-audio/agri/textbooks/audio/T01-01.mp3") {
+      res.writeHead(200, { "content-type": "audio/mpeg", "content-length": track.length });
+      res.end(track);
+    } else {
+      res.writeHead(404);
+      res.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  t.after(() => new Promise((resolve) => server.close(resolve)));
+  return { origin: `http://127.0.0.1:${server.address().port}`, hits };
+}
+
+// Fetches from the page; answers status, the headers the page can read, the
+// body as text and the response type ("cors" for a cross-origin answer).
+const FETCH_SCRIPT = `
+  const [requests, done] = arguments;
+  (async () => {
+    const out = [];
+    for (const [url, headers] of requests) {
+      try {
+        const r = await fetch(url, { headers });
+        const seen = {};
+        for (const name of ["content-type", "content-length", "content-range", "accept-ranges"]) {
+          seen[name] = r.headers.get(name);
+        }
+        out.push({ status: r.status, type: r.type, headers: seen, body: await r.text() });
+      } catch (e) {
+        out.push({ error: String(e) });
+      }
+    }
+    return out;
+  })().then(done, (e) => done([{ error: String(e) }]));`;
+
+test("the page fetches pack files, ranges, refusals, assets and audio through zorvik-bank", async (t) => {
+  const home = tempDir();
+  t.after(() => rmSync(home, { recursive: true, force: true }));
+  const dataDir = path.join(home, DATA_ID);
+  installCropPack(dataDir);
+  mkdirSync(path.join(dataDir, "public-assets", "fonts", "th"), { recursive: true });
+  writeFileSync(path.join(dataDir, "public-assets", "fonts", "th", "x.woff2"), "wOF2 font");
+  const track = Buffer.from("ID3 a short track of textbook audio");
+  const content = await startContentServer(t, track);
+
+  const app = await startApp(t, { dataHome: home, env: { ZORVIK_CONTENT_ORIGIN: content.origin } });
+  assert.match(await app.url(), /^zorvik:\/\/localhost\//);
+  const bundle = JSON.stringify({ exam: "crop", title: "作物" });
+  const base = "zorvik-bank://localhost";
+  const [whole, range, missing, unsafe, font, audio] = await app.execAsync(FETCH_SCRIPT, [
+    [`${base}/zv-banks/crop/bundle.json?v=1`, {}],
+    [`${base}/zv-banks/crop/ten.bin`, { Range: "bytes=2-5" }],
+    [`${base}/zv-banks/crop/missing.json`, {}],
+    [`${base}/zv-banks/crop/%2e%2e/bundle.json`, {}],
+    [`${base}/zv-assets/fonts/th/x.woff2`, {}],
+    [`${base}/zv-banks/crop/textbooks/audio/T01-01.mp3`, { Range: "bytes=6-10" }],
+  ]);
+
+  assert.deepEqual(whole, {
+    status: 200,
+    type: "cors",
+    headers: {
+      "content-type": "application/json",
+      "content-length": String(Buffer.byteLength(bundle)),
+      "content-range": null,
+      "accept-ranges": "bytes",
+    },
+    body: bundle,
+  });
+  assert.deepEqual(range, {
+    status: 206,
+    type: "cors",
+    headers: {
+      "content-type": "application/octet-stream",
+      "content-length": "4",
+      "content-range": "bytes 2-5/10",
+      "accept-ranges": "bytes",
+    },
+    body: "2345",
+  });
+  assert.equal(missing.status, 404);
+  assert.equal(missing.body, "not found");
+  assert.equal(unsafe.status, 404);
+  assert.equal(font.status, 200);
+  assert.equal(font.headers["content-type"], "font/woff2");
+  assert.equal(font.body, "wOF2 font");
+  assert.equal(audio.status, 206);
+  assert.equal(audio.headers["content-type"], "audio/mpeg");
+  assert.equal(audio.headers["content-range"], `bytes 6-10/${track.length}`);
+  assert.equal(audio.body, "short");
+  assert.deepEqual(content.hits, ["/public-assets/textbook-audio/agri/textbooks/audio/T01-01.mp3"]);
+  assert.deepEqual(
+    readFileSync(path.join(dataDir, "public-assets", "textbook-audio", "agri", "textbooks", "audio", "T01-01.mp3")),
+    track,
+  );
+});
