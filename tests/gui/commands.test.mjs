@@ -72,9 +72,11 @@ test("open_external_url hands the normalised address to xdg-open", async (t) => 
   assert.equal(opened, "https://example.com/a%20b\n");
 });
 
-test("zorvik-bank answers the page (a clear status until content is served)", async (t) => {
+test("zorvik-bank answers the app origin across origins", async (t) => {
   const app = await startApp(t);
+  // No pack is installed in a fresh data directory: a plain 404 that the
+  // page can read (a missing CORS header would reject the fetch instead).
   const status = await app.execAsync(`const done = arguments[0];
     fetch("zorvik-bank://localhost/zv-banks/crop/bundle.json").then((r) => done(r.status), (e) => done(String(e)));`);
-  assert.equal(typeof status, "number", String(status));
+  assert.equal(status, 404);
 });
