@@ -28,9 +28,11 @@ test("a foreign URL never loads in an app window", async (t) => {
   chmodSync(path.join(dir, "bin", "xdg-open"), 0o755);
   const app = await startApp(t, { env: { PATH: `${path.join(dir, "bin")}:${process.env.PATH}` } });
 
-  // Script navigation, a new window and the driver's own navigation.
+  // Script navigation, a new window, a frame and the driver's own navigation.
   await app.exec(`location.href = arguments[0];`, url);
   await app.exec(`window.open(arguments[0], "_blank");`, url);
+  await app.exec(`const f = document.createElement("iframe"); f.src = arguments[0];
+    document.body.appendChild(f);`, url);
   await app.setTimeouts({ pageLoad: 3000 });
   await app.request("POST", "/url", { url }).catch(() => {});
   await sleep(1000);
