@@ -124,6 +124,10 @@ TEST_F(PublicAssets, RefusesBadDownloadsAndKeepsTheCachedFile) {
   cases.push_back({"redirected to another host",
                    Reply::redirect("https://localhost:" + port + "/elsewhere.woff2"),
                    "Unexpected locale asset origin"});
+  LoopbackServer plain;  // same host, plain http
+  plain.serve("/elsewhere.woff2", Reply::bytes(FONT));
+  cases.push_back({"redirected to http", Reply::redirect(plain.url("/elsewhere.woff2")),
+                   "Unexpected locale asset origin"});
   world.content.serve("/elsewhere.woff2", Reply::bytes(FONT));
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
