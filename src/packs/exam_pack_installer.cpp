@@ -32,13 +32,15 @@ void retire_version(const RuntimeState& runtime, const std::string& exam_id,
 
 // Mounts the new pack and records it as one critical section with every
 // other mount and writer of installed_packs.json. The superseded version is
-// removed only once the new record is on disk: if the write fails, the old
-// record still names a directory that opens.
+// removed only once the new record is on disk; if the record cannot be
+// written, the pack mounted before is mounted again, so what is served
+// still matches what is recorded.
 Result<void> mount_and_record(const RuntimeState& runtime, const std::string& exam_id,
                               const CloudManifestResponse& manifest) {
   std::lock_guard store(runtime.packs.store_lock());
   auto pack = open_installed_pack(runtime, exam_id, manifest.version);
   if (!pack.ok()) return pack.failure();
+  const auto previous = find_mounted_pack(*runtime.registry, exam_id);
   mount_pack(*runtime.registry, std::move(*pack));
 
   std::optional<std::string> superseded;
@@ -58,7 +60,10 @@ Result<void> mount_and_record(const RuntimeState& runtime, const std::string& ex
     std::fprintf(stderr, "zorvik: installed_packs.json could not be read; kept it as %s\n",
                  damaged_copy.c_str());
   }
-  if (!written.ok()) return written;
+  if (!written.ok()) {
+    if (previous) mount_pack(*runtime.registry, previous);
+    return written;
+  }
   if (superseded) retire_version(runtime, exam_id, *superseded);
   return success();
 }
@@ -75,7 +80,10 @@ Result<ExamPackResult> install_locked(const InstallContext& context, const std::
     from_version = record->version;
     if (mode == InstallMode::ReuseInstalled &&
         open_installed_pack(runtime, exam_id, record->version).ok()) {
-      if (!is_exam_mounted(*runtime.registry, exam_id)) remount_installed_packs(runtime);
+      // Mounted, but another version (an install whose record could not be
+      // written): mount what the record names, like a missing mount.
+      const auto mounted = find_mounted_pack(*runtime.registry, exam_id);
+      if (!mounted || mounted->version != record->version) remount_installed_packs(runtime);
       return ExamPackResult{exam_id, std::string(category_id), record->tier, record->version,
                             false, std::nullopt};
     }

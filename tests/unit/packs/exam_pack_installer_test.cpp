@@ -416,3 +416,27 @@ TEST(ManifestRequest, AddressCarriesTheEncodedVersion) {
             "https://api.test/v1/packages/ssw1-bus/manifest?from_version=1.2.0-rc.1");
   EXPECT_EQ(percent_encode_query_value("a b&c=d#e/é"), "a%20b%26c%3Dd%23e%2F%C3%A9");
 }
+
+TEST(ExamPackInstaller, UnwritableRecordKeepsServingTheRecordedVersion) {
+  PackWorld world;
+  world.publish(CROP, "1.0.0", sample_pack_files("1.0.0"));
+  ASSERT_TRUE(world.ensure("crop").ok());
+  world.publish(CROP, "2.0.0", sample_pack_files("2.0.0"));
+  const auto vault = world.runtime->vault_dir;
+  // A vault below a regular file: reading finds nothing, writing fails.
+  write_test_file(world.data / "blocked", "x");
+  world.runtime->vault_dir = world.data / "blocked" / "vault";
+
+  auto result = world.update("crop");
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error(), "write temp failed: Not a directory");
+  EXPECT_EQ(world.served(CROP, "bundle.json"), sample_pack_files("1.0.0")[0].second);
+  EXPECT_TRUE(std::filesystem::exists(world.version_dir(CROP, "1.0.0") / "meta.seal"));
+
+  // With the vault back, the recorded version is still reused as it is.
+  world.runtime->vault_dir = vault;
+  auto reused = world.ensure("crop");
+  ASSERT_TRUE(reused.ok()) << reused.error();
+  EXPECT_FALSE(reused->downloaded);
+  EXPECT_EQ(reused->version, "1.0.0");
+}
