@@ -95,10 +95,10 @@ class FakeAudio extends EventTarget implements AudioLike {
   pause() {
     this.paused = true;
   }
-  addEventListener(type: string, listener: () => void) {
+  override addEventListener(type: string, listener: () => void) {
     super.addEventListener(type, listener);
   }
-  removeEventListener(type: string, listener: () => void) {
+  override removeEventListener(type: string, listener: () => void) {
     super.removeEventListener(type, listener);
   }
   advance(to: number) {
