@@ -23,6 +23,7 @@ import {
   type LiveExam,
 } from "../session/activeExam";
 import { showToast } from "../shell/statusToast";
+import { HomeDialogs, isHomeOwnedDialog } from "./HomeDialogs";
 import { HomeMenu, type HomeDialog } from "./HomeMenu";
 import { HOME_START, toggleTargetExam, type HomeNav } from "./homeModel";
 
@@ -59,6 +60,7 @@ export function HomeScreen(props: HomeScreenProps) {
   const [liveExam, setLiveExam] = useState<LiveExam | undefined>(undefined);
   const [now, setNow] = useState(() => Date.now());
   const [packUpdates, setPackUpdates] = useState(0);
+  const [dialog, setDialog] = useState<HomeDialog | null>(null);
   const liveRef = useRef<LiveExam | undefined>(undefined);
   liveRef.current = liveExam;
 
@@ -137,28 +139,37 @@ export function HomeScreen(props: HomeScreenProps) {
     setLiveExam(undefined);
   };
 
+  const closeDialog = useCallback(() => setDialog(null), []);
+  const openDialog = (which: HomeDialog) => {
+    if (isHomeOwnedDialog(which)) setDialog(which);
+    else props.onOpenDialog?.(which);
+  };
+
   return (
-    <HomeMenu
-      nav={nav}
-      language={language}
-      progress={progress}
-      activeRun={liveExam ? { mode: "exam", categoryId: liveExam.paper.categoryId, exam: liveExam } : undefined}
-      now={now}
-      pool={pool}
-      loading={loadingExam !== "" && loadingExam === nav.examId}
-      targetExamIds={prefs.targetExamIds}
-      examList={examList}
-      packUpdateCount={packUpdates}
-      isDesktop={isDesktopShell()}
-      appVersion={__APP_VERSION__}
-      onNavigate={setNav}
-      onLanguageChange={setAppLocale}
-      onStartMock={(paper) => props.onStartMock?.(paper)}
-      onStartPractice={(paper) => props.onStartPractice?.(paper)}
-      onResume={() => liveRef.current && props.onResume?.(liveRef.current)}
-      onDiscardActive={discardActive}
-      onOpenDialog={(dialog) => props.onOpenDialog?.(dialog)}
-      onToggleTarget={(examId) => updatePrefs((p) => ({ ...p, ...toggleTargetExam(p, examId) }))}
-    />
+    <>
+      <HomeMenu
+        nav={nav}
+        language={language}
+        progress={progress}
+        activeRun={liveExam ? { mode: "exam", categoryId: liveExam.paper.categoryId, exam: liveExam } : undefined}
+        now={now}
+        pool={pool}
+        loading={loadingExam !== "" && loadingExam === nav.examId}
+        targetExamIds={prefs.targetExamIds}
+        examList={examList}
+        packUpdateCount={packUpdates}
+        isDesktop={isDesktopShell()}
+        appVersion={__APP_VERSION__}
+        onNavigate={setNav}
+        onLanguageChange={setAppLocale}
+        onStartMock={(paper) => props.onStartMock?.(paper)}
+        onStartPractice={(paper) => props.onStartPractice?.(paper)}
+        onResume={() => liveRef.current && props.onResume?.(liveRef.current)}
+        onDiscardActive={discardActive}
+        onOpenDialog={openDialog}
+        onToggleTarget={(examId) => updatePrefs((p) => ({ ...p, ...toggleTargetExam(p, examId) }))}
+      />
+      <HomeDialogs dialog={dialog} language={language} onClose={closeDialog} />
+    </>
   );
 }
