@@ -73,3 +73,17 @@ function(zorvik_link_pack_builder_into_tests)
   endif()
 endfunction()
 cmake_language(DEFER CALL zorvik_link_pack_builder_into_tests)
+
+# The request fuzzer, in a build of its own configured with clang and
+# -DZORVIK_FUZZ=ON (tests/sanitizers/run.sh sets the sanitizer flags for the
+# whole build, so the handler and everything it calls are instrumented).
+option(ZORVIK_FUZZ "Build the libFuzzer target over the zorvik-bank handler (clang)" OFF)
+if(ZORVIK_FUZZ)
+  add_executable(fuzz_bank_request tests/fuzz/bank_request_fuzz.cpp)
+  target_link_libraries(fuzz_bank_request PRIVATE zorvik_pack_builder)
+  target_link_options(fuzz_bank_request PRIVATE -fsanitize=fuzzer)
+endif()
+
+# bench/bank: serving throughput of a large pack (run on demand).
+add_executable(bench_bank_serving EXCLUDE_FROM_ALL bench/bank/serving.cpp)
+target_link_libraries(bench_bank_serving PRIVATE zorvik_pack_builder)

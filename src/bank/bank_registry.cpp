@@ -55,6 +55,20 @@ void ChunkLru::remove_exam(std::string_view exam_id) {
   }
 }
 
+std::unique_ptr<std::string> ChunkBufferPool::take() {
+  std::lock_guard lock(lock_);
+  if (spare_.empty()) return nullptr;
+  auto buffer = std::move(spare_.back());
+  spare_.pop_back();
+  return buffer;
+}
+
+void ChunkBufferPool::give(std::unique_ptr<std::string> buffer) {
+  if (!buffer || buffer->capacity() < MIN_BYTES) return;
+  std::lock_guard lock(lock_);
+  if (spare_.size() < CAPACITY) spare_.push_back(std::move(buffer));
+}
+
 std::shared_ptr<BankRegistry> new_bank_registry() { return std::make_shared<BankRegistry>(); }
 
 void purge_chunk_cache(BankRegistry& registry, std::string_view exam_id) {
@@ -112,27 +126,46 @@ std::optional<fs::path> public_assets_dir(const BankRegistry& registry) {
 
 namespace {
 
-Result<ChunkBytes> read_chunk_file(const fs::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail("read chunk failed: " + std::string(std::strerror(errno)));
-  UniqueFd owner(fd);
+std::string errno_text() { return std::strerror(errno); }
+
+// Reads the whole file into the buffer (sized from the file's length, grown
+// if the file grew meanwhile).
+Result<void> read_whole_fd(int fd, std::string& bytes) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return fail("read chunk failed: " + std::string(std::strerror(errno)));
-  auto bytes = std::make_shared<std::string>();
-  bytes->resize(static_cast<size_t>(st.st_size));
+  if (::fstat(fd, &st) != 0) return fail(errno_text());
+  bytes.resize(static_cast<size_t>(st.st_size));
   size_t filled = 0;
+  char probe[4096];
   while (true) {
-    if (filled == bytes->size()) bytes->resize(bytes->size() + 65536);  // the file grew
-    ssize_t n = ::read(fd, bytes->data() + filled, bytes->size() - filled);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail("read chunk failed: " + std::string(std::strerror(errno)));
-    }
+    // Once the announced length is in, probe through a small buffer, so the
+    // usual end of file costs no reallocation of the chunk.
+    const bool full = filled == bytes.size();
+    ssize_t n = full ? ::read(fd, probe, sizeof probe) : ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(errno_text());
     if (n == 0) break;
+    if (full) bytes.append(probe, static_cast<size_t>(n));
     filled += static_cast<size_t>(n);
   }
-  bytes->resize(filled);
-  return ChunkBytes(std::move(bytes));
+  bytes.resize(filled);
+  return success();
+}
+
+Result<ChunkBytes> read_chunk_file(const fs::path& path, const std::shared_ptr<ChunkBufferPool>& pool) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return fail("read chunk failed: " + errno_text());
+  std::unique_ptr<std::string> buffer = pool->take();
+  if (!buffer) buffer = std::make_unique<std::string>();
+  if (auto read = read_whole_fd(fd.get(), *buffer); !read.ok()) {
+    pool->give(std::move(buffer));
+    return fail("read chunk failed: " + read.error());
+  }
+  // The last reader's release hands the buffer back to the pool.
+  std::weak_ptr<ChunkBufferPool> home = pool;
+  return ChunkBytes(buffer.release(), [home](const std::string* bytes) {
+    std::unique_ptr<std::string> owned(const_cast<std::string*>(bytes));
+    if (auto pool = home.lock()) pool->give(std::move(owned));
+  });
 }
 
 // Removes the in-flight entry only when it is still the one this request
@@ -166,7 +199,8 @@ Result<ChunkBytes> load_chunk(BankRegistry& registry, const ChunkCacheKey& key) 
       return hit;
     }
   }
-  auto chunk = read_chunk_file(join_path_string(key.chunks_dir, chunk_file_name(key.index)));
+  auto chunk = read_chunk_file(join_path_string(key.chunks_dir, chunk_file_name(key.index)),
+                               registry.chunk_buffers);
   registry.chunk_file_reads.fetch_add(1, std::memory_order_relaxed);
   if (chunk.ok()) {
     std::lock_guard cache(registry.chunk_cache_lock);

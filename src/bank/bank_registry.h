@@ -50,6 +50,24 @@ using ChunkBytes = std::shared_ptr<const std::string>;
 
 inline constexpr size_t CHUNK_CACHE_CAPACITY = 16;
 
+// Buffers of chunks that left the cache and that no reader holds any more,
+// kept for the next chunk load: a sweep over a pack larger than the cache
+// then reads into memory that is already mapped instead of faulting in and
+// zeroing fresh pages for every chunk. Holds at most CAPACITY buffers.
+class ChunkBufferPool {
+ public:
+  static constexpr size_t CAPACITY = 2;
+  // Smaller buffers are cheap to allocate and are not kept.
+  static constexpr size_t MIN_BYTES = size_t{1} << 20;
+
+  std::unique_ptr<std::string> take();
+  void give(std::unique_ptr<std::string> buffer);
+
+ private:
+  std::mutex lock_;
+  std::vector<std::unique_ptr<std::string>> spare_;
+};
+
 // Least-recently-used map of chunks. Not synchronised: the registry's
 // chunk_cache mutex guards it.
 class ChunkLru {
@@ -102,6 +120,8 @@ struct BankRegistry {
 
   mutable std::shared_mutex public_assets_dir_lock;
   std::optional<std::filesystem::path> public_assets_dir;
+
+  std::shared_ptr<ChunkBufferPool> chunk_buffers = std::make_shared<ChunkBufferPool>();
 
   // Chunk files read from disk so far (tests and benchmarks watch it).
   std::atomic<uint64_t> chunk_file_reads{0};

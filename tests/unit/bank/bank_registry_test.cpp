@@ -223,3 +223,30 @@ TEST(BankRegistry, FindsEntriesInSearchOrderWithTheManifestFallback) {
   EXPECT_FALSE(find_mounted_entry(crop_first, registry->mounted, "nope.json"));
   EXPECT_FALSE(find_mounted_entry({"ssw1-bus"}, registry->mounted, "bundle.json"));
 }
+
+TEST(ChunkBuffers, RecycledBuffersHoldOnlyTheirNewChunk) {
+  // 1 MiB chunks (large enough to be recycled), more than the cache holds,
+  // the last one short. Slices kept from the first sweep must stay intact
+  // while later chunks are read into recycled buffers.
+  TestDir tmp;
+  const size_t chunk = size_t{1} << 20;
+  const std::string content = patterned_bytes(20 * chunk + 1000, 5);
+  auto pack = install_test_pack(tmp / "pack", {{"all.bin", content}}, crop_options(chunk));
+  auto registry = new_bank_registry();
+  std::vector<SharedSlice> kept;
+  for (int sweep = 0; sweep < 2; ++sweep) {
+    for (uint64_t offset = 0; offset < content.size(); offset += chunk / 2) {
+      const uint64_t len = std::min<uint64_t>(chunk, content.size() - offset);
+      auto slices = read_pack_span_slices(*registry, *pack, offset, len);
+      ASSERT_TRUE(slices.ok()) << slices.error();
+      std::string joined;
+      for (const auto& s : *slices) joined += s.bytes;
+      ASSERT_EQ(joined, content.substr(offset, len)) << "sweep " << sweep << " offset " << offset;
+      if (sweep == 0 && offset % (4 * chunk) == 0) kept.push_back(slices->front());
+    }
+  }
+  for (size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept[i].bytes, std::string_view(content).substr(i * 4 * chunk, kept[i].bytes.size())) << i;
+  }
+  EXPECT_EQ(registry->chunk_file_reads.load(), 42u);
+}

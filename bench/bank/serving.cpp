@@ -1,0 +1,190 @@
+// Serving throughput of a 256 MiB pack: whole files through read_pack_span
+// and through the zorvik-bank handler, beside a raw read() of the same chunk
+// files, warm (in the page cache) and cold (dropped from it first), with
+// one reader and with eight. Prints MiB/s and the two ratios the content
+// protocol aims for: handler warm >= 0.8 x raw warm, eight readers >= 4 x
+// one reader.
+//
+//   bench_bank_serving [pack MiB] [rounds]     (defaults 256, 3)
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bank/bank_request.h"
+#include "pack_builder.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr uint64_t MIB = uint64_t{1} << 20;
+constexpr uint64_t CHUNK_SIZE = 8 * MIB;
+constexpr uint64_t FILE_SIZE = 3 * MIB + 12345;  // files straddle chunk boundaries
+
+[[noreturn]] void die(const std::string& why) {
+  std::fprintf(stderr, "bench_bank_serving: %s\n", why.c_str());
+  std::exit(1);
+}
+
+// Drops the files from the page cache (clean pages only; no root needed).
+void drop_page_cache(const std::vector<fs::path>& files) {
+  for (const auto& f : files) {
+    int fd = ::open(f.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+}
+
+uint64_t raw_read(const fs::path& file, std::vector<char>& buffer) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) die("open " + file.string());
+  uint64_t total = 0;
+  while (true) {
+    ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n <= 0) break;
+    total += static_cast<uint64_t>(n);
+  }
+  ::close(fd);
+  return total;
+}
+
+// Runs work(reader, count) on `readers` threads; answers MiB/s over the
+// bytes they report.
+double timed(int readers, const std::function<uint64_t(int, int)>& work) {
+  std::atomic<uint64_t> bytes{0};
+  std::vector<std::thread> threads;
+  const auto start = Clock::now();
+  for (int r = 0; r < readers; ++r) {
+    threads.emplace_back([&, r] { bytes += work(r, readers); });
+  }
+  for (auto& t : threads) t.join();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return static_cast<double>(bytes.load()) / MIB / seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const uint64_t pack_mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
+  char templ[] = "/var/tmp/zorvik-bench-XXXXXX";
+  if (!::mkdtemp(templ)) die("mkdtemp");
+  const fs::path root = templ;
+
+  // The pack: files of a little over 3 MiB filling pack_mib, 8 MiB chunks.
+  PackFileList files;
+  uint64_t made = 0;
+  for (int i = 0; made < pack_mib * MIB; ++i) {
+    const uint64_t size = std::min(FILE_SIZE, pack_mib * MIB - made);
+    std::string bytes(size, '\0');
+    for (uint64_t j = 0; j < size; j += 4096) bytes[j] = static_cast<char>(i + j / 4096);
+    files.emplace_back("book/" + std::to_string(i) + ".pdf", std::move(bytes));
+    made += size;
+  }
+  PackBuildOptions options{.exam_id = "ssw1-bus", .chunk_size = CHUNK_SIZE};
+  auto built = build_pack(files, options);
+  if (!built) die(built.error());
+  if (auto w = write_installed_pack(*built, root / "pack"); !w) die(w.error());
+  auto pack = load_pack_dir(root / "pack", "ssw1-bus", std::nullopt);
+  if (!pack) die(pack.error());
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) names.push_back(name);
+  files.clear();
+  std::vector<fs::path> chunk_files;
+  for (const auto& entry : fs::directory_iterator(root / "pack/chunks")) chunk_files.push_back(entry.path());
+  std::sort(chunk_files.begin(), chunk_files.end());
+
+  std::printf("pack: %llu MiB, %zu files, %zu chunk files of %llu MiB; %u hardware threads\n",
+              static_cast<unsigned long long>(pack_mib), names.size(), chunk_files.size(),
+              static_cast<unsigned long long>(CHUNK_SIZE / MIB), std::thread::hardware_concurrency());
+
+  // Reader r of n takes the r-th of n contiguous blocks of the items, so
+  // readers work on different chunks as separate requests usually do.
+  auto block = [](size_t count, int r, int n) {
+    return std::pair{count * static_cast<size_t>(r) / static_cast<size_t>(n),
+                     count * static_cast<size_t>(r + 1) / static_cast<size_t>(n)};
+  };
+  auto raw = [&](int r, int n) {
+    std::vector<char> buffer(CHUNK_SIZE);
+    uint64_t total = 0;
+    auto [from, to] = block(chunk_files.size(), r, n);
+    for (size_t i = from; i < to; ++i) total += raw_read(chunk_files[i], buffer);
+    return total;
+  };
+  std::shared_ptr<BankRegistry> registry;
+  auto span = [&](int r, int n) {
+    uint64_t total = 0;
+    auto [from, to] = block(names.size(), r, n);
+    for (size_t i = from; i < to; ++i) {
+      const VirtualFileEntry& e = (*pack)->files->at(names[i]);
+      auto bytes = read_pack_span(*registry, **pack, e.offset, e.length);
+      if (!bytes) die(bytes.error());
+      total += bytes->size();
+    }
+    return total;
+  };
+  auto handler = [&](int r, int n) {
+    uint64_t total = 0;
+    auto [from, to] = block(names.size(), r, n);
+    for (size_t i = from; i < to; ++i) {
+      auto answer = handle_bank_request(*registry, {"GET", "/zv-banks/unso-bus/" + names[i], std::nullopt});
+      if (answer.status != 200) die("handler answered " + std::to_string(answer.status));
+      total += answer.body_size();
+    }
+    return total;
+  };
+
+  struct Row {
+    const char* name;
+    std::function<uint64_t(int, int)> work;
+    double best[2][2] = {};  // [cold/warm][1 reader/8 readers]
+  };
+  Row rows[] = {{"raw read() of the chunk files", raw}, {"read_pack_span", span}, {"handler (GET whole file)", handler}};
+  for (int round = 0; round < rounds; ++round) {
+    for (auto& row : rows) {
+      for (int warm = 0; warm < 2; ++warm) {
+        for (int many = 0; many < 2; ++many) {
+          // Cold: a new registry and no chunk file in the page cache. Warm:
+          // after one untimed pass of the same work, the steady state of
+          // serving the pack again and again.
+          registry = new_bank_registry();
+          mount_pack(*registry, *pack);
+          if (warm) timed(many ? 8 : 1, row.work);
+          else drop_page_cache(chunk_files);
+          const double mibs = timed(many ? 8 : 1, row.work);
+          row.best[warm][many] = std::max(row.best[warm][many], mibs);
+        }
+      }
+    }
+  }
+
+  std::printf("\n%-32s %12s %12s %12s %12s\n", "MiB/s (best of rounds)", "cold x1", "cold x8", "warm x1", "warm x8");
+  for (const auto& row : rows) {
+    std::printf("%-32s %12.0f %12.0f %12.0f %12.0f\n", row.name, row.best[0][0], row.best[0][1], row.best[1][0],
+                row.best[1][1]);
+  }
+  const double raw_warm = rows[0].best[1][0];
+  std::printf("\nhandler warm x1 / raw warm x1:        %.2f (target >= 0.80)\n", rows[2].best[1][0] / raw_warm);
+  std::printf("read_pack_span warm x1 / raw warm x1: %.2f\n", rows[1].best[1][0] / raw_warm);
+  std::printf("handler warm x8 / handler warm x1:    %.2f (target >= 4.00)\n", rows[2].best[1][1] / rows[2].best[1][0]);
+  std::printf("handler cold x8 / handler cold x1:    %.2f\n", rows[2].best[0][1] / rows[2].best[0][0]);
+  // What the machine itself gives eight readers, for judging the line above.
+  std::printf("raw warm x8 / raw warm x1:            %.2f\n", rows[0].best[1][1] / raw_warm);
+
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  return 0;
+}
