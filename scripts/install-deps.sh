@@ -10,6 +10,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   # build
   build-essential cmake pkg-config clang
+  libclang-rt-14-dev  # libFuzzer and the sanitizer runtimes for clang
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libssl-dev
   zlib1g-dev libbrotli-dev brotli nlohmann-json3-dev
   # tests

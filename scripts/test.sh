@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test suite after a build: native unit and integration tests
-# (ctest), the page's tests, and the GUI tests under Xvfb. Exits non-zero
+# (ctest), the page's tests, the GUI tests under Xvfb and the sanitizer
+# runs of the content protocol. Exits non-zero
 # when any suite fails, after running all of them, and ends with each
 # runner's closing line and one line that adds them up.
 set -uo pipefail
@@ -18,7 +19,7 @@ if [ -f ui/package.json ] && grep -q '"test"' ui/package.json; then
   (cd ui && npm test --silent) 2>&1 | tee -a "$LOG" || status=1
 fi
 
-for suite in tests/gui/run.sh; do
+for suite in tests/gui/run.sh tests/sanitizers/run.sh; do
   if [ -x "$suite" ]; then
     echo "== $suite"
     "$suite" 2>&1 | tee -a "$LOG" || status=1

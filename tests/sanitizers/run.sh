@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Sanitizer runs of the content protocol, each bounded in time:
+# - the chunk-cache and textbook-audio concurrency tests under
+#   ThreadSanitizer (gcc, build dir build-tsan);
+# - the libFuzzer target over the zorvik-bank request handler with
+#   AddressSanitizer and UBSan (clang, build dir build-fuzz), for
+#   FUZZ_SECONDS (default 60) from the seeds in tests/fuzz/seeds.
+# Each build compiles only what its run needs. Ends with the line
+# "N passed, N failed" (one count per run) and exits non-zero on a failure.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+ROOT="$PWD"
+JOBS="${JOBS:-$(nproc)}"
+FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
+passed=0
+failed=0
+outcome() {
+  if [ "$1" -eq 0 ]; then passed=$((passed + 1)); echo "-- $2: passed"
+  else failed=$((failed + 1)); echo "-- $2: FAILED"; fi
+}
+
+echo "== ThreadSanitizer: chunk cache and textbook audio concurrency"
+(
+  set -e
+  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_C_FLAGS="-fsanitize=thread" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+  cmake --build build-tsan -j"$JOBS" --target unit_bank >/dev/null
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build-tsan/unit_bank \
+    --gtest_filter='PackSpan.ManyReadersLoadEachChunkOnce:TextbookAudioTest.TenParallelRangeRequestsCauseOneDownload' \
+    --gtest_repeat=3
+)
+outcome $? "tsan"
+
+echo "== libFuzzer: zorvik-bank request handler for ${FUZZ_SECONDS}s"
+(
+  set -e
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZORVIK_FUZZ=ON -DZORVIK_BUILD_TESTS=OFF \
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
+    -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  cmake --build build-fuzz -j"$JOBS" --target fuzz_bank_request >/dev/null
+  corpus="$(mktemp -d /tmp/zorvik-fuzz-corpus.XXXXXX)"
+  trap 'rm -rf "$corpus"' EXIT
+  cd build-fuzz
+  ./fuzz_bank_request -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
+    -dict="$ROOT/tests/fuzz/bank_request.dict" -print_final_stats=1 \
+    "$corpus" "$ROOT/tests/fuzz/seeds" 2>&1 | tail -n 25
+)
+outcome $? "fuzz"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
