@@ -5,7 +5,7 @@ import { useAppLocale } from "../prefs/prefsStore";
 import { FixedStage } from "../shell/FixedStage";
 import { StatusToast } from "../shell/statusToast";
 import { StandaloneTextbookRoot } from "./StandaloneTextbookRoot";
-import { HomeScreen } from "../home/HomeScreen";
+import { SessionFlow } from "../session/SessionFlow";
 
 export function isStandaloneTextbook(search: string): boolean {
   return new URLSearchParams(search).get("standalone") === "textbook";
@@ -16,7 +16,7 @@ function MainRoot() {
   useDocumentLanguage(language);
   return (
     <FixedStage>
-      <HomeScreen />
+      <SessionFlow />
       <StatusToast />
     </FixedStage>
   );

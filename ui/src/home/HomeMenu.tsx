@@ -304,6 +304,7 @@ function HomeBody(props: HomeMenuProps & { tone: "green" | "blue" | "grey"; onOp
           title={practice.title}
           detail={`${count} ${app.questionUnit}`}
           tone={tone}
+          testId="practice-start"
           onClick={() => props.onStartPractice?.(practice)}
         />
       </div>

@@ -136,7 +136,8 @@ const clampIndex = (value: unknown, count: number): number => {
 const textList = (value: unknown): string[] => (Array.isArray(value) ? value.filter((v): v is string => typeof v === "string") : []);
 const numberOr = (value: unknown, fallback: number): number => (typeof value === "number" && Number.isFinite(value) ? value : fallback);
 
-function officialLanguages(paper: Paper): string[] {
+/** The languages a paper's mock exam may be taken in: its exam's official languages, else its own, else Japanese. */
+export function officialExamLanguages(paper: Pick<Paper, "examConfig" | "languages">): string[] {
   const config = paper.examConfig;
   if (config?.officialExamLanguages?.length) return config.officialExamLanguages;
   if (paper.languages?.length) return paper.languages;
@@ -178,7 +179,7 @@ export function restoreActiveExam(record: ActiveExamSession, mockPapers: readonl
     mode: "exam",
     id: record.id,
     paper,
-    lang: officialLanguages(paper).includes(record.lang) ? record.lang : "ja",
+    lang: officialExamLanguages(paper).includes(record.lang) ? record.lang : "ja",
     volume: record.volume,
     deadline: record.deadline,
     phase,

@@ -1,0 +1,330 @@
+// The root screen of the main window: shows the screen of the current phase,
+// owns the live session and the progress record, and carries out what the
+// flow reducer decides: the progress record is written after every change,
+// a live mock exam is stored after every change and removed when it ends,
+// and a stored exam is restored once at start-up.
+import { useEffect, useMemo, useReducer, useRef, type ReactNode } from "react";
+import { categoryOfId } from "../catalog";
+import { allMockPapers, loadBank } from "../bank/loader";
+import { raiseBankRevision } from "../bank/revision";
+import { isAnswered, isCorrectAnswer } from "../checking/answerCheck";
+import { HomeScreen } from "../home/HomeScreen";
+import { appText, formatText, uiText } from "../locale/uiText";
+import { setAppLocale, useAppLocale, usePrefs } from "../prefs/prefsStore";
+import { persistProgress } from "../progress/persist";
+import { largestRunId, loadProgress } from "../progress/store";
+import { QuestionRunner } from "../runner/QuestionRunner";
+import { EXAM_CHROME, chromeModeText } from "../runner/runnerText";
+import { ModalDialog } from "../shell/ModalDialog";
+import { DialogActionButton } from "../shell/buttons";
+import { clearToast, showToast } from "../shell/statusToast";
+import { loadActiveExam, removeActiveExam, restoreActiveExam, saveActiveExam, type LiveExam } from "./activeExam";
+import { homeCrumb, sessionCrumbs, type CrumbPart } from "./breadcrumbs";
+import { FlowSummary } from "./FlowSummary";
+import { examMenuNav, initialFlow, reduceFlow, type FlowState, type LiveSession, type StartRequest } from "./sessionFlow";
+import "./session.css";
+
+function initFlow(): FlowState {
+  const progress = loadProgress();
+  return initialFlow(progress, largestRunId(progress, loadActiveExam()?.id));
+}
+
+function stopSpeech(): void {
+  try {
+    window.speechSynthesis?.cancel();
+  } catch {
+    // Nothing is speaking where speech is missing.
+  }
+}
+
+function asLiveExam(live: LiveSession): LiveExam {
+  return { mode: "exam", id: live.id, paper: live.paper, lang: live.lang, volume: live.volume, deadline: live.deadline, phase: live.phase, progress: live.progress };
+}
+
+export function SessionFlow() {
+  const language = useAppLocale();
+  const prefs = usePrefs();
+  const [state, dispatch] = useReducer(reduceFlow, undefined, initFlow);
+  const { live, phase } = state;
+
+  // Start-up: the stored mock exam's bank is made available silently, then it is restored once.
+  useEffect(() => {
+    const record = loadActiveExam();
+    if (!record) return;
+    const categoryId = record.categoryId || categoryOfId(record.paperId) || "";
+    if (!categoryId) {
+      removeActiveExam();
+      return;
+    }
+    let cancelled = false;
+    void loadBank(categoryId).then((bank) => {
+      if (cancelled || !bank) return;
+      raiseBankRevision();
+      const restored = restoreActiveExam(record, allMockPapers());
+      if (restored) dispatch({ type: "restore", live: restored });
+      else removeActiveExam();
+    });
+    return () => {
+      cancelled = true;
+    };
+  }, []);
+
+  // The progress record is written after every change.
+  const writtenProgress = useRef(state.progress);
+  useEffect(() => {
+    if (writtenProgress.current === state.progress) return;
+    writtenProgress.current = state.progress;
+    persistProgress(state.progress, language);
+  }, [state.progress, language]);
+
+  // A live mock exam is stored after every change; when it goes, its record goes.
+  const storedLive = useRef<LiveSession | undefined>(undefined);
+  useEffect(() => {
+    if (storedLive.current === live) return;
+    const before = storedLive.current;
+    storedLive.current = live;
+    if (live?.mode === "exam") saveActiveExam(live);
+    else if (before?.mode === "exam") removeActiveExam();
+  }, [live]);
+
+  useEffect(() => {
+    if (state.stopSpeech > 0) stopSpeech();
+  }, [state.stopSpeech]);
+
+  useEffect(() => {
+    const toast = state.toast;
+    if (!toast) return;
+    const app = appText(language);
+    showToast(toast.key === "clearedMockToast" ? formatText(app.clearedMockToast, { title: toast.title ?? "" }) : app.timedOutResumeToast);
+    // Shown once per toast; a language change does not show it again.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [state.toast?.seq]);
+
+  const start = (request: StartRequest) => {
+    clearToast();
+    dispatch({ type: "start", request, uiLang: language, now: Date.now() });
+  };
+
+  let screen: ReactNode = null;
+  if (phase === "answer" && live) {
+    screen = <LiveRunner key={live.id} live={live} state={state} dispatch={dispatch} language={language} candidateName={prefs.candidateName} />;
+  } else if (phase === "summary" && state.result) {
+    screen = (
+      <FlowSummary
+        attempt={state.result}
+        language={language}
+        goHomeTo={(nav) => dispatch({ type: "goHomeTo", nav })}
+        openReview={(filter) => dispatch({ type: "openReview", filter })}
+        redoInPractice={(attempt) => start({ paper: attempt.paper, mode: "practice", parentId: attempt.id })}
+        retake={(paper) => start({ paper, mode: "exam" })}
+      />
+    );
+  } else if (phase === "review" && state.result) {
+    const attempt = state.result;
+    screen = (
+      <ExamReview
+        key={`${attempt.id}-${state.reviewFilter}`}
+        state={state}
+        dispatch={dispatch}
+        language={language}
+        candidateName={prefs.candidateName}
+      />
+    );
+  } else {
+    screen = (
+      <HomeScreen
+        nav={state.nav}
+        onNavigate={(nav) => dispatch({ type: "navigate", nav })}
+        progress={state.progress}
+        liveExam={live?.mode === "exam" ? asLiveExam(live) : undefined}
+        onStartMock={(paper) => start({ paper, mode: "exam" })}
+        onStartPractice={(paper) => start({ paper, mode: "practice", scope: `${paper.categoryId}·all` })}
+        onResume={() => dispatch({ type: "resume" })}
+        onDiscardActive={() => dispatch({ type: "abandon" })}
+        onExamBegan={(exam) => dispatch({ type: "examBegan", live: exam })}
+        onExamTimedOut={(exam, usedSec) => {
+          dispatch({ type: "examBegan", live: exam });
+          dispatch({ type: "finish", answers: exam.progress.answers, usedSec, timedOut: true, now: Date.now(), toast: true });
+        }}
+      />
+    );
+  }
+
+  return (
+    <>
+      {screen}
+      <FlowDialogs state={state} dispatch={dispatch} language={language} />
+    </>
+  );
+}
+
+type Dispatch = (action: Parameters<typeof reduceFlow>[1]) => void;
+
+function Crumbs({ parts, onLeave }: { parts: CrumbPart[]; onLeave?: (part: CrumbPart) => void }) {
+  return (
+    <>
+      {parts.map((part, i) => (
+        <span key={i}>
+          {i > 0 ? <span className="zv-runner-crumb-sep">›</span> : null}
+          <span className="zv-runner-crumb-part" title={part.label}>
+            {onLeave && part.nav ? (
+              <button type="button" className="zv-runner-crumb" onClick={() => onLeave(part)}>
+                {part.label}
+              </button>
+            ) : (
+              part.label
+            )}
+          </span>
+        </span>
+      ))}
+    </>
+  );
+}
+
+function LiveRunner({ live, state, dispatch, language, candidateName }: { live: LiveSession; state: FlowState; dispatch: Dispatch; language: ReturnType<typeof useAppLocale>; candidateName: string }) {
+  const practice = live.mode === "practice";
+  const crumbLanguage = practice ? language : "en";
+  const parts = useMemo(() => sessionCrumbs(live.paper, live.mode, crumbLanguage), [live.paper, live.mode, crumbLanguage]);
+  const section = live.paper.sections[live.progress.sec];
+  const sectionCrumb = practice && section ? [{ label: language === "ja" && section.titleJa ? section.titleJa : section.title }, { label: formatText(appText(language).questionIndex, { n: live.progress.qi + 1 }) }] : [];
+  const askLeave = (part: CrumbPart) => part.nav && dispatch({ type: "askLeave", label: part.label, nav: part.nav });
+  return (
+    <QuestionRunner
+      paper={live.paper}
+      mode={live.mode}
+      lang={live.lang}
+      uiLang={language}
+      onLocaleChange={practice ? setAppLocale : undefined}
+      audioVolume={live.volume}
+      favorites={state.progress.favorites}
+      candidateName={candidateName}
+      breadcrumb={<Crumbs parts={[...parts, ...sectionCrumb]} onLeave={practice ? askLeave : undefined} />}
+      initialProgress={live.progress}
+      initialSpeed={practice ? state.progress.practiceSpeedByExam[live.paper.categoryId] : undefined}
+      onProgress={(progress) => dispatch({ type: "progress", progress })}
+      onFinish={(answers, usedSec, timedOut) => dispatch({ type: "finish", answers, usedSec, timedOut, now: Date.now() })}
+      onExitToMenu={(answers) => dispatch({ type: "exitToMenu", answers })}
+      onPauseExam={() => dispatch({ type: "openExitDialog" })}
+      onBrandClick={() => (practice ? askLeave(homeCrumb(language)) : dispatch({ type: "openExitDialog" }))}
+      onToggleFavorite={practice ? (id) => dispatch({ type: "toggleFavorite", id }) : undefined}
+      onResetQuestions={practice ? (ids) => dispatch({ type: "resetQuestions", ids }) : undefined}
+      onSpeedChange={practice ? (speed) => dispatch({ type: "speed", speed }) : undefined}
+    />
+  );
+}
+
+/** The review of a finished mock exam: the runner, read-only, over the attempt. */
+function ExamReview({ state, dispatch, language, candidateName }: { state: FlowState; dispatch: Dispatch; language: ReturnType<typeof useAppLocale>; candidateName: string }) {
+  const attempt = state.result!;
+  const paper = attempt.paper;
+  const app = appText(language);
+  const initial = useMemo(() => {
+    const questions = paper.sections.flatMap((s, sec) => s.questions.map((q, qi) => ({ q, sec, qi })));
+    const firstWrong =
+      state.reviewFilter === "wrong"
+        ? questions.find(({ q }) => isAnswered(attempt.answers[q.id]) && !isCorrectAnswer(q, attempt.answers[q.id]))
+        : undefined;
+    return {
+      sec: firstWrong?.sec ?? 0,
+      qi: firstWrong?.qi ?? 0,
+      answers: attempt.answers,
+      flags: attempt.flags,
+      played: [],
+      checked: questions.map(({ q }) => q.id),
+      startedAt: attempt.at,
+      sectionStartedAt: attempt.at,
+      previousSectionMs: 0,
+      sectionExpired: false,
+      zoom: 1,
+    };
+  }, [attempt, paper, state.reviewFilter]);
+  const parts = [...sessionCrumbs(paper, "practice", language).slice(0, -1), { label: app.completedMocksTitle, nav: examMenuNav(paper, "practice", "attempts") }, { label: paper.title }];
+  return (
+    <QuestionRunner
+      paper={paper}
+      mode="exam"
+      lang={language}
+      uiLang={language}
+      onLocaleChange={setAppLocale}
+      favorites={state.progress.favorites}
+      candidateName={candidateName}
+      breadcrumb={<Crumbs parts={parts} onLeave={(part) => part.nav && dispatch({ type: "goHomeTo", nav: part.nav })} />}
+      initialProgress={initial}
+      examReview={{
+        usedSec: attempt.usedSec,
+        timedOut: attempt.timedOut,
+        at: attempt.at,
+        onSeenQuestion: (id) => dispatch({ type: "markReviewed", id }),
+        onBackToList: () => {
+          clearToast();
+          dispatch({ type: "closeReview" });
+        },
+        onClearExam: () => {
+          dispatch({ type: "clearMockPaper", paper });
+          dispatch({ type: "goHomeTo", nav: examMenuNav(paper, "practice", "attempts") });
+        },
+      }}
+      onBrandClick={() => dispatch({ type: "goHomeTo", nav: { industryId: "", examId: "", menu: "scope" } })}
+      onToggleFavorite={(id) => dispatch({ type: "toggleFavorite", id })}
+    />
+  );
+}
+
+function FlowDialogs({ state, dispatch, language }: { state: FlowState; dispatch: Dispatch; language: string }) {
+  const dialog = state.dialog;
+  if (!dialog) return null;
+  const app = appText(language);
+  const t = uiText(language);
+  const close = () => dispatch({ type: "closeDialog" });
+  switch (dialog.kind) {
+    case "exit":
+      return (
+        <ModalDialog title={EXAM_CHROME.exitExamTitle} width={560} language="en" tone="green" onBackdrop={close}>
+          <p>{EXAM_CHROME.exitExamBody}</p>
+          {language !== "en" ? <p className="zv-runner-hint-line">{chromeModeText(language).exitExamHint}</p> : null}
+          <div className="zv-runner-dialog-actions">
+            <DialogActionButton onClick={close}>{EXAM_CHROME.continueExam}</DialogActionButton>
+            <DialogActionButton look="green" data-testid="exit-exam-confirm" onClick={() => dispatch({ type: "abandon" })}>
+              {EXAM_CHROME.exitAndDiscard}
+            </DialogActionButton>
+          </div>
+        </ModalDialog>
+      );
+    case "replace":
+      return (
+        <ModalDialog title={app.activeMockExistsTitle} language={language} tone="green" onBackdrop={close}>
+          <p>{app.activeMockExistsDesc}</p>
+          <div className="zv-runner-dialog-actions">
+            <DialogActionButton onClick={() => dispatch({ type: "replaceResume" })}>{app.resumePreviousMock}</DialogActionButton>
+            <DialogActionButton look="green" onClick={() => dispatch({ type: "replaceFresh", uiLang: language, now: Date.now() })}>
+              {app.startFreshMock}
+            </DialogActionButton>
+          </div>
+        </ModalDialog>
+      );
+    case "retake":
+      return (
+        <ModalDialog title={app.retakeMockConfirmTitle} language={language} tone="green" onBackdrop={close}>
+          <p>{formatText(app.retakeMockConfirmBody, { title: dialog.request.paper.title })}</p>
+          <div className="zv-runner-dialog-actions">
+            <DialogActionButton onClick={close}>{t.cancel}</DialogActionButton>
+            <DialogActionButton look="green" onClick={() => dispatch({ type: "confirmRetake", uiLang: language, now: Date.now() })}>
+              {app.retakeMockConfirmBtn}
+            </DialogActionButton>
+          </div>
+        </ModalDialog>
+      );
+    case "leave":
+      return (
+        <ModalDialog title={app.leavePracticeTitle} language={language} tone="blue" onBackdrop={close}>
+          <p>{formatText(app.leavePracticeBody, { label: dialog.label })}</p>
+          <div className="zv-runner-dialog-actions">
+            <DialogActionButton onClick={close}>{app.continueAnswering}</DialogActionButton>
+            <DialogActionButton look="blue" onClick={() => dispatch({ type: "confirmLeave" })}>
+              {app.confirmLeaveBtn}
+            </DialogActionButton>
+          </div>
+        </ModalDialog>
+      );
+  }
+}

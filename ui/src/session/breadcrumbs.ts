@@ -1,0 +1,40 @@
+// Breadcrumbs of the exam screens: the mode label, the industry (left out
+// when it reads like the exam), the exam and the paper title. A live mock
+// exam reads in English; practice reads in the interface language and each
+// part names a place the learner may leave for.
+import { categoryDisplayName, industryDisplayName } from "../catalog";
+import type { Paper } from "../bank/types";
+import { industryOfExam, type HomeNav } from "../home/homeModel";
+import { appText, uiText } from "../locale/uiText";
+
+export interface CrumbPart {
+  label: string;
+  /** Where leaving from this part goes (practice only). */
+  nav?: HomeNav;
+}
+
+/** "第 3 套" reads "Mock 3" in English. */
+export function englishPaperTitle(title: string): string {
+  const m = /^第\s*(\d+)\s*套$/.exec(title.trim());
+  return m ? `Mock ${m[1]}` : title;
+}
+
+export function sessionCrumbs(paper: Paper, mode: "practice" | "exam", language: string): CrumbPart[] {
+  const t = uiText(language);
+  const categoryId = paper.categoryId;
+  const industryId = industryOfExam(categoryId);
+  const industry = industryId ? industryDisplayName(industryId, language) : "";
+  const exam = categoryDisplayName(categoryId, language);
+  const parts: CrumbPart[] = [
+    { label: mode === "exam" ? t.examMode : t.mode, nav: { mode, industryId: "", examId: "", menu: "scope" } },
+  ];
+  if (industry && industry !== exam) parts.push({ label: industry, nav: { mode, industryId, examId: "", menu: "scope" } });
+  parts.push({ label: exam, nav: { mode, industryId, examId: categoryId, menu: "scope" } });
+  parts.push({ label: language === "en" ? englishPaperTitle(paper.title) : paper.title });
+  return parts;
+}
+
+/** The start page as a leave target, named by its label. */
+export function homeCrumb(language: string): CrumbPart {
+  return { label: appText(language).homeLabel, nav: { industryId: "", examId: "", menu: "scope" } };
+}

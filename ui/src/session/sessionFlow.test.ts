@@ -1,0 +1,130 @@
+import { describe, expect, it } from "vitest";
+import type { Paper, Question } from "../bank/types";
+import { emptyProgress, type ProgressStore } from "../progress/types";
+import { initialFlow, reduceFlow, type FlowAction, type FlowState } from "./sessionFlow";
+import type { SessionProgress } from "./types";
+
+const T0 = 5_000_000;
+
+function question(id: string): Question {
+  return { id, type: "choice", text: id, tr: "", options: ["a", "b", "c", "d"], answer: 0 };
+}
+
+function paper(id: string, ids: string[]): Paper {
+  return {
+    id,
+    groupId: "g",
+    subjectId: "hotel",
+    categoryId: "hotel",
+    title: "第1套",
+    testName: "T",
+    fullName: "T",
+    minutes: 50,
+    languages: ["ja"],
+    sections: [{ title: "S", minutes: 30, questions: ids.map(question) }],
+  };
+}
+
+const MOCK = paper("mock-1", ["m1", "m2"]);
+const PRACTICE = paper("practice", ["q1", "q2", "q3"]);
+
+function apply(state: FlowState, ...actions: FlowAction[]): FlowState {
+  return actions.reduce(reduceFlow, state);
+}
+
+function fresh(progress: ProgressStore = emptyProgress()): FlowState {
+  return initialFlow(progress, 0);
+}
+
+const start = (p: Paper, mode: "practice" | "exam"): FlowAction => ({ type: "start", request: { paper: p, mode }, uiLang: "zh", now: T0 });
+
+function progressOf(state: FlowState, change: Partial<SessionProgress>): FlowAction {
+  return { type: "progress", progress: { ...state.live!.progress, ...change } };
+}
+
+describe("practice sessions", () => {
+  it("records a checked answer and the answer left behind when moving on", () => {
+    let s = apply(fresh(), start(PRACTICE, "practice"));
+    expect([s.phase, s.live?.mode, s.live?.id]).toEqual(["answer", "practice", 1]);
+    s = apply(s, progressOf(s, { answers: { q1: 0 }, checked: ["q1"] }));
+    s = apply(s, progressOf(s, { qi: 1, answers: { q1: 0, q2: 3 } }));
+    s = apply(s, progressOf(s, { qi: 2, answers: { q1: 0, q2: 3 } }));
+    expect(s.progress.evidence.map((e) => [e.questionId, e.correct, e.runId])).toEqual([
+      ["q1", true, 1],
+      ["q2", false, 1],
+    ]);
+    expect(s.progress.lastPracticePos).toEqual({ hotel: "q3" });
+  });
+
+  it("records an answered but unchecked question once when leaving, and nothing more the next time", () => {
+    let s = apply(fresh(), start(PRACTICE, "practice"));
+    s = apply(s, progressOf(s, { answers: { q1: 2 } }), { type: "goHome" });
+    expect(s.phase).toBe("choose");
+    expect(s.live).toBeUndefined();
+    expect(s.progress.evidence.map((e) => e.questionId)).toEqual(["q1"]);
+    // The next session starts with that answer checked; leaving unchanged records nothing.
+    s = apply(s, start(PRACTICE, "practice"));
+    expect(s.live?.progress).toMatchObject({ answers: { q1: 2 }, checked: ["q1"] });
+    s = apply(s, { type: "exitToMenu", answers: { q1: 2 } });
+    expect(s.progress.evidence).toHaveLength(1);
+    expect(s.progress.attempts).toEqual([]);
+  });
+
+  it("hides answers reset before the session starts", () => {
+    let s = apply(fresh(), start(PRACTICE, "practice"));
+    s = apply(s, progressOf(s, { answers: { q1: 0 }, checked: ["q1"] }), { type: "resetQuestions", ids: ["q1"] }, { type: "goHome" });
+    s = apply(s, start(PRACTICE, "practice"));
+    expect(s.live?.progress.answers).toEqual({});
+  });
+});
+
+describe("mock exams", () => {
+  it("starts straight in the first section and finishes into the summary once", () => {
+    let s = apply(fresh(), start(MOCK, "exam"));
+    expect([s.phase, s.live?.phase, s.live?.lang]).toEqual(["answer", "answer", "ja"]);
+    const finish: FlowAction = { type: "finish", answers: { m1: 0, m2: 1 }, usedSec: 90, timedOut: false, now: T0 + 90_000 };
+    s = apply(s, finish, finish);
+    expect(s.phase).toBe("summary");
+    expect(s.live).toBeUndefined();
+    expect(s.progress.attempts).toHaveLength(1);
+    expect(s.progress.attempts[0]).toMatchObject({ id: 1, usedSec: 90, repeated: false });
+    expect(s.progress.evidence.map((e) => [e.questionId, e.correct, e.mode])).toEqual([
+      ["m1", true, "exam"],
+      ["m2", false, "exam"],
+    ]);
+  });
+
+  it("asks before a retake and clears the earlier attempts, evidence and reviewed marks", () => {
+    let s = apply(fresh(), start(MOCK, "exam"), { type: "finish", answers: { m1: 0 }, usedSec: 5, timedOut: false, now: T0 }, { type: "markReviewed", id: "m1" });
+    s = apply(s, { type: "goHome" }, start(MOCK, "exam"));
+    expect(s.dialog?.kind).toBe("retake");
+    expect(s.live).toBeUndefined();
+    s = apply(s, { type: "confirmRetake", uiLang: "zh", now: T0 });
+    expect(s.progress).toMatchObject({ attempts: [], evidence: [], reviewed: [] });
+    expect([s.phase, s.live?.id, s.dialog]).toEqual(["answer", 2, undefined]);
+  });
+
+  it("offers to resume or replace a restored exam; replacing marks it abandoned", () => {
+    let s = apply(fresh(), start(MOCK, "exam"), { type: "goHome" });
+    expect([s.phase, s.live?.id]).toEqual(["choose", 1]);
+    s = apply(s, start(PRACTICE, "practice"));
+    expect(s.dialog?.kind).toBe("replace");
+    const resumed = apply(s, { type: "replaceResume" });
+    expect([resumed.phase, resumed.live?.id]).toEqual(["answer", 1]);
+    const replaced = apply(s, { type: "replaceFresh", uiLang: "zh", now: T0 });
+    expect(replaced.progress.abandonedMockIds).toEqual(["mock-1"]);
+    expect([replaced.live?.mode, replaced.live?.id]).toEqual(["practice", 2]);
+  });
+
+  it("abandons from the exit dialog without a result", () => {
+    const s = apply(fresh(), start(MOCK, "exam"), { type: "openExitDialog" }, { type: "abandon" });
+    expect([s.phase, s.live, s.dialog]).toEqual(["choose", undefined, undefined]);
+    expect(s.progress).toMatchObject({ abandonedMockIds: ["mock-1"], attempts: [] });
+  });
+
+  it("takes ids above a restored exam's id", () => {
+    const restored = { mode: "exam" as const, id: 7, paper: MOCK, lang: "ja", volume: 0.8, deadline: T0, phase: "answer" as const, progress: apply(fresh(), start(MOCK, "exam")).live!.progress };
+    const s = apply(fresh(), { type: "restore", live: restored }, { type: "abandon" }, start(PRACTICE, "practice"));
+    expect(s.live?.id).toBe(8);
+  });
+});

@@ -1,0 +1,350 @@
+// The session flow's logic as a pure reducer over the flow state and the
+// progress record: which screen is shown, the one live practice or mock-exam
+// session, starting, recording progress, finishing, abandoning and leaving.
+// Storage, toasts and speech are the component's side effects, derived from
+// the states this reducer gives (a live mock exam is stored, none removes it).
+import { paperQuestions } from "../bank/papers";
+import type { Paper } from "../bank/types";
+import { isAnswered } from "../checking/answerCheck";
+import { HOME_START, industryOfExam, type HomeNav } from "../home/homeModel";
+import {
+  appendEvidence,
+  clearMockPaper,
+  isPractised,
+  latestEvidence,
+  markAbandoned,
+  markReviewed,
+  recordFinishedRun,
+  resetPractice,
+  setPracticePosition,
+  setPracticeSpeed,
+  toggleFavorite,
+} from "../progress/store";
+import type { AttemptRecord, PracticeSpeed, ProgressStore, RunInfo } from "../progress/types";
+import type { LiveExam } from "./activeExam";
+import { emptySessionProgress, type ExamPhase, type SessionProgress } from "./types";
+
+export type SessionPhase = "choose" | "language" | "confirm" | "rules" | "sound" | "overview" | "answer" | "summary" | "review";
+
+export interface StartRequest {
+  paper: Paper;
+  mode: "practice" | "exam";
+  parentId?: number;
+  scope?: string;
+  initialQuestionId?: string;
+}
+
+export interface LiveSession extends StartRequest {
+  id: number;
+  lang: string;
+  volume: number;
+  deadline: number;
+  progress: SessionProgress;
+  phase: ExamPhase;
+}
+
+export type FlowDialog =
+  | { kind: "exit" }
+  | { kind: "replace"; request: StartRequest }
+  | { kind: "retake"; request: StartRequest }
+  | { kind: "leave"; label: string; nav: HomeNav };
+
+export interface FlowState {
+  phase: SessionPhase;
+  nav: HomeNav;
+  live?: LiveSession;
+  progress: ProgressStore;
+  /** The last attempt id handed out. */
+  lastId: number;
+  dialog?: FlowDialog;
+  /** The result shown in summary and review. */
+  result?: AttemptRecord;
+  reviewFilter: "wrong" | "all";
+  reviewReturn: SessionPhase;
+  scopePositions: Readonly<Record<string, string>>;
+  /** A toast to show: the component shows it when `seq` changes. */
+  toast?: { key: "clearedMockToast" | "timedOutResumeToast"; title?: string; seq: number };
+  /** Raised whenever speech must stop. */
+  stopSpeech: number;
+}
+
+export type FlowAction =
+  | { type: "restore"; live: LiveExam }
+  | { type: "start"; request: StartRequest; uiLang: string; now: number; skipRetake?: boolean }
+  | { type: "confirmRetake"; uiLang: string; now: number }
+  | { type: "replaceResume" }
+  | { type: "replaceFresh"; uiLang: string; now: number }
+  | { type: "closeDialog" }
+  | { type: "progress"; progress: SessionProgress }
+  | { type: "finish"; answers: Record<string, number | string>; usedSec: number; timedOut: boolean; now: number; toast?: boolean }
+  | { type: "exitToMenu"; answers: Record<string, number | string> }
+  | { type: "askLeave"; label: string; nav: HomeNav }
+  | { type: "confirmLeave" }
+  | { type: "openExitDialog" }
+  | { type: "abandon" }
+  | { type: "goHome" }
+  | { type: "goHomeTo"; nav: HomeNav }
+  | { type: "navigate"; nav: HomeNav }
+  | { type: "resume" }
+  | { type: "examBegan"; live: LiveExam }
+  | { type: "speed"; speed: PracticeSpeed }
+  | { type: "resetQuestions"; ids: string[] }
+  | { type: "toggleFavorite"; id: string }
+  | { type: "markReviewed"; id: string }
+  | { type: "openReview"; filter: "wrong" | "all" }
+  | { type: "closeReview" }
+  | { type: "clearMockPaper"; paper: Paper; silent?: boolean }
+  | { type: "updateProgress"; change: (record: ProgressStore) => ProgressStore };
+
+export const DEFAULT_VOLUME = 0.8;
+export const PREPARATION_MS = 10 * 60_000;
+
+export function initialFlow(progress: ProgressStore, lastId: number): FlowState {
+  return {
+    phase: "choose",
+    nav: HOME_START,
+    progress,
+    lastId,
+    reviewFilter: "all",
+    reviewReturn: "choose",
+    scopePositions: {},
+    stopSpeech: 0,
+  };
+}
+
+function runInfo(live: LiveSession): RunInfo {
+  const run: RunInfo = { id: live.id, paper: live.paper, mode: live.mode, lang: live.lang, progress: live.progress };
+  if (live.parentId !== undefined) run.parentId = live.parentId;
+  if (live.scope !== undefined) run.scope = live.scope;
+  return run;
+}
+
+function positionOf(paper: Paper, questionId: string | undefined): { sec: number; qi: number } | undefined {
+  if (!questionId) return undefined;
+  for (let sec = 0; sec < paper.sections.length; sec++) {
+    const qi = paper.sections[sec]!.questions.findIndex((q) => q.id === questionId);
+    if (qi >= 0) return { sec, qi };
+  }
+  return undefined;
+}
+
+function shownQuestionId(live: LiveSession): string | undefined {
+  return live.paper.sections[live.progress.sec]?.questions[live.progress.qi]?.id;
+}
+
+/**
+ * True when the latest evidence of the question already holds this value from
+ * this run, or from the run it was resumed from (a question that started the
+ * session checked with its recorded answer): leaving again records nothing.
+ */
+function alreadyRecorded(record: ProgressStore, live: LiveSession, id: string, value: unknown): boolean {
+  const latest = latestEvidence(record, id);
+  if (latest === undefined || latest.value !== value) return false;
+  return latest.runId === live.id || live.progress.checked.includes(id);
+}
+
+/** Records the answer of the question on screen of a practice session, once. */
+function recordShownAnswer(record: ProgressStore, live: LiveSession, answers = live.progress.answers): ProgressStore {
+  if (live.mode !== "practice") return record;
+  const id = shownQuestionId(live);
+  if (!id) return record;
+  const value = answers[id];
+  if (!isAnswered(value) || alreadyRecorded(record, live, id, value)) return record;
+  return appendEvidence(record, runInfo(live), answers, [id]);
+}
+
+/** Forgets remembered scope positions that point at these ids. */
+function forgetScopes(positions: Readonly<Record<string, string>>, ids: readonly string[]): Readonly<Record<string, string>> {
+  const gone = new Set(ids);
+  const kept = Object.entries(positions).filter(([, id]) => !gone.has(id));
+  return kept.length === Object.keys(positions).length ? positions : Object.fromEntries(kept);
+}
+
+/** Creates the live session (practice at once, a mock exam straight into its first section). */
+function createSession(state: FlowState, request: StartRequest, uiLang: string, now: number): FlowState {
+  const id = state.lastId + 1;
+  const progress = emptySessionProgress(now);
+  let record = state.progress;
+  if (request.mode === "practice") {
+    for (const q of paperQuestions(request.paper)) {
+      if (!isPractised(record, q.id)) continue;
+      const value = latestEvidence(record, q.id)?.value;
+      if (isAnswered(value)) {
+        progress.answers[q.id] = value as number | string;
+        progress.checked.push(q.id);
+      }
+    }
+  }
+  const startId = request.initialQuestionId ?? (request.scope ? state.scopePositions[request.scope] : undefined);
+  const at = positionOf(request.paper, startId);
+  if (at) {
+    progress.sec = at.sec;
+    progress.qi = at.qi;
+    if (request.mode === "practice" && startId) record = setPracticePosition(record, request.paper.categoryId, startId);
+  }
+  // Without the language page the exam language stays at its first choice, Japanese.
+  const lang = request.mode === "practice" ? uiLang : "ja";
+  const live: LiveSession = {
+    ...request,
+    id,
+    lang,
+    volume: DEFAULT_VOLUME,
+    deadline: now + PREPARATION_MS,
+    progress,
+    // The pre-exam pages are not part of this flow yet: a mock exam begins at once.
+    phase: "answer",
+  };
+  return { ...state, progress: record, lastId: id, live, phase: "answer", dialog: undefined };
+}
+
+function dropLive(state: FlowState): FlowState {
+  const { live: _live, ...rest } = state;
+  return { ...rest, stopSpeech: state.stopSpeech + 1 };
+}
+
+/** Leaves for the home screen: a live mock exam stays, a practice session is recorded and closed. */
+function leaveForHome(state: FlowState): FlowState {
+  const live = state.live;
+  if (live && live.mode === "practice") {
+    return { ...dropLive({ ...state, progress: recordShownAnswer(state.progress, live) }), phase: "choose", dialog: undefined };
+  }
+  return { ...state, phase: "choose", dialog: undefined, stopSpeech: state.stopSpeech + 1 };
+}
+
+function start(state: FlowState, request: StartRequest, uiLang: string, now: number, skipRetake: boolean): FlowState {
+  const paper = request.paper;
+  if (request.mode === "exam" && !skipRetake && state.progress.attempts.some((a) => a.mode === "exam" && a.paper.id === paper.id)) {
+    return { ...state, dialog: { kind: "retake", request } };
+  }
+  let s = state;
+  if (s.live?.mode === "practice") s = dropLive({ ...s, progress: recordShownAnswer(s.progress, s.live) });
+  if (s.live?.mode === "exam") return { ...s, dialog: { kind: "replace", request } };
+  return createSession(s, request, uiLang, now);
+}
+
+/** Practice progress: evidence for newly checked answers and for an answered question moved away from. */
+function recordPracticeProgress(state: FlowState, live: LiveSession, next: SessionProgress): FlowState {
+  const before = live.progress;
+  const wasChecked = new Set(before.checked);
+  const ids = next.checked.filter((id) => !wasChecked.has(id) || next.answers[id] !== before.answers[id]);
+  const moved = before.sec !== next.sec || before.qi !== next.qi;
+  let record = state.progress;
+  if (moved) {
+    const leftId = shownQuestionId(live);
+    const value = leftId ? next.answers[leftId] : undefined;
+    if (leftId && !ids.includes(leftId) && isAnswered(value) && !alreadyRecorded(record, live, leftId, value)) ids.push(leftId);
+  }
+  const run = runInfo({ ...live, progress: next });
+  const shown = live.paper.sections[next.sec]?.questions[next.qi]?.id;
+  if (ids.length) record = appendEvidence(record, run, next.answers, ids);
+  if (shown) record = setPracticePosition(record, live.paper.categoryId, shown);
+  const scopePositions = live.scope && shown ? { ...state.scopePositions, [live.scope]: shown } : state.scopePositions;
+  return { ...state, progress: record, scopePositions };
+}
+
+export function reduceFlow(state: FlowState, action: FlowAction): FlowState {
+  switch (action.type) {
+    case "restore": {
+      if (state.live) return state;
+      const live: LiveSession = { ...action.live, mode: "exam" };
+      return { ...state, live, lastId: Math.max(state.lastId, live.id) };
+    }
+    case "start":
+      return start(state, action.request, action.uiLang, action.now, action.skipRetake === true);
+    case "confirmRetake": {
+      if (state.dialog?.kind !== "retake") return state;
+      const request = state.dialog.request;
+      const cleared = reduceFlow({ ...state, dialog: undefined }, { type: "clearMockPaper", paper: request.paper, silent: true });
+      return start(cleared, request, action.uiLang, action.now, true);
+    }
+    case "replaceResume":
+      if (state.dialog?.kind !== "replace" || !state.live) return { ...state, dialog: undefined };
+      return { ...state, dialog: undefined, phase: state.live.phase };
+    case "replaceFresh": {
+      if (state.dialog?.kind !== "replace") return state;
+      const request = state.dialog.request;
+      const live = state.live;
+      let s: FlowState = { ...state, dialog: undefined };
+      if (live) s = { ...dropLive(s), progress: markAbandoned(s.progress, live.paper.id) };
+      return createSession(s, request, action.uiLang, action.now);
+    }
+    case "closeDialog":
+      return state.dialog ? { ...state, dialog: undefined } : state;
+    case "progress": {
+      const live = state.live;
+      if (!live) return state;
+      const s = live.mode === "practice" ? recordPracticeProgress(state, live, action.progress) : state;
+      return { ...s, live: { ...live, progress: action.progress } };
+    }
+    case "finish": {
+      const live = state.live;
+      if (!live || live.mode !== "exam") return state;
+      const run = runInfo(live);
+      const { record, attempt } = recordFinishedRun(state.progress, run, action.answers, action.usedSec, action.timedOut, action.now);
+      const scopePositions = { ...state.scopePositions };
+      if (live.scope) delete scopePositions[live.scope];
+      const next: FlowState = { ...dropLive(state), progress: record, result: attempt, phase: "summary", dialog: undefined, scopePositions };
+      if (action.toast) next.toast = { key: "timedOutResumeToast", seq: (state.toast?.seq ?? 0) + 1 };
+      return next;
+    }
+    case "exitToMenu": {
+      const live = state.live;
+      if (!live || live.mode !== "practice") return state;
+      const progress = recordShownAnswer(state.progress, live, action.answers);
+      return { ...dropLive({ ...state, progress }), phase: "choose", dialog: undefined };
+    }
+    case "askLeave":
+      return { ...state, dialog: { kind: "leave", label: action.label, nav: action.nav } };
+    case "confirmLeave": {
+      if (state.dialog?.kind !== "leave") return state;
+      const nav = state.dialog.nav;
+      return { ...leaveForHome(state), nav };
+    }
+    case "openExitDialog":
+      return state.live?.mode === "exam" ? { ...state, dialog: { kind: "exit" } } : state;
+    case "abandon": {
+      const live = state.live;
+      let s = state;
+      if (live?.mode === "exam") s = { ...s, progress: markAbandoned(s.progress, live.paper.id) };
+      return { ...dropLive(s), phase: "choose", dialog: undefined };
+    }
+    case "goHome":
+      return leaveForHome(state);
+    case "goHomeTo":
+      return { ...leaveForHome(state), nav: action.nav };
+    case "navigate":
+      return { ...state, nav: action.nav };
+    case "resume":
+      return state.live ? { ...state, phase: state.live.phase, dialog: undefined } : state;
+    case "examBegan":
+      return state.live?.mode === "exam" && state.live.id === action.live.id ? { ...state, live: { ...state.live, ...action.live, mode: "exam" } } : state;
+    case "speed": {
+      const live = state.live;
+      if (!live || live.mode !== "practice") return state;
+      return { ...state, progress: setPracticeSpeed(state.progress, live.paper.categoryId, action.speed) };
+    }
+    case "resetQuestions":
+      return { ...state, progress: resetPractice(state.progress, action.ids), scopePositions: forgetScopes(state.scopePositions, action.ids) };
+    case "toggleFavorite":
+      return { ...state, progress: toggleFavorite(state.progress, action.id) };
+    case "markReviewed":
+      return { ...state, progress: markReviewed(state.progress, action.id) };
+    case "openReview":
+      return state.result ? { ...state, phase: "review", reviewFilter: action.filter, reviewReturn: state.phase } : state;
+    case "closeReview":
+      return { ...state, phase: state.reviewReturn === "review" ? "choose" : state.reviewReturn };
+    case "clearMockPaper": {
+      let s: FlowState = { ...state, progress: clearMockPaper(state.progress, action.paper) };
+      if (s.live?.mode === "exam" && s.live.paper.id === action.paper.id) s = dropLive(s);
+      if (!action.silent) s.toast = { key: "clearedMockToast", title: action.paper.title, seq: (state.toast?.seq ?? 0) + 1 };
+      return s;
+    }
+    case "updateProgress":
+      return { ...state, progress: action.change(state.progress) };
+  }
+}
+
+/** The home record of an exam's menu for a paper. */
+export function examMenuNav(paper: Paper, mode: "practice" | "exam", menu: HomeNav["menu"] = "scope"): HomeNav {
+  return { mode, industryId: industryOfExam(paper.categoryId), examId: paper.categoryId, menu };
+}

@@ -1,0 +1,96 @@
+// Practice and mock exams on the sample packs in page-only mode: a practice
+// answer checked at once and recorded, a mock exam taken section by section
+// to its summary, and a running mock exam that survives a reload.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { openApp, readLocalStorage, startHarness, type AppHandle, type Harness } from "./harness";
+
+let h: Harness;
+beforeAll(async () => {
+  h = await startHarness();
+});
+afterAll(async () => {
+  await h?.close();
+});
+
+const en = { zorvik_user_prefs_v1: { appLocale: "en" } };
+
+async function openHotel(app: AppHandle, mode: "practice" | "exam") {
+  await app.page.getByTestId(mode === "exam" ? "home-exam" : "home-practice").click();
+  await app.page.getByTestId("industry-hotel").click();
+  await app.page.getByTestId("exam-hotel").click();
+}
+
+describe("question runner", () => {
+  it("checks a practice answer at once and records it", async () => {
+    const app = await openApp(h);
+    await openHotel(app, "practice");
+    await app.page.getByTestId("practice-start").first().click();
+    await app.page.getByTestId("question-runner").waitFor();
+    await app.screenshot("runner-practice-zh");
+    await app.page.getByRole("radio").first().click();
+    await app.page.getByTestId("runner-submit").click();
+    await app.page.getByText("正确", { exact: true }).first().waitFor();
+    await app.screenshot("runner-practice-checked-zh");
+    expect(await app.page.getByTestId("runner-submit").innerText()).toBe("已提交");
+    const progress = (await readLocalStorage(app.page, "zorvik_pilot_progress_v1")) as { evidence: { questionId: string; correct: boolean; mode: string }[] };
+    expect(progress.evidence).toEqual([expect.objectContaining({ questionId: "zv-hotel-q001", correct: true, mode: "practice" })]);
+    // Leaving through the finish confirmation goes home without an attempt.
+    await app.page.getByTestId("runner-finish").click();
+    await app.page.getByTestId("practice-leave-now").click();
+    await app.page.getByTestId("question-runner").waitFor({ state: "detached" });
+    expect(((await readLocalStorage(app.page, "zorvik_pilot_progress_v1")) as { attempts: unknown[] }).attempts).toEqual([]);
+    expect(await readLocalStorage(app.page, "zorvik_pilot_active_exam_v1")).toBeNull();
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+
+  it("takes a mock exam section by section to its summary", async () => {
+    const app = await openApp(h, { storage: { local: en } });
+    await openHotel(app, "exam");
+    await app.page.getByTestId("paper-zv-hotel-mock-01").click();
+    await app.page.getByTestId("question-runner").waitFor();
+    await app.page.getByRole("radio").first().click();
+    await app.screenshot("runner-exam-en");
+    expect(await app.page.getByTestId("runner-clock").innerText()).toMatch(/Section Time Remaining\s*00:(30:00|29:5\d)/);
+    await app.page.getByTestId("runner-finish").click();
+    await app.page.getByText("Confirm Finish section").waitFor();
+    await app.screenshot("runner-exam-finish-section-en");
+    await app.page.getByTestId("finish-section-yes").click();
+    await app.page.getByText("Section 2").first().waitFor();
+    // No way back into the finished section.
+    expect(await app.page.getByRole("button", { name: "Back", exact: true }).isDisabled()).toBe(true);
+    await app.page.getByTestId("runner-finish").click();
+    await app.page.getByTestId("finish-test-yes").click();
+    await app.page.getByTestId("result-summary").waitFor();
+    await app.screenshot("runner-summary-en");
+    const progress = (await readLocalStorage(app.page, "zorvik_pilot_progress_v1")) as { attempts: { paper: { id: string }; answers: Record<string, unknown> }[] };
+    expect(progress.attempts).toHaveLength(1);
+    expect(progress.attempts[0]).toMatchObject({ paper: { id: "zv-hotel-mock-01" }, answers: { "zv-hotel-q001": 0 } });
+    expect(await readLocalStorage(app.page, "zorvik_pilot_active_exam_v1")).toBeNull();
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+
+  it("keeps a running mock exam over a reload and resumes it from the banner", async () => {
+    const app = await openApp(h);
+    await openHotel(app, "exam");
+    await app.page.getByTestId("paper-zv-hotel-mock-01").click();
+    await app.page.getByTestId("question-runner").waitFor();
+    await app.page.getByRole("radio").nth(1).click();
+    await app.page.getByTestId("runner-next").click();
+    await app.screenshot("runner-exam-zh");
+    expect(await readLocalStorage(app.page, "zorvik_pilot_active_exam_v1")).toMatchObject({
+      paperId: "zv-hotel-mock-01",
+      phase: "answer",
+      progress: { sec: 0, qi: 1, answers: { "zv-hotel-q001": 1 } },
+    });
+    await app.page.reload();
+    const banner = app.page.getByTestId("active-mock-banner");
+    await banner.waitFor();
+    await app.page.getByRole("button", { name: "立即续考" }).click();
+    await app.page.getByTestId("question-runner").waitFor();
+    expect(await app.page.getByText("Question 2 / ").first().isVisible()).toBe(true);
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+});
