@@ -202,14 +202,19 @@ Result<std::string> download_textbook_audio(const AudioCacheSettings& settings,
   url += "/public-assets/textbook-audio/";
   url += percent_encode_path_segment(source);
   for (const auto& piece : split_path(path)) url += "/" + percent_encode_path_segment(piece);
+  return fetch_textbook_audio(url, manifest, settings.download_timeout);
+}
 
+Result<std::string> fetch_textbook_audio(const std::string& address, bool manifest,
+                                         std::chrono::milliseconds timeout) {
+  // A client of its own: the shared one waits 60 s, a download here 30 s.
   HttpClientConfig config;
-  config.total_timeout = settings.download_timeout;
+  config.total_timeout = timeout;
   auto client = HttpClient::create(config);
   if (!client.ok()) return client.failure();
 
   HttpRequest request;
-  request.url = url;
+  request.url = address;
   // Stops at the cap + 1 byte; an announced length over it is refused
   // before any body byte arrives.
   request.max_body_bytes = TEXTBOOK_AUDIO_MAX_BYTES;

@@ -42,3 +42,7 @@ std::optional<BankResponse> serve_textbook_audio(BankRegistry& registry, std::st
 Result<std::string> download_textbook_audio(const AudioCacheSettings& settings,
                                             std::string_view source, std::string_view path,
                                             bool manifest);
+
+// One GET of the address with its own total time-out; the body, or why not.
+Result<std::string> fetch_textbook_audio(const std::string& address, bool manifest,
+                                         std::chrono::milliseconds timeout);

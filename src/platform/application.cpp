@@ -306,7 +306,9 @@ void on_app_scheme(WebKitURISchemeRequest* request, gpointer) {
   answer_async(request, [](const SchemeRequest& r) { return answer_app_request(r, embedded_assets()); });
 }
 
-void on_bank_scheme(WebKitURISchemeRequest* request, gpointer) {
+// The zorvik-bank handler: copies the request out, answers it on the
+// blocking pool and finishes it on the main thread.
+void dispatch_bank_request(WebKitURISchemeRequest* request, gpointer) {
   auto state = shell().state;  // read on the main thread; never replaced
   answer_async(request, [state](const SchemeRequest& r) { return answer_bank_request(r, state.get()); });
 }
@@ -439,7 +441,7 @@ int run_application(int argc, char** argv) {
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
   }
   webkit_web_context_register_uri_scheme(context, std::string(APP_SCHEME).c_str(), on_app_scheme, nullptr, nullptr);
-  webkit_web_context_register_uri_scheme(context, std::string(BANK_SCHEME).c_str(), on_bank_scheme, nullptr, nullptr);
+  webkit_web_context_register_uri_scheme(context, std::string(BANK_SCHEME).c_str(), dispatch_bank_request, nullptr, nullptr);
 
   if (s.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
