@@ -1,9 +1,11 @@
 // The zorvik-bank scheme seen from the page in the real web view: a file of
 // an installed pack mounted at start-up, a byte range with the headers the
-// page may read, a refusal, a public asset and a textbook track fetched from
-// a loopback content server, all cross-origin from the page's own origin.
+// page may read, refusals, a large file handed over as chunk slices, a public
+// asset and a textbook track fetched from a loopback content server, all
+// cross-origin from the page's own origin.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -13,6 +15,9 @@ import { BINARY, DATA_ID, startApp, tempDir } from "./lib/harness.mjs";
 
 const PACK_BUILDER = path.join(path.dirname(BINARY ?? ""), "pack_builder");
 
+// 1.5 MiB, large enough to be handed to the web view as chunk slices.
+const BIG = Buffer.alloc(1536 * 1024 + 77, 0).map((_, i) => (i * 7 + 3) % 251);
+
 // Installs a crop pack the way the installer leaves it: the pack directory
 // (built by the pack builder) and its record in vault/installed_packs.json.
 function installCropPack(dataDir) {
@@ -20,10 +25,11 @@ function installCropPack(dataDir) {
   try {
     writeFileSync(path.join(source, "bundle.json"), JSON.stringify({ exam: "crop", title: "作物" }));
     writeFileSync(path.join(source, "ten.bin"), "0123456789");
+    writeFileSync(path.join(source, "big.pdf"), BIG);
     const packDir = path.join(dataDir, "packs", "ssw1-agriculture-crop", "1.0.0");
     execFileSync(PACK_BUILDER, [
       "--source", source, "--exam-id", "ssw1-agriculture-crop", "--version", "1.0.0",
-      "--chunk-size", "7", "--installed", packDir,
+      "--chunk-size", "65536", "--installed", packDir,
     ]);
     const meta = JSON.parse(readFileSync(path.join(packDir, "meta.seal"), "utf8"));
     mkdirSync(path.join(dataDir, "vault"), { recursive: true });
@@ -54,7 +60,7 @@ async function startContentServer(t, track) {
 }
 
 // Fetches from the page; answers status, the headers the page can read, the
-// body as text and the response type ("cors" for a cross-origin answer).
+// body as text (small ones), its size and SHA-256, and the response type ("cors" for a cross-origin answer).
 const FETCH_SCRIPT = `
   const [requests, done] = arguments;
   (async () => {
@@ -66,7 +72,11 @@ const FETCH_SCRIPT = `
         for (const name of ["content-type", "content-length", "content-range", "accept-ranges"]) {
           seen[name] = r.headers.get(name);
         }
-        out.push({ status: r.status, type: r.type, headers: seen, body: await r.text() });
+        const bytes = await r.arrayBuffer();
+        const digest = [...new Uint8Array(await crypto.subtle.digest("SHA-256", bytes))]
+          .map((b) => b.toString(16).padStart(2, "0")).join("");
+        const body = bytes.byteLength < 4096 ? new TextDecoder().decode(bytes) : null;
+        out.push({ status: r.status, type: r.type, headers: seen, body, size: bytes.byteLength, digest });
       } catch (e) {
         out.push({ error: String(e) });
       }
@@ -88,15 +98,17 @@ test("the page fetches pack files, ranges, refusals, assets and audio through zo
   assert.match(await app.url(), /^zorvik:\/\/localhost\//);
   const bundle = JSON.stringify({ exam: "crop", title: "作物" });
   const base = "zorvik-bank://localhost";
-  const [whole, range, missing, unsafe, font, audio] = await app.execAsync(FETCH_SCRIPT, [
+  const [whole, range, missing, unsafe, font, audio, big] = await app.execAsync(FETCH_SCRIPT, [
     [`${base}/zv-banks/crop/bundle.json?v=1`, {}],
     [`${base}/zv-banks/crop/ten.bin`, { Range: "bytes=2-5" }],
     [`${base}/zv-banks/crop/missing.json`, {}],
     [`${base}/zv-banks/crop/%2e%2e/bundle.json`, {}],
     [`${base}/zv-assets/fonts/th/x.woff2`, {}],
     [`${base}/zv-banks/crop/textbooks/audio/T01-01.mp3`, { Range: "bytes=6-10" }],
+    [`${base}/zv-banks/crop/big.pdf`, {}],
   ]);
 
+  const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
   assert.deepEqual(whole, {
     status: 200,
     type: "cors",
@@ -107,6 +119,8 @@ test("the page fetches pack files, ranges, refusals, assets and audio through zo
       "accept-ranges": "bytes",
     },
     body: bundle,
+    size: Buffer.byteLength(bundle),
+    digest: sha256(bundle),
   });
   assert.deepEqual(range, {
     status: 206,
@@ -118,6 +132,8 @@ test("the page fetches pack files, ranges, refusals, assets and audio through zo
       "accept-ranges": "bytes",
     },
     body: "2345",
+    size: 4,
+    digest: sha256("2345"),
   });
   assert.equal(missing.status, 404);
   assert.equal(missing.body, "not found");
@@ -129,6 +145,11 @@ test("the page fetches pack files, ranges, refusals, assets and audio through zo
   assert.equal(audio.headers["content-type"], "audio/mpeg");
   assert.equal(audio.headers["content-range"], `bytes 6-10/${track.length}`);
   assert.equal(audio.body, "short");
+  assert.equal(big.status, 200);
+  assert.equal(big.headers["content-type"], "application/pdf");
+  assert.equal(big.headers["content-length"], String(BIG.length));
+  assert.equal(big.size, BIG.length);
+  assert.equal(big.digest, sha256(BIG));
   assert.deepEqual(content.hits, ["/public-assets/textbook-audio/agri/textbooks/audio/T01-01.mp3"]);
   assert.deepEqual(
     readFileSync(path.join(dataDir, "public-assets", "textbook-audio", "agri", "textbooks", "audio", "T01-01.mp3")),
