@@ -7,12 +7,12 @@ import { useEffect, useMemo, useReducer, useRef, type ReactNode } from "react";
 import { categoryOfId } from "../catalog";
 import { allMockPapers, loadBank } from "../bank/loader";
 import { raiseBankRevision } from "../bank/revision";
-import { isAnswered, isCorrectAnswer } from "../checking/answerCheck";
 import { HomeScreen } from "../home/HomeScreen";
 import { appText, formatText, uiText } from "../locale/uiText";
 import { setAppLocale, useAppLocale, usePrefs } from "../prefs/prefsStore";
 import { persistProgress } from "../progress/persist";
 import { largestRunId, loadProgress } from "../progress/store";
+import { ResultSummary, examReviewProgress } from "../results";
 import { QuestionRunner } from "../runner/QuestionRunner";
 import { EXAM_CHROME, chromeModeText } from "../runner/runnerText";
 import { ModalDialog } from "../shell/ModalDialog";
@@ -20,7 +20,6 @@ import { DialogActionButton } from "../shell/buttons";
 import { clearToast, showToast } from "../shell/statusToast";
 import { loadActiveExam, removeActiveExam, restoreActiveExam, saveActiveExam, type LiveExam } from "./activeExam";
 import { homeCrumb, sessionCrumbs, type CrumbPart } from "./breadcrumbs";
-import { FlowSummary } from "./FlowSummary";
 import { examMenuNav, initialFlow, reduceFlow, type FlowState, type LiveSession, type StartRequest } from "./sessionFlow";
 import "./session.css";
 
@@ -110,13 +109,14 @@ export function SessionFlow() {
     screen = <LiveRunner key={live.id} live={live} state={state} dispatch={dispatch} language={language} candidateName={prefs.candidateName} />;
   } else if (phase === "summary" && state.result) {
     screen = (
-      <FlowSummary
+      <ResultSummary
         attempt={state.result}
         language={language}
+        onLanguageChange={setAppLocale}
         goHomeTo={(nav) => dispatch({ type: "goHomeTo", nav })}
-        openReview={(filter) => dispatch({ type: "openReview", filter })}
+        openReview={(_attempt, filter) => dispatch({ type: "openReview", filter })}
         redoInPractice={(attempt) => start({ paper: attempt.paper, mode: "practice", parentId: attempt.id })}
-        retake={(paper) => start({ paper, mode: "exam" })}
+        startSession={(paper) => start({ paper, mode: "exam" })}
       />
     );
   } else if (phase === "review" && state.result) {
@@ -218,26 +218,7 @@ function ExamReview({ state, dispatch, language, candidateName }: { state: FlowS
   const attempt = state.result!;
   const paper = attempt.paper;
   const app = appText(language);
-  const initial = useMemo(() => {
-    const questions = paper.sections.flatMap((s, sec) => s.questions.map((q, qi) => ({ q, sec, qi })));
-    const firstWrong =
-      state.reviewFilter === "wrong"
-        ? questions.find(({ q }) => isAnswered(attempt.answers[q.id]) && !isCorrectAnswer(q, attempt.answers[q.id]))
-        : undefined;
-    return {
-      sec: firstWrong?.sec ?? 0,
-      qi: firstWrong?.qi ?? 0,
-      answers: attempt.answers,
-      flags: attempt.flags,
-      played: [],
-      checked: questions.map(({ q }) => q.id),
-      startedAt: attempt.at,
-      sectionStartedAt: attempt.at,
-      previousSectionMs: 0,
-      sectionExpired: false,
-      zoom: 1,
-    };
-  }, [attempt, paper, state.reviewFilter]);
+  const initial = useMemo(() => examReviewProgress(attempt, state.reviewFilter), [attempt, state.reviewFilter]);
   const parts = [...sessionCrumbs(paper, "practice", language).slice(0, -1), { label: app.completedMocksTitle, nav: examMenuNav(paper, "practice", "attempts") }, { label: paper.title }];
   return (
     <QuestionRunner
