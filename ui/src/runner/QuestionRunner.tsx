@@ -40,7 +40,7 @@ import { LocaleSelect } from "../shell/LocaleSelect";
 import { ModalDialog } from "../shell/ModalDialog";
 import { DialogActionButton } from "../shell/buttons";
 import { readChromeMode, writeChromeMode, type ChromeMode } from "./chromeMode";
-import { ExplanationBlock } from "./ExplanationBlock";
+import { ExplanationPanel } from "../results/ExplanationPanel";
 import {
   canGoBack,
   currentQuestion,
@@ -665,7 +665,7 @@ function QuestionView(props: QuestionViewProps) {
               </button>
             ) : null}
           </div>
-          <ExplanationBlock question={q} value={value} language={uiLang} showAllOptions={mode === "review"} tone={mode === "review" ? "green" : "blue"} />
+          <ExplanationPanel question={q} answer={value} language={uiLang} showAllOptions={mode === "review"} tone={mode === "review" ? "green" : "blue"} />
           {q.audio ? (
             <div className="zv-runner-transcript">
               <strong>{t.transcript}</strong>

@@ -47,6 +47,12 @@ describe("results", () => {
     await app.page.getByRole("button", { name: "直接复盘错题（1 题）" }).click();
     await app.page.getByTestId("question-runner").waitFor();
     await app.screenshot("results-review-wrong-zh");
+    // The review explains the wrong pick under the options.
+    await app.page.mouse.move(700, 500);
+    await app.page.mouse.wheel(0, 3000);
+    await app.page.locator(".zv-expl").waitFor();
+    expect(await app.page.locator(".zv-expl").innerText()).toContain("正确原因：");
+    await app.screenshot("results-review-explanation-zh");
     await app.page.getByRole("button", { name: "返回列表" }).first().click();
     await app.page.getByTestId("result-summary").waitFor();
     expect(app.errors).toEqual([]);
