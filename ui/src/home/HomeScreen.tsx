@@ -4,16 +4,14 @@
 // every second and reports an expired preparation time or exam time.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { catalogExamList } from "../catalog";
-import { bankLoader, buildQuestionPool } from "../bank/loader";
-import { useBankRevision } from "../bank/revision";
+import { bankLoader, buildQuestionPool, loadBank } from "../bank/loader";
+import { raiseBankRevision, useBankRevision } from "../bank/revision";
 import type { Paper } from "../bank/types";
-import { isDesktopShell } from "../bridge/backendBridge";
+import { getPackState, isDesktopShell } from "../bridge/backendBridge";
 import { setAppLocale, updatePrefs, useAppLocale, usePrefs } from "../prefs/prefsStore";
 import type { ProgressStore } from "../progress/types";
 import { watchActiveExamOnHome, type LiveExam } from "../session/activeExam";
-import { useAppUpdate } from "../updates/appUpdateStore";
-import { ensureCategoryReady, refreshPackState, usePackFlow } from "../updates/packFlow";
-import { HomeDialogs, isHomeOwnedDialog, openAppUpdate, openPackUpdates } from "./HomeDialogs";
+import { HomeDialogs, isHomeOwnedDialog } from "./HomeDialogs";
 import { HomeMenu, type HomeDialog } from "./HomeMenu";
 import { toggleTargetExam, type HomeNav } from "./homeModel";
 
@@ -24,8 +22,7 @@ export interface HomeScreenProps {
   /** The running mock exam, shown in the banner. */
   liveExam?: LiveExam | undefined;
   onStartMock?: (paper: Paper) => void;
-  /** `scope` names the practice run when it is not the whole bank. */
-  onStartPractice?: (paper: Paper, scope?: string) => void;
+  onStartPractice?: (paper: Paper) => void;
   onResume?: () => void;
   onDiscardActive?: () => void;
   /** The exam's preparation time ended while away: it is now answering. */
@@ -33,12 +30,6 @@ export interface HomeScreenProps {
   /** The exam's time ran out while away: submit it with its stored answers. */
   onExamTimedOut?: (exam: LiveExam, usedSec: number) => void;
   onOpenDialog?: (dialog: HomeDialog) => void;
-  /** Changes the progress record (a pack update resets changed questions). */
-  onUpdateProgress?: (change: (record: ProgressStore) => ProgressStore) => void;
-  /** A restored backup replaced the progress record. */
-  onProgressRestored?: (record: ProgressStore) => void;
-  /** A restored backup replaced the paused mock exam (undefined: none). */
-  onPausedMockRestored?: (exam: LiveExam | undefined) => void;
 }
 
 export function HomeScreen(props: HomeScreenProps) {
@@ -48,8 +39,7 @@ export function HomeScreen(props: HomeScreenProps) {
   const revision = useBankRevision();
   const [loadingExam, setLoadingExam] = useState("");
   const [now, setNow] = useState(() => Date.now());
-  const packFlow = usePackFlow();
-  const appUpdate = useAppUpdate();
+  const [packUpdates, setPackUpdates] = useState(0);
   const [dialog, setDialog] = useState<HomeDialog | null>(null);
   const liveRef = useRef<LiveExam | undefined>(undefined);
   liveRef.current = liveExam;
@@ -58,17 +48,21 @@ export function HomeScreen(props: HomeScreenProps) {
   const examList = useMemo(() => catalogExamList(language), [language]);
 
   useEffect(() => {
-    void refreshPackState();
+    void getPackState()
+      .then((state) => setPackUpdates(Array.isArray(state?.availableUpdates) ? state.availableUpdates.length : 0))
+      .catch(() => setPackUpdates(0));
   }, []);
 
-  // Opening an exam makes its bank ready (inside the shell a missing pack is downloaded first).
+  // Opening an exam loads its bank.
   useEffect(() => {
     const examId = nav.examId;
     if (!examId || bankLoader.isBankLoaded(examId)) return;
     let cancelled = false;
     setLoadingExam(examId);
-    void ensureCategoryReady(examId).then(() => {
-      if (!cancelled) setLoadingExam("");
+    void loadBank(examId).then((bank) => {
+      if (cancelled) return;
+      setLoadingExam("");
+      if (bank) raiseBankRevision();
     });
     return () => {
       cancelled = true;
@@ -91,13 +85,8 @@ export function HomeScreen(props: HomeScreenProps) {
 
   const closeDialog = useCallback(() => setDialog(null), []);
   const openDialog = (which: HomeDialog) => {
-    if (!isHomeOwnedDialog(which)) {
-      props.onOpenDialog?.(which);
-      return;
-    }
-    if (which === "packUpdates") openPackUpdates();
-    if (which === "appUpdate") openAppUpdate();
-    setDialog(which);
+    if (isHomeOwnedDialog(which)) setDialog(which);
+    else props.onOpenDialog?.(which);
   };
 
   return (
@@ -112,8 +101,7 @@ export function HomeScreen(props: HomeScreenProps) {
         loading={loadingExam !== "" && loadingExam === nav.examId}
         targetExamIds={prefs.targetExamIds}
         examList={examList}
-        packUpdateCount={packFlow.packState?.availableUpdates?.length ?? 0}
-        appUpdate={appUpdate.info?.hasUpdate ? { latestVersion: appUpdate.info.latestVersion } : undefined}
+        packUpdateCount={packUpdates}
         isDesktop={isDesktopShell()}
         appVersion={__APP_VERSION__}
         onNavigate={props.onNavigate}
@@ -125,18 +113,7 @@ export function HomeScreen(props: HomeScreenProps) {
         onOpenDialog={openDialog}
         onToggleTarget={(examId) => updatePrefs((p) => ({ ...p, ...toggleTargetExam(p, examId) }))}
       />
-      <HomeDialogs
-        dialog={dialog}
-        language={language}
-        progress={progress}
-        onUpdateProgress={(change) => props.onUpdateProgress?.(change)}
-        onProgressRestored={(record) => props.onProgressRestored?.(record)}
-        onPausedMockRestored={(exam) => props.onPausedMockRestored?.(exam)}
-        onOpen={setDialog}
-        onClose={closeDialog}
-        onStartMock={props.onStartMock}
-        onStartPractice={props.onStartPractice}
-      />
+      <HomeDialogs dialog={dialog} language={language} onClose={closeDialog} />
     </>
   );
 }

@@ -31,6 +31,7 @@ import { appText, formatText, uiText } from "../locale/uiText";
 import type { UiLanguage } from "../locale/uiLanguages";
 import type { PracticeSpeed } from "../progress/types";
 import { RubyText } from "../readings/RubyText";
+import { ExplanationPanel } from "../results";
 import { officialExamLanguages } from "../session/activeExam";
 import type { SessionProgress } from "../session/types";
 import { BrandLogo } from "../shell/BrandLogo";
@@ -40,7 +41,6 @@ import { LocaleSelect } from "../shell/LocaleSelect";
 import { ModalDialog } from "../shell/ModalDialog";
 import { DialogActionButton } from "../shell/buttons";
 import { readChromeMode, writeChromeMode, type ChromeMode } from "./chromeMode";
-import { ExplanationPanel } from "../results/ExplanationPanel";
 import {
   canGoBack,
   currentQuestion,
@@ -51,6 +51,7 @@ import {
   railSections,
   reduceRunner,
   sectionNumber,
+  sectionTitle,
   startRunner,
   type RunnerAction,
   type RunnerContext,
@@ -351,7 +352,7 @@ export function QuestionRunner(props: QuestionRunnerProps) {
                 key={question.id}
                 question={question}
                 paper={paper}
-                sectionTitle={live ? `${EXAM_CHROME.section} ${sectionNumber(ctx, progress.sec)}` : section?.title ?? ""}
+                sectionTitle={live ? `${EXAM_CHROME.section} ${sectionNumber(ctx, progress.sec)}` : section ? sectionTitle(section, uiLang) : ""}
                 number={progress.qi + 1}
                 count={questions.length}
                 mode={ctx.mode}
@@ -465,7 +466,7 @@ function SectionRail({ ctx, state, uiLang, onPick }: { ctx: RunnerContext; state
         const s = ctx.paper.sections[i]!;
         const count = s.questions.length;
         const current = i === sec;
-        const label = live ? `${EXAM_CHROME.section} ${sectionNumber(ctx, i)}` : uiLang === "ja" && s.titleJa ? s.titleJa : s.title;
+        const label = live ? `${EXAM_CHROME.section} ${sectionNumber(ctx, i)}` : sectionTitle(s, uiLang);
         if (live) {
           const fraction = count > 1 ? qi / (count - 1) : 0;
           return (
@@ -1080,7 +1081,7 @@ function QuestionList(p: DialogsProps) {
         <>
           <CountsLine counts={sectionCounts} hints={p.hints} uiLang={p.uiLang} />
           <h3 className="zv-runner-list-head">
-            {EXAM_CHROME.section} {sectionNumber(ctx, shownSec)} · {section?.title}
+            {EXAM_CHROME.section} {sectionNumber(ctx, shownSec)} · {section ? sectionTitle(section, "en") : ""}
           </h3>
         </>
       ) : (
@@ -1094,7 +1095,7 @@ function QuestionList(p: DialogsProps) {
                   const c = countAnswerStates(s.questions, state.progress.answers, checked);
                   return (
                     <option key={i} value={i}>
-                      {s.title} ({c.answered}/{s.questions.length})
+                      {sectionTitle(s, p.uiLang)} ({c.answered}/{s.questions.length})
                     </option>
                   );
                 })}

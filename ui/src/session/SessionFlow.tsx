@@ -5,24 +5,23 @@
 // and a stored exam is restored once at start-up.
 import { useEffect, useMemo, useReducer, useRef, type ReactNode } from "react";
 import { categoryOfId } from "../catalog";
-import { allMockPapers, isBankLoaded, loadBank } from "../bank/loader";
+import { allMockPapers, loadBank } from "../bank/loader";
 import { raiseBankRevision } from "../bank/revision";
 import { HomeScreen } from "../home/HomeScreen";
-import { ensureCategoryReady } from "../updates/packFlow";
 import { appText, formatText, uiText } from "../locale/uiText";
 import { setAppLocale, useAppLocale, usePrefs } from "../prefs/prefsStore";
 import { persistProgress } from "../progress/persist";
 import { largestRunId, loadProgress } from "../progress/store";
 import { ResultSummary, examReviewProgress } from "../results";
 import { QuestionRunner } from "../runner/QuestionRunner";
+import { sectionTitle } from "../runner/runnerModel";
 import { EXAM_CHROME, chromeModeText } from "../runner/runnerText";
 import { ModalDialog } from "../shell/ModalDialog";
 import { DialogActionButton } from "../shell/buttons";
 import { clearToast, showToast } from "../shell/statusToast";
 import { loadActiveExam, removeActiveExam, restoreActiveExam, saveActiveExam, type LiveExam } from "./activeExam";
-import { homeCrumb, sessionCrumbs, type CrumbPart } from "./breadcrumbs";
+import { englishPaperTitle, homeCrumb, sessionCrumbs, type CrumbPart } from "./breadcrumbs";
 import { examMenuNav, initialFlow, reduceFlow, type FlowState, type LiveSession, type StartRequest } from "./sessionFlow";
-import "./session.css";
 
 function initFlow(): FlowState {
   const progress = loadProgress();
@@ -57,16 +56,13 @@ export function SessionFlow() {
       return;
     }
     let cancelled = false;
-    // Inside the shell an installed pack is mounted first; a missing one is not downloaded here.
-    void ensureCategoryReady(categoryId, { silentIfCached: true })
-      .then(() => (isBankLoaded(categoryId) ? loadBank(categoryId) : undefined))
-      .then((bank) => {
-        if (cancelled || !bank) return;
-        raiseBankRevision();
-        const restored = restoreActiveExam(record, allMockPapers());
-        if (restored) dispatch({ type: "restore", live: restored });
-        else removeActiveExam();
-      });
+    void loadBank(categoryId).then((bank) => {
+      if (cancelled || !bank) return;
+      raiseBankRevision();
+      const restored = restoreActiveExam(record, allMockPapers());
+      if (restored) dispatch({ type: "restore", live: restored });
+      else removeActiveExam();
+    });
     return () => {
       cancelled = true;
     };
@@ -142,12 +138,9 @@ export function SessionFlow() {
         progress={state.progress}
         liveExam={live?.mode === "exam" ? asLiveExam(live) : undefined}
         onStartMock={(paper) => start({ paper, mode: "exam" })}
-        onStartPractice={(paper, scope) => start({ paper, mode: "practice", scope: scope ?? `${paper.categoryId}·all` })}
+        onStartPractice={(paper) => start({ paper, mode: "practice", scope: `${paper.categoryId}·all` })}
         onResume={() => dispatch({ type: "resume" })}
         onDiscardActive={() => dispatch({ type: "abandon" })}
-        onUpdateProgress={(change) => dispatch({ type: "updateProgress", change })}
-        onProgressRestored={(progress) => dispatch({ type: "restoreProgress", progress })}
-        onPausedMockRestored={(exam) => dispatch({ type: "restorePaused", live: exam })}
         onExamBegan={(exam) => dispatch({ type: "examBegan", live: exam })}
         onExamTimedOut={(exam, usedSec) => {
           dispatch({ type: "examBegan", live: exam });
@@ -193,7 +186,7 @@ function LiveRunner({ live, state, dispatch, language, candidateName }: { live: 
   const crumbLanguage = practice ? language : "en";
   const parts = useMemo(() => sessionCrumbs(live.paper, live.mode, crumbLanguage), [live.paper, live.mode, crumbLanguage]);
   const section = live.paper.sections[live.progress.sec];
-  const sectionCrumb = practice && section ? [{ label: language === "ja" && section.titleJa ? section.titleJa : section.title }, { label: formatText(appText(language).questionIndex, { n: live.progress.qi + 1 }) }] : [];
+  const sectionCrumb = practice && section ? [{ label: sectionTitle(section, language) }, { label: formatText(appText(language).questionIndex, { n: live.progress.qi + 1 }) }] : [];
   const askLeave = (part: CrumbPart) => part.nav && dispatch({ type: "askLeave", label: part.label, nav: part.nav });
   return (
     <QuestionRunner
@@ -226,7 +219,7 @@ function ExamReview({ state, dispatch, language, candidateName }: { state: FlowS
   const paper = attempt.paper;
   const app = appText(language);
   const initial = useMemo(() => examReviewProgress(attempt, state.reviewFilter), [attempt, state.reviewFilter]);
-  const parts = [...sessionCrumbs(paper, "practice", language).slice(0, -1), { label: app.completedMocksTitle, nav: examMenuNav(paper, "practice", "attempts") }, { label: paper.title }];
+  const parts = [...sessionCrumbs(paper, "practice", language).slice(0, -1), { label: app.completedMocksTitle, nav: examMenuNav(paper, "practice", "attempts") }, { label: language === "en" ? englishPaperTitle(paper.title) : paper.title }];
   return (
     <QuestionRunner
       paper={paper}

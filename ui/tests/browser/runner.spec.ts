@@ -67,6 +67,14 @@ describe("question runner", () => {
     expect(progress.attempts).toHaveLength(1);
     expect(progress.attempts[0]).toMatchObject({ paper: { id: "zv-hotel-mock-01" }, answers: { "zv-hotel-q001": 0 } });
     expect(await readLocalStorage(app.page, "zorvik_pilot_active_exam_v1")).toBeNull();
+    // The review shows the attempt read-only and returns to the summary.
+    await app.page.getByRole("button", { name: "Review all 10 questions" }).click();
+    await app.page.getByTestId("question-runner").waitFor();
+    await app.page.getByText("Correct Answer").first().waitFor();
+    await app.screenshot("runner-review-en");
+    expect(await app.page.getByRole("radio").first().isDisabled()).toBe(true);
+    await app.page.getByRole("button", { name: "Back to list" }).first().click();
+    await app.page.getByTestId("result-summary").waitFor();
     expect(app.errors).toEqual([]);
     await app.close();
   });
