@@ -1,10 +1,54 @@
 // The maintenance dialogs that the home menu opens itself: feedback, backup
-// and restore, pack updates and the application update.
+// and restore with its preview, the pack update list, the application update,
+// and the pack download dialog whenever a download runs.
+import { useEffect, useRef, useState } from "react";
+import { allMockPapers } from "../bank/loader";
+import type { Paper } from "../bank/types";
+import { failureText, isDesktopShell } from "../bridge/backendBridge";
+import type { ChangedMockPaperDto } from "../bridge/types";
+import { categoryDisplayName, categoryOfId, isKnownCategory } from "../catalog";
 import { FeedbackForm } from "../feedback/FeedbackForm";
+import { buildBackup, touchedCategories, type BackupFile, type BackupPreview, type RestoreMode } from "../backup/backupFile";
+import { exportBackup } from "../backup/backupIo";
+import { BackupPanel } from "../backup/BackupPanel";
+import { BackupPreviewDialog } from "../backup/BackupPreviewDialog";
+import { applyRestore } from "../backup/restore";
+import { raiseBankRevision } from "../bank/revision";
 import type { UiLanguage } from "../locale/uiLanguages";
+import { appText, formatText, homeText } from "../locale/uiText";
+import { getPrefs, updatePrefs } from "../prefs/prefsStore";
+import { clearMockPaper } from "../progress/store";
+import type { ProgressStore } from "../progress/types";
+import {
+  ACTIVE_EXAM_KEY,
+  completeActiveExam,
+  loadActiveExam,
+  removeActiveExam,
+  restoreActiveExam,
+  type ActiveExamSession,
+  type LiveExam,
+} from "../session/activeExam";
+import { ModalDialog } from "../shell/ModalDialog";
+import { showToast } from "../shell/statusToast";
+import { AppUpdateDialog } from "../updates/AppUpdateDialog";
+import { checkForAppUpdate, useAppUpdate } from "../updates/appUpdateStore";
+import { PackDownloadDialog } from "../updates/PackDownloadDialog";
+import {
+  closeDownload,
+  dismissPromptPaper,
+  ensureCategoryReady,
+  readyStoredCategories,
+  refreshPackState,
+  retryDownload,
+  runPackDownload,
+  setReconcilePrompt,
+  usePackFlow,
+} from "../updates/packFlow";
+import { PackUpdateList } from "../updates/PackUpdateList";
+import { changedQuestionsPaper, changedQuestionsScope, examAttemptPaperIds, reconcileAfterUpdate } from "../updates/updateModel";
 import type { HomeDialog } from "./HomeMenu";
 
-const OWNED: ReadonlySet<HomeDialog> = new Set<HomeDialog>(["feedback"]);
+const OWNED: ReadonlySet<HomeDialog> = new Set<HomeDialog>(["feedback", "backup", "packUpdates", "appUpdate"]);
 
 export function isHomeOwnedDialog(dialog: HomeDialog): boolean {
   return OWNED.has(dialog);
@@ -13,9 +57,239 @@ export function isHomeOwnedDialog(dialog: HomeDialog): boolean {
 export interface HomeDialogsProps {
   dialog: HomeDialog | null;
   language: UiLanguage;
+  progress: ProgressStore;
+  onUpdateProgress: (change: (record: ProgressStore) => ProgressStore) => void;
+  /** A restore replaced the whole progress record. */
+  onProgressRestored: (record: ProgressStore) => void;
+  /** An overwriting restore replaced the paused mock exam (undefined: none). */
+  onPausedMockRestored: (exam: LiveExam | undefined) => void;
+  onOpen: (dialog: HomeDialog) => void;
   onClose: () => void;
+  onStartMock?: (paper: Paper) => void;
+  onStartPractice?: (paper: Paper, scope?: string) => void;
 }
 
-export function HomeDialogs({ dialog, language, onClose }: HomeDialogsProps) {
-  return <FeedbackForm open={dialog === "feedback"} uiLang={language} onClose={onClose} />;
+const labelExam = (categoryId: string, language: string) => categoryDisplayName(categoryId, language);
+
+function storePausedMock(session: ActiveExamSession | undefined): void {
+  if (!session) {
+    removeActiveExam();
+    return;
+  }
+  try {
+    window.localStorage.setItem(ACTIVE_EXAM_KEY, JSON.stringify(session));
+  } catch {
+    // The restored progress stands; only the paused mock is not kept.
+  }
+}
+
+// The automatic update check and the loading of stored categories run once per page run.
+let appUpdateChecked = false;
+let storedCategoriesReadied = false;
+
+export function HomeDialogs(props: HomeDialogsProps) {
+  const { dialog, language, onClose } = props;
+  const packFlow = usePackFlow();
+  const appUpdate = useAppUpdate();
+  const [preview, setPreview] = useState<BackupPreview | undefined>(undefined);
+  const [restoring, setRestoring] = useState(false);
+  const exporting = useRef(false);
+  const progressRef = useRef(props.progress);
+  progressRef.current = props.progress;
+  const dialogRef = useRef(dialog);
+  dialogRef.current = dialog;
+
+  useEffect(() => {
+    if (storedCategoriesReadied) return;
+    storedCategoriesReadied = true;
+    const record = progressRef.current;
+    const categories = touchedCategories(record, null, categoryOfId, isKnownCategory);
+    for (const key of Object.keys(record.lastPracticePos)) if (isKnownCategory(key) && !categories.includes(key)) categories.push(key);
+    void readyStoredCategories(categories);
+  }, []);
+
+  useEffect(() => {
+    if (appUpdateChecked || !isDesktopShell()) return;
+    appUpdateChecked = true;
+    void checkForAppUpdate(true, () => dialogRef.current === null).then((open) => {
+      if (open) props.onOpen("appUpdate");
+    });
+    // Once per page run, on the first showing of the home screen.
+  }, []);
+
+  const exportNow = async () => {
+    if (exporting.current) return;
+    exporting.current = true;
+    try {
+      const backup = buildBackup(progressRef.current, loadActiveExam() ?? null, getPrefs());
+      const name = await exportBackup(backup);
+      if (name === undefined) return;
+      onClose();
+      showToast(formatText(appText(language).backupExportedToast, { name }));
+    } catch (err) {
+      showToast(failureText(err));
+    } finally {
+      exporting.current = false;
+    }
+  };
+
+  const restore = async (data: BackupFile, mode: RestoreMode) => {
+    if (restoring) return;
+    setRestoring(true);
+    try {
+      let paused: ActiveExamSession | null | undefined;
+      await applyRestore(data, mode, {
+        progress: progressRef.current,
+        prefs: getPrefs(),
+        saveProgress: props.onProgressRestored,
+        savePrefs: (prefs) => updatePrefs(() => prefs),
+        savePausedMock: (session) => {
+          storePausedMock(session);
+          paused = session ?? null;
+        },
+        ensureReady: async (ids) => {
+          await Promise.all(ids.map((id) => ensureCategoryReady(id)));
+        },
+      });
+      // The paused mock is rebuilt once its bank is ready.
+      if (paused === null) props.onPausedMockRestored(undefined);
+      else if (paused) {
+        const record = completeActiveExam(paused, Date.now());
+        const live = record && restoreActiveExam(record, allMockPapers());
+        if (live) props.onPausedMockRestored(live);
+      }
+      raiseBankRevision();
+      setPreview(undefined);
+      onClose();
+      const t = appText(language);
+      showToast(mode === "merge" ? t.backupMergedToast : t.backupRestoredToast);
+    } catch (err) {
+      showToast(failureText(err));
+    } finally {
+      setRestoring(false);
+    }
+  };
+
+  // Completing a download: an update's changes adjust the progress and open the update list.
+  const confirmDownload = () => {
+    const done = closeDownload();
+    const pending = done?.pendingUpdate;
+    if (!done || !pending) return;
+    const reconcile = (record: ProgressStore) =>
+      reconcileAfterUpdate({
+        progress: record,
+        completedMockPaperIds: examAttemptPaperIds(record),
+        changedPracticeQuestionIds: pending.changedPracticeQuestionIds,
+        changedMockExams: pending.changedMockExams,
+      });
+    const result = reconcile(progressRef.current);
+    props.onUpdateProgress((record) => reconcile(record).nextProgress);
+    setReconcilePrompt({
+      categoryId: done.categoryId,
+      changedPracticeCount: pending.changedPracticeQuestionIds.length,
+      untakenCount: result.untakenPaperIds.length,
+      takenMockPrompts: result.takenMockPrompts,
+    });
+    props.onOpen("packUpdates");
+  };
+
+  const findPaper = (categoryId: string, paperId: string) =>
+    allMockPapers().find((p) => p.id === paperId && p.categoryId === categoryId);
+
+  const redoChanged = (categoryId: string, prompt: ChangedMockPaperDto) => {
+    const paper = findPaper(categoryId, prompt.paperId);
+    const t = appText(language);
+    const run = paper && changedQuestionsPaper(paper, prompt.changedQuestionIds, t.changedOnlySuffix, labelExam(categoryId, language));
+    if (!run) {
+      showToast(t.changedQuestionsNotFoundToast);
+      return;
+    }
+    setReconcilePrompt(undefined);
+    onClose();
+    props.onStartPractice?.(run, changedQuestionsScope(categoryId, prompt.paperId));
+  };
+
+  const redoFull = (categoryId: string, prompt: ChangedMockPaperDto) => {
+    const paper = findPaper(categoryId, prompt.paperId);
+    if (!paper) return;
+    props.onUpdateProgress((record) => clearMockPaper(record, paper));
+    setReconcilePrompt(undefined);
+    onClose();
+    props.onStartMock?.(paper);
+  };
+
+  const closeList = () => {
+    setReconcilePrompt(undefined);
+    onClose();
+  };
+
+  const download = packFlow.download;
+  const home = homeText(language);
+  return (
+    <>
+      <FeedbackForm open={dialog === "feedback"} uiLang={language} onClose={onClose} />
+      {dialog === "backup" && !preview ? (
+        <ModalDialog title={home.backupModalTitle} width={680} language={language} onBackdrop={onClose} className="zv-bk-modal">
+          <p className="zv-bk-lead">{home.backupModalDesc}</p>
+          <BackupPanel uiLang={language} onExport={() => void exportNow()} onPreview={setPreview} />
+        </ModalDialog>
+      ) : null}
+      {preview ? (
+        <BackupPreviewDialog
+          uiLang={language}
+          preview={preview}
+          busy={restoring}
+          onCancel={() => setPreview(undefined)}
+          onApply={(data, mode) => void restore(data, mode)}
+        />
+      ) : null}
+      <PackUpdateList
+        visible={dialog === "packUpdates"}
+        updates={packFlow.packState?.availableUpdates ?? []}
+        reconcilePrompt={packFlow.reconcilePrompt}
+        uiLang={language}
+        labelExam={labelExam}
+        onStartUpdate={(categoryId) => {
+          closeList();
+          void runPackDownload(categoryId, "update", true);
+        }}
+        onRedoChangedQuestions={redoChanged}
+        onRedoFullMockPaper={redoFull}
+        onDismissPromptPaper={dismissPromptPaper}
+        onClose={closeList}
+      />
+      <AppUpdateDialog
+        visible={dialog === "appUpdate"}
+        info={appUpdate.info}
+        checking={appUpdate.checking}
+        checkError={appUpdate.checkError}
+        uiLang={language}
+        onRecheck={() => void checkForAppUpdate(false)}
+        onClose={onClose}
+      />
+      {download ? (
+        <PackDownloadDialog
+          visible={download.visible}
+          examName={labelExam(download.categoryId, language)}
+          purpose={download.purpose}
+          progress={download.progress}
+          uiLang={language}
+          onRetry={retryDownload}
+          onConfirmComplete={confirmDownload}
+          onDismissError={() => void closeDownload()}
+        />
+      ) : null}
+    </>
+  );
+}
+
+/** Opening the update list from the home menu drops an old prompt and reads the pack state again. */
+export function openPackUpdates(): void {
+  setReconcilePrompt(undefined);
+  void refreshPackState();
+}
+
+/** Opening the application update dialog from the home menu runs a check without a prompt. */
+export function openAppUpdate(): void {
+  void checkForAppUpdate(false);
 }

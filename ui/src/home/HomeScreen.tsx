@@ -4,14 +4,16 @@
 // every second and reports an expired preparation time or exam time.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { catalogExamList } from "../catalog";
-import { bankLoader, buildQuestionPool, loadBank } from "../bank/loader";
-import { raiseBankRevision, useBankRevision } from "../bank/revision";
+import { bankLoader, buildQuestionPool } from "../bank/loader";
+import { useBankRevision } from "../bank/revision";
 import type { Paper } from "../bank/types";
-import { getPackState, isDesktopShell } from "../bridge/backendBridge";
+import { isDesktopShell } from "../bridge/backendBridge";
 import { setAppLocale, updatePrefs, useAppLocale, usePrefs } from "../prefs/prefsStore";
 import type { ProgressStore } from "../progress/types";
 import { watchActiveExamOnHome, type LiveExam } from "../session/activeExam";
-import { HomeDialogs, isHomeOwnedDialog } from "./HomeDialogs";
+import { useAppUpdate } from "../updates/appUpdateStore";
+import { ensureCategoryReady, refreshPackState, usePackFlow } from "../updates/packFlow";
+import { HomeDialogs, isHomeOwnedDialog, openAppUpdate, openPackUpdates } from "./HomeDialogs";
 import { HomeMenu, type HomeDialog } from "./HomeMenu";
 import { toggleTargetExam, type HomeNav } from "./homeModel";
 
@@ -22,7 +24,8 @@ export interface HomeScreenProps {
   /** The running mock exam, shown in the banner. */
   liveExam?: LiveExam | undefined;
   onStartMock?: (paper: Paper) => void;
-  onStartPractice?: (paper: Paper) => void;
+  /** `scope` names the practice run when it is not the whole bank. */
+  onStartPractice?: (paper: Paper, scope?: string) => void;
   onResume?: () => void;
   onDiscardActive?: () => void;
   /** The exam's preparation time ended while away: it is now answering. */
@@ -30,6 +33,12 @@ export interface HomeScreenProps {
   /** The exam's time ran out while away: submit it with its stored answers. */
   onExamTimedOut?: (exam: LiveExam, usedSec: number) => void;
   onOpenDialog?: (dialog: HomeDialog) => void;
+  /** Changes the progress record (a pack update resets changed questions). */
+  onUpdateProgress?: (change: (record: ProgressStore) => ProgressStore) => void;
+  /** A restored backup replaced the progress record. */
+  onProgressRestored?: (record: ProgressStore) => void;
+  /** A restored backup replaced the paused mock exam (undefined: none). */
+  onPausedMockRestored?: (exam: LiveExam | undefined) => void;
 }
 
 export function HomeScreen(props: HomeScreenProps) {
@@ -39,7 +48,8 @@ export function HomeScreen(props: HomeScreenProps) {
   const revision = useBankRevision();
   const [loadingExam, setLoadingExam] = useState("");
   const [now, setNow] = useState(() => Date.now());
-  const [packUpdates, setPackUpdates] = useState(0);
+  const packFlow = usePackFlow();
+  const appUpdate = useAppUpdate();
   const [dialog, setDialog] = useState<HomeDialog | null>(null);
   const liveRef = useRef<LiveExam | undefined>(undefined);
   liveRef.current = liveExam;
@@ -48,21 +58,17 @@ export function HomeScreen(props: HomeScreenProps) {
   const examList = useMemo(() => catalogExamList(language), [language]);
 
   useEffect(() => {
-    void getPackState()
-      .then((state) => setPackUpdates(Array.isArray(state?.availableUpdates) ? state.availableUpdates.length : 0))
-      .catch(() => setPackUpdates(0));
+    void refreshPackState();
   }, []);
 
-  // Opening an exam loads its bank.
+  // Opening an exam makes its bank ready (inside the shell a missing pack is downloaded first).
   useEffect(() => {
     const examId = nav.examId;
     if (!examId || bankLoader.isBankLoaded(examId)) return;
     let cancelled = false;
     setLoadingExam(examId);
-    void loadBank(examId).then((bank) => {
-      if (cancelled) return;
-      setLoadingExam("");
-      if (bank) raiseBankRevision();
+    void ensureCategoryReady(examId).then(() => {
+      if (!cancelled) setLoadingExam("");
     });
     return () => {
       cancelled = true;
@@ -85,8 +91,13 @@ export function HomeScreen(props: HomeScreenProps) {
 
   const closeDialog = useCallback(() => setDialog(null), []);
   const openDialog = (which: HomeDialog) => {
-    if (isHomeOwnedDialog(which)) setDialog(which);
-    else props.onOpenDialog?.(which);
+    if (!isHomeOwnedDialog(which)) {
+      props.onOpenDialog?.(which);
+      return;
+    }
+    if (which === "packUpdates") openPackUpdates();
+    if (which === "appUpdate") openAppUpdate();
+    setDialog(which);
   };
 
   return (
@@ -101,7 +112,8 @@ export function HomeScreen(props: HomeScreenProps) {
         loading={loadingExam !== "" && loadingExam === nav.examId}
         targetExamIds={prefs.targetExamIds}
         examList={examList}
-        packUpdateCount={packUpdates}
+        packUpdateCount={packFlow.packState?.availableUpdates?.length ?? 0}
+        appUpdate={appUpdate.info?.hasUpdate ? { latestVersion: appUpdate.info.latestVersion } : undefined}
         isDesktop={isDesktopShell()}
         appVersion={__APP_VERSION__}
         onNavigate={props.onNavigate}
@@ -113,7 +125,18 @@ export function HomeScreen(props: HomeScreenProps) {
         onOpenDialog={openDialog}
         onToggleTarget={(examId) => updatePrefs((p) => ({ ...p, ...toggleTargetExam(p, examId) }))}
       />
-      <HomeDialogs dialog={dialog} language={language} onClose={closeDialog} />
+      <HomeDialogs
+        dialog={dialog}
+        language={language}
+        progress={progress}
+        onUpdateProgress={(change) => props.onUpdateProgress?.(change)}
+        onProgressRestored={(record) => props.onProgressRestored?.(record)}
+        onPausedMockRestored={(exam) => props.onPausedMockRestored?.(exam)}
+        onOpen={setDialog}
+        onClose={closeDialog}
+        onStartMock={props.onStartMock}
+        onStartPractice={props.onStartPractice}
+      />
     </>
   );
 }

@@ -120,6 +120,7 @@ export const APP_KEYS = [
   "appUpdNewBadge", "appUpdModalTitle", "appUpdChecking", "appUpdUpToDate", "appUpdAvailableTitle",
   "appUpdVersionCompare", "appUpdSafeNote", "appUpdDownloadInstallBtn", "appUpdDownloading",
   "appUpdVerifying", "appUpdLaunchingWin", "appUpdLaunchingMac", "appUpdManualDownload", "appUpdOfflineErr",
+  "dlInstallTitle", "dlInstallActive", "dlInstallDone", "dlRunningHint", "updReconcileUntaken", "appUpdKeepsProgress",
 ] as const;
 
 export const MENU_KEYS = [

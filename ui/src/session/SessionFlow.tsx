@@ -5,9 +5,10 @@
 // and a stored exam is restored once at start-up.
 import { useEffect, useMemo, useReducer, useRef, type ReactNode } from "react";
 import { categoryOfId } from "../catalog";
-import { allMockPapers, loadBank } from "../bank/loader";
+import { allMockPapers, isBankLoaded, loadBank } from "../bank/loader";
 import { raiseBankRevision } from "../bank/revision";
 import { HomeScreen } from "../home/HomeScreen";
+import { ensureCategoryReady } from "../updates/packFlow";
 import { appText, formatText, uiText } from "../locale/uiText";
 import { setAppLocale, useAppLocale, usePrefs } from "../prefs/prefsStore";
 import { persistProgress } from "../progress/persist";
@@ -56,13 +57,16 @@ export function SessionFlow() {
       return;
     }
     let cancelled = false;
-    void loadBank(categoryId).then((bank) => {
-      if (cancelled || !bank) return;
-      raiseBankRevision();
-      const restored = restoreActiveExam(record, allMockPapers());
-      if (restored) dispatch({ type: "restore", live: restored });
-      else removeActiveExam();
-    });
+    // Inside the shell an installed pack is mounted first; a missing one is not downloaded here.
+    void ensureCategoryReady(categoryId, { silentIfCached: true })
+      .then(() => (isBankLoaded(categoryId) ? loadBank(categoryId) : undefined))
+      .then((bank) => {
+        if (cancelled || !bank) return;
+        raiseBankRevision();
+        const restored = restoreActiveExam(record, allMockPapers());
+        if (restored) dispatch({ type: "restore", live: restored });
+        else removeActiveExam();
+      });
     return () => {
       cancelled = true;
     };
@@ -138,9 +142,12 @@ export function SessionFlow() {
         progress={state.progress}
         liveExam={live?.mode === "exam" ? asLiveExam(live) : undefined}
         onStartMock={(paper) => start({ paper, mode: "exam" })}
-        onStartPractice={(paper) => start({ paper, mode: "practice", scope: `${paper.categoryId}·all` })}
+        onStartPractice={(paper, scope) => start({ paper, mode: "practice", scope: scope ?? `${paper.categoryId}·all` })}
         onResume={() => dispatch({ type: "resume" })}
         onDiscardActive={() => dispatch({ type: "abandon" })}
+        onUpdateProgress={(change) => dispatch({ type: "updateProgress", change })}
+        onProgressRestored={(progress) => dispatch({ type: "restoreProgress", progress })}
+        onPausedMockRestored={(exam) => dispatch({ type: "restorePaused", live: exam })}
         onExamBegan={(exam) => dispatch({ type: "examBegan", live: exam })}
         onExamTimedOut={(exam, usedSec) => {
           dispatch({ type: "examBegan", live: exam });

@@ -127,4 +127,20 @@ describe("mock exams", () => {
     const s = apply(fresh(), { type: "restore", live: restored }, { type: "abandon" }, start(PRACTICE, "practice"));
     expect(s.live?.id).toBe(8);
   });
+
+  it("numbers new runs above the attempts and paused exam of a restored backup", () => {
+    const finished = apply(fresh(), start(MOCK, "exam"), { type: "finish", answers: {}, usedSec: 60, timedOut: false, now: T0 });
+    const backup = { ...finished.progress, attempts: finished.progress.attempts.map((a) => ({ ...a, id: 12 })) };
+    let s = apply(fresh(), start(MOCK, "exam"), { type: "goHome" }, { type: "restoreProgress", progress: backup });
+    expect(s.progress.attempts.map((a) => a.id)).toEqual([12]);
+    // Overwriting drops the paused exam; another backup's paused exam takes its place.
+    s = apply(s, { type: "restorePaused", live: undefined });
+    expect(s.live).toBeUndefined();
+    const paused = { mode: "exam" as const, id: 20, paper: MOCK, lang: "ja", volume: 0.8, deadline: T0, phase: "answer" as const, progress: finished.live?.progress ?? apply(fresh(), start(MOCK, "exam")).live!.progress };
+    s = apply(s, { type: "restorePaused", live: paused });
+    expect(s.live?.id).toBe(20);
+    s = apply(s, { type: "abandon" }, start(PRACTICE, "practice"));
+    expect(s.live?.id).toBe(21);
+    expect(apply(fresh(), { type: "restoreProgress", progress: backup }, start(PRACTICE, "practice")).live?.id).toBe(13);
+  });
 });

@@ -11,6 +11,7 @@ import {
   appendEvidence,
   clearMockPaper,
   isPractised,
+  largestRunId,
   latestEvidence,
   markAbandoned,
   markReviewed,
@@ -94,7 +95,9 @@ export type FlowAction =
   | { type: "openReview"; filter: "wrong" | "all" }
   | { type: "closeReview" }
   | { type: "clearMockPaper"; paper: Paper; silent?: boolean }
-  | { type: "updateProgress"; change: (record: ProgressStore) => ProgressStore };
+  | { type: "updateProgress"; change: (record: ProgressStore) => ProgressStore }
+  | { type: "restoreProgress"; progress: ProgressStore }
+  | { type: "restorePaused"; live: LiveExam | undefined };
 
 export const DEFAULT_VOLUME = 0.8;
 export const PREPARATION_MS = 10 * 60_000;
@@ -341,6 +344,15 @@ export function reduceFlow(state: FlowState, action: FlowAction): FlowState {
     }
     case "updateProgress":
       return { ...state, progress: action.change(state.progress) };
+    case "restoreProgress":
+      // Restored attempts keep their ids: new runs are numbered above them.
+      return { ...state, progress: action.progress, lastId: Math.max(state.lastId, largestRunId(action.progress)) };
+    case "restorePaused": {
+      if (state.live && state.live.mode !== "exam") return state;
+      const s = state.live ? dropLive(state) : state;
+      if (!action.live) return s;
+      return { ...s, live: { ...action.live, mode: "exam" }, lastId: Math.max(s.lastId, action.live.id) };
+    }
   }
 }
 

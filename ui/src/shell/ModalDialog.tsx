@@ -1,7 +1,7 @@
 // A modal layer over the whole stage with a titled panel. Focus moves into
 // the dialog when it opens, stays inside it (Tab wraps around), and returns to
 // the element that had it when the dialog closes.
-import { useEffect, useRef, type KeyboardEvent, type ReactNode } from "react";
+import { useEffect, useId, useRef, type KeyboardEvent, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { uiText } from "../locale/uiText";
 import { useAppLocale } from "../prefs/prefsStore";
@@ -35,6 +35,7 @@ export function ModalDialog({ title, children, width = 470, language, dir, tone,
   const lang = language ?? appLocale;
   const { overlayRoot } = useStage();
   const panelRef = useRef<HTMLDivElement>(null);
+  const titleId = useId();
 
   useEffect(() => {
     const previous = document.activeElement instanceof HTMLElement ? document.activeElement : null;
@@ -82,6 +83,7 @@ export function ModalDialog({ title, children, width = 470, language, dir, tone,
         className={`zv-modal-panel ${tone ? `zv-tone-${tone}` : ""}`}
         role="dialog"
         aria-modal="true"
+        aria-labelledby={titleId}
         lang={lang === "zh" ? "zh-CN" : lang}
         dir={dir}
         tabIndex={-1}
@@ -89,7 +91,7 @@ export function ModalDialog({ title, children, width = 470, language, dir, tone,
         onKeyDown={onKeyDown}
       >
         <div className="zv-modal-title">
-          <h2>{title}</h2>
+          <h2 id={titleId}>{title}</h2>
           {titleRight ??
             (onBackdrop ? (
               <button type="button" className="zv-dialog-close" onClick={onBackdrop} aria-label={close} title={close}>

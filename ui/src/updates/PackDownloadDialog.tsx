@@ -1,0 +1,122 @@
+// The progress dialog of a pack install or update: a ring with the shown
+// percent, the status line, the sizes, and the buttons of its state.
+import { createPortal } from "react-dom";
+import type { PackDownloadProgress } from "../bridge/types";
+import { appText, formatText } from "../locale/uiText";
+import { useStage } from "../shell/FixedStage";
+import { packSizeLine, packStatusLine, shownPercent, type DownloadPurpose } from "./updateModel";
+import "./updates.css";
+
+export interface PackDownloadDialogProps {
+  visible: boolean;
+  examName: string;
+  purpose: DownloadPurpose;
+  progress: PackDownloadProgress;
+  tone?: "blue" | "green";
+  uiLang: string;
+  onRetry: () => void;
+  onConfirmComplete: () => void;
+  onDismissError: () => void;
+}
+
+const RADIUS = 55.5;
+const CIRCUMFERENCE = 2 * Math.PI * RADIUS;
+
+export function PackDownloadDialog(props: PackDownloadDialogProps) {
+  const { overlayRoot } = useStage();
+  if (!props.visible) return null;
+  const t = appText(props.uiLang);
+  const { progress, purpose, examName } = props;
+  const failed = progress.status === "error";
+  const completed = progress.status === "completed";
+  const percent = shownPercent(progress);
+  const green = props.tone === "green";
+  const color = failed ? "#c93b2b" : green ? (completed ? "#1f6b24" : "#5d8f2b") : "#2259a6";
+  const header = failed ? "#b7281e" : green ? (completed ? "#1f6b24" : "#5d8f2b") : "#2259a6";
+  const title = completed
+    ? formatText(t.dlCompletedTitle, { exam: examName })
+    : formatText(purpose === "update" ? t.dlUpdateTitle : t.dlInstallTitle, { exam: examName });
+  const line = packStatusLine(progress.status);
+  const status =
+    line === "error"
+      ? progress.error || t.dlErrorFallback
+      : line === "done"
+        ? purpose === "update"
+          ? t.dlUpdateDone
+          : t.dlInstallDone
+        : line === "verifying"
+          ? t.dlVerifying
+          : line === "preparing"
+            ? t.dlPreparing
+            : purpose === "update"
+              ? t.dlUpdateActive
+              : t.dlInstallActive;
+  const sizes = packSizeLine(progress);
+  const badge = completed ? "100%" : failed ? t.dlPausedBadge : `${percent}%`;
+
+  const dialog = (
+    <div className="zv-upd-backdrop zv-dl-backdrop">
+      <div className="zv-dl-panel" role="dialog" aria-modal="true" aria-labelledby="zv-dl-title" data-testid="pack-download-dialog">
+        <div className="zv-dl-head" style={{ background: header }}>
+          <h2 id="zv-dl-title">{title}</h2>
+          <span className="zv-dl-badge">{badge}</span>
+        </div>
+        <div className="zv-dl-body">
+          <div className="zv-dl-ring" role="progressbar" aria-valuemin={0} aria-valuemax={100} aria-valuenow={percent}>
+            <svg width="120" height="120" viewBox="0 0 120 120" aria-hidden="true">
+              <circle cx="60" cy="60" r={RADIUS} fill="none" stroke="#e5e8ec" strokeWidth="9" />
+              <circle
+                cx="60"
+                cy="60"
+                r={RADIUS}
+                fill="none"
+                stroke={color}
+                strokeWidth="9"
+                strokeLinecap="round"
+                strokeDasharray={CIRCUMFERENCE}
+                strokeDashoffset={CIRCUMFERENCE * (1 - percent / 100)}
+                transform="rotate(-90 60 60)"
+              />
+            </svg>
+            <div className="zv-dl-ring-text" style={{ color }}>
+              {completed ? (
+                <>
+                  <span className="zv-dl-tick">✓</span>
+                  <span className="zv-dl-small">100%</span>
+                </>
+              ) : (
+                <span className="zv-dl-big" data-testid="pack-download-percent">
+                  {percent}
+                  <small>%</small>
+                </span>
+              )}
+            </div>
+          </div>
+          <p className={failed ? "zv-dl-status zv-dl-status-error" : "zv-dl-status"} data-testid="pack-download-status">
+            {status}
+          </p>
+          {sizes ? <p className="zv-dl-sizes">{sizes}</p> : null}
+        </div>
+        <div className="zv-dl-foot">
+          {failed ? (
+            <>
+              <button type="button" className="zv-btn zv-btn-neutral" onClick={props.onDismissError}>
+                {t.dlLater}
+              </button>
+              <button type="button" className="zv-btn zv-btn-blue" onClick={props.onRetry}>
+                {t.dlRetry}
+              </button>
+            </>
+          ) : completed ? (
+            <button type="button" className={`zv-btn ${green ? "zv-btn-green" : "zv-btn-blue"} zv-dl-wide`} onClick={props.onConfirmComplete}>
+              {t.dlStartNow}
+            </button>
+          ) : (
+            <p className="zv-dl-hint">{t.dlRunningHint}</p>
+          )}
+        </div>
+      </div>
+    </div>
+  );
+  return createPortal(dialog, overlayRoot ?? document.body);
+}

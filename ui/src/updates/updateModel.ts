@@ -1,0 +1,121 @@
+// Pure rules of the pack and application update dialogs: the figures and
+// lines a progress shows, the progress adjustment after a pack update, the
+// practice paper of only the changed questions, and the once-per-version
+// application update prompt.
+import type { ChangedMockPaperDto, PackDownloadProgress } from "../bridge/types";
+import type { Paper } from "../bank/types";
+import type { ProgressStore } from "../progress/types";
+
+export type DownloadPurpose = "install" | "update";
+
+/** The text of a failed download, whatever the command said. */
+export const DOWNLOAD_FAILED_TEXT = "下载失败，请检查网络后重试";
+
+/** The percent the download dialog shows: 100 only once completed. */
+export function shownPercent(progress: Pick<PackDownloadProgress, "status" | "percent">): number {
+  if (progress.status === "completed") return 100;
+  const p = Math.round(Number.isFinite(progress.percent) ? progress.percent : 0);
+  return Math.min(99, Math.max(0, p));
+}
+
+/** Bytes as mebibytes with one decimal: "12.3 MB" ("0.0 MB" for 0, less or unknown). */
+export function mbText(bytes: number | undefined | null): string {
+  if (typeof bytes !== "number" || !Number.isFinite(bytes) || bytes <= 0) return "0.0 MB";
+  return `${(bytes / (1024 * 1024)).toFixed(1)} MB`;
+}
+
+/** "downloaded / total" under the status line; the total on both sides once completed. */
+export function packSizeLine(progress: Pick<PackDownloadProgress, "status" | "downloadedBytes" | "totalBytes">): string | null {
+  if (progress.status === "error" || !(progress.totalBytes > 0)) return null;
+  const done = progress.status === "completed" ? progress.totalBytes : progress.downloadedBytes;
+  return `${mbText(done)} / ${mbText(progress.totalBytes)}`;
+}
+
+export type PackStatusLine = "error" | "done" | "verifying" | "preparing" | "active";
+
+export function packStatusLine(status: PackDownloadProgress["status"]): PackStatusLine {
+  switch (status) {
+    case "error":
+      return "error";
+    case "completed":
+      return "done";
+    case "verifying":
+      return "verifying";
+    case "preparing":
+      return "preparing";
+    default:
+      return "active";
+  }
+}
+
+export interface ReconcileInput {
+  progress: ProgressStore;
+  completedMockPaperIds: readonly string[];
+  changedPracticeQuestionIds: readonly string[];
+  changedMockExams: readonly ChangedMockPaperDto[];
+}
+
+export interface ReconcileResult {
+  nextProgress: ProgressStore;
+  untakenPaperIds: string[];
+  takenMockPrompts: ChangedMockPaperDto[];
+}
+
+/** Changed practice questions lose their practice answers and review marks;
+ *  changed mock papers are sorted into untaken ones and prompts for taken ones. */
+export function reconcileAfterUpdate(input: ReconcileInput): ReconcileResult {
+  const changed = new Set(input.changedPracticeQuestionIds);
+  const nextProgress =
+    changed.size === 0
+      ? input.progress
+      : {
+          ...input.progress,
+          evidence: input.progress.evidence.filter((e) => !(e.mode === "practice" && changed.has(e.questionId))),
+          reviewed: input.progress.reviewed.filter((id) => !changed.has(id)),
+        };
+  const taken = new Set(input.completedMockPaperIds);
+  const untakenPaperIds: string[] = [];
+  const takenMockPrompts: ChangedMockPaperDto[] = [];
+  for (const paper of input.changedMockExams) {
+    if (taken.has(paper.paperId)) takenMockPrompts.push(paper);
+    else untakenPaperIds.push(paper.paperId);
+  }
+  return { nextProgress, untakenPaperIds, takenMockPrompts };
+}
+
+/** Paper ids of every attempt made in exam mode. */
+export function examAttemptPaperIds(progress: ProgressStore): string[] {
+  return Array.from(new Set(progress.attempts.filter((a) => a.mode === "exam" && a.paper).map((a) => a.paper.id)));
+}
+
+/** A practice paper made of only the changed questions of a mock paper, or undefined when none is left. */
+export function changedQuestionsPaper(paper: Paper, changedQuestionIds: readonly string[], suffix: string, examName: string): Paper | undefined {
+  const wanted = new Set(changedQuestionIds);
+  const sections = paper.sections
+    .map((s) => ({ ...s, questions: s.questions.filter((q) => wanted.has(q.id)) }))
+    .filter((s) => s.questions.length > 0);
+  if (sections.length === 0) return undefined;
+  const title = `${paper.title}${suffix}`;
+  return { ...paper, title, testName: `${examName} · ${title}`, sections };
+}
+
+/** The practice scope of a changed-questions run. */
+export function changedQuestionsScope(categoryId: string, paperId: string): string {
+  return `${categoryId}·update·${paperId}`;
+}
+
+/** Whether an automatic check should open the dialog, given the version already prompted in this run. */
+export function shouldPromptAppUpdate(info: { hasUpdate: boolean; latestVersion: string } | undefined, promptedVersion: string): boolean {
+  return Boolean(info && info.hasUpdate && info.latestVersion !== promptedVersion);
+}
+
+/** Width of the application update bar, in percent: clamped to 2..100. */
+export function appUpdateBarWidth(percent: number): number {
+  const p = Number.isFinite(percent) ? percent : 0;
+  return Math.min(100, Math.max(2, p));
+}
+
+/** The sizes under the application update bar while downloading. */
+export function appUpdateSizeLine(downloaded: number, total: number): string {
+  return total > 0 ? `${mbText(downloaded)} / ${mbText(total)}` : mbText(downloaded);
+}
