@@ -357,6 +357,22 @@ describe("acquirePlayableUrl", () => {
     expect(heldPlayableUrls()).toBe(0);
   });
 
+  it("fetches pack media given as a full scheme address through a blob, and plays outside addresses as they are", async () => {
+    installFakeShell();
+    const restore = setUserAgent("Mozilla/5.0 (Windows NT 10.0; Win64; x64) ZorvikTest/1.0");
+    const fetchMock = vi.fn(async () => new Response(new Uint8Array([1]), { status: 200 }));
+    vi.stubGlobal("fetch", fetchMock);
+    vi.spyOn(URL, "createObjectURL").mockReturnValue("blob:zorvik/2");
+    vi.spyOn(URL, "revokeObjectURL").mockImplementation(() => undefined);
+    const media = "http://zorvik-bank.localhost/zv-banks/jft-basic/media/a.wav";
+    const pack = await acquirePlayableUrl(media);
+    expect(pack.url).toBe("blob:zorvik/2");
+    expect(fetchMock.mock.calls).toEqual([[media]]);
+    expect((await acquirePlayableUrl("https://example.test/a.mp3")).url).toBe("https://example.test/a.mp3");
+    pack.release();
+    restore();
+  });
+
   it("fetches the page's own clip through a blob too, and reports a failed fetch", async () => {
     installFakeShell();
     vi.stubGlobal("fetch", vi.fn(async () => new Response("nope", { status: 404 })));

@@ -3,7 +3,7 @@
 // file is fetched through the scheme and played from a blob address; users of
 // the same file share one blob, revoked when the last of them releases it.
 // Outside the shell the path is played as it is.
-import { failureText, isDesktopShell, toSchemeUrl } from "./backendBridge";
+import { failureText, isDesktopShell, schemeOrigin, toSchemeUrl } from "./backendBridge";
 
 export interface PlayableUrl {
   url: string;
@@ -19,7 +19,10 @@ interface Entry {
 
 const entries = new Map<string, Entry>();
 
+/** Outside addresses play as they are; the scheme's own addresses (pack
+ *  media come that way from the bank loader) go through a blob like paths. */
 function playsDirectly(path: string): boolean {
+  if (path.startsWith(`${schemeOrigin()}/`)) return false;
   return /^(https?:|blob:|data:)/i.test(path);
 }
 

@@ -2,7 +2,7 @@
 // allows two plays per item; each clip heard to its end uses one, and the
 // stored exam record keeps them over a reload.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openApp, readLocalStorage, startHarness, type Harness } from "./harness";
+import { openApp, readLocalStorage, startHarness, type AppHandle, type Harness } from "./harness";
 
 let h: Harness;
 beforeAll(async () => {
@@ -12,19 +12,25 @@ afterAll(async () => {
   await h?.close();
 });
 
+const english = { local: { zorvik_user_prefs_v1: { appLocale: "en" } } };
+
+/** Starts the JFT-Basic sample's mock exam and finishes the two sections before the listening one. */
+async function openListening(app: AppHandle) {
+  await app.page.getByTestId("home-exam").click();
+  await app.page.getByTestId("industry-jft").click();
+  await app.page.getByTestId("exam-jft-basic").click();
+  await app.page.getByTestId("paper-zv-jft-basic-mock-01").click();
+  await app.page.getByTestId("question-runner").waitFor();
+  for (let i = 0; i < 2; i += 1) {
+    await app.page.getByTestId("runner-finish").click();
+    await app.page.getByTestId("finish-section-yes").click();
+  }
+}
+
 describe("listening playback", () => {
   it("uses one play per clip heard to its end until none is left, also after a reload", async () => {
-    const app = await openApp(h, { storage: { local: { zorvik_user_prefs_v1: { appLocale: "en" } } } });
-    await app.page.getByTestId("home-exam").click();
-    await app.page.getByTestId("industry-jft").click();
-    await app.page.getByTestId("exam-jft-basic").click();
-    await app.page.getByTestId("paper-zv-jft-basic-mock-01").click();
-    await app.page.getByTestId("question-runner").waitFor();
-    // Through the two sections before the listening section.
-    for (let i = 0; i < 2; i += 1) {
-      await app.page.getByTestId("runner-finish").click();
-      await app.page.getByTestId("finish-section-yes").click();
-    }
+    const app = await openApp(h, { storage: english });
+    await openListening(app);
     await app.page.getByRole("button", { name: "Play (2/2 left)" }).waitFor();
     // The duration is known before the first play.
     await app.page.getByText("0:00 / 0:02").waitFor();
@@ -43,6 +49,41 @@ describe("listening playback", () => {
     await app.page.getByTestId("active-mock-banner").waitFor();
     await app.page.getByTestId("active-mock-banner").getByRole("button").last().click();
     await app.page.getByRole("button", { name: "Played" }).waitFor();
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+
+  it("plays the clip inside the shell from a blob address fetched through the scheme", async () => {
+    const app = await openApp(h, {
+      storage: english,
+      shell: {
+        handlers: {
+          get_pack_state: () => ({ installedPacks: { "jft-basic": { tier: "full" } }, availableUpdates: [] }),
+          ensure_exam_pack: () => ({ examId: "jft-basic", categoryId: "jft-basic", tier: "full", version: "1.0.0", downloaded: false, updateDiff: null }),
+        },
+      },
+    });
+    const fetched: string[] = [];
+    app.page.on("request", (r) => {
+      if (r.url().endsWith(".wav")) fetched.push(r.url());
+    });
+    await openListening(app);
+    await app.page.evaluate(() => {
+      const w = window as unknown as { playedSources: string[] };
+      w.playedSources = [];
+      const play = HTMLMediaElement.prototype.play;
+      HTMLMediaElement.prototype.play = function (this: HTMLMediaElement) {
+        w.playedSources.push(this.src);
+        return play.call(this);
+      };
+    });
+    await app.page.getByRole("button", { name: "Play (2/2 left)" }).click();
+    await app.page.getByRole("button", { name: "Play (1/2 left)" }).waitFor({ timeout: 15_000 });
+    const sources = await app.page.evaluate(() => (window as unknown as { playedSources: string[] }).playedSources);
+    expect(sources).toHaveLength(1);
+    expect(sources[0]).toMatch(/^blob:/);
+    expect(fetched.every((u) => u === "http://zorvik-bank.localhost/zv-banks/jft-basic/media/jft-listen-station.wav")).toBe(true);
+    expect(fetched.length).toBeGreaterThan(0);
     expect(app.errors).toEqual([]);
     await app.close();
   });
