@@ -51,14 +51,21 @@ async function postContactForm(fields: Record<string, string>, files: File[]): P
   return refusalError(response.status, record.error);
 }
 
+// What was typed outlives the form's screen for the page's life; only a successful send clears it.
+const draft = { name: "", email: "", message: "", files: [] as File[] };
+
 export function FeedbackForm({ open, uiLang, defaultTopic = "question", onClose }: FeedbackFormProps) {
   const t = feedbackText(uiLang);
   const { overlayRoot } = useStage();
-  const [name, setName] = useState("");
-  const [email, setEmail] = useState("");
+  const [name, setName] = useState(draft.name);
+  const [email, setEmail] = useState(draft.email);
   const [topic, setTopic] = useState<FeedbackTopic>(defaultTopic);
-  const [message, setMessage] = useState("");
-  const [files, setFiles] = useState<File[]>([]);
+  const [message, setMessage] = useState(draft.message);
+  const [files, setFiles] = useState<File[]>(draft.files);
+  draft.name = name;
+  draft.email = email;
+  draft.message = message;
+  draft.files = files;
   const [menuOpen, setMenuOpen] = useState(false);
   const [sending, setSending] = useState(false);
   const [error, setError] = useState<FeedbackError | null>(null);

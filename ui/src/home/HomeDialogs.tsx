@@ -98,6 +98,13 @@ export function HomeDialogs(props: HomeDialogsProps) {
   progressRef.current = props.progress;
   const dialogRef = useRef(dialog);
   dialogRef.current = dialog;
+  const mounted = useRef(true);
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
 
   useEffect(() => {
     if (storedCategoriesReadied) return;
@@ -111,7 +118,8 @@ export function HomeDialogs(props: HomeDialogsProps) {
   useEffect(() => {
     if (appUpdateChecked || !isDesktopShell()) return;
     appUpdateChecked = true;
-    void checkForAppUpdate(true, () => dialogRef.current === null).then((open) => {
+    // The prompt waits for a later run when the answer finds a session running or another dialog open.
+    void checkForAppUpdate(true, () => mounted.current && dialogRef.current === null).then((open) => {
       if (open) props.onOpen("appUpdate");
     });
     // Once per page run, on the first showing of the home screen.

@@ -98,4 +98,64 @@ describe("feedback form", () => {
     expect(app.shell!.calls("submit_feedback")).toEqual([]);
     await app.close();
   });
+
+  it("sends a large photo as a smaller JPEG and a small one unchanged", async () => {
+    const app = await openApp(h, { shell: { handlers: { submit_feedback: () => ({ ok: true, status: 200, id: "fb-2", error: null }) } } });
+    // Photos drawn in the page: a 4000 x 3000 PNG well over 280 KiB, and a small one.
+    const [large, small] = await app.page.evaluate(async () => {
+      async function png(width: number, height: number, shapes: number): Promise<string> {
+        const canvas = document.createElement("canvas");
+        canvas.width = width;
+        canvas.height = height;
+        const ctx = canvas.getContext("2d")!;
+        let seed = 7;
+        const rand = () => ((seed = (seed * 16807) % 2147483647) / 2147483647);
+        for (let i = 0; i < shapes; i++) {
+          ctx.fillStyle = `hsl(${Math.floor(rand() * 360)} 70% 50%)`;
+          ctx.fillRect(rand() * width, rand() * height, rand() * width * 0.3, rand() * height * 0.3);
+        }
+        // A patch of noise keeps the PNG from compressing small.
+        const patch = ctx.createImageData(Math.min(width, 400), Math.min(height, 400));
+        for (let i = 0; i < patch.data.length; i++) patch.data[i] = i % 4 === 3 ? 255 : Math.floor(rand() * 256);
+        ctx.putImageData(patch, 0, 0);
+        const blob: Blob = await new Promise((ok) => canvas.toBlob((b) => ok(b!), "image/png"));
+        const bytes = new Uint8Array(await blob.arrayBuffer());
+        let text = "";
+        for (const b of bytes) text += String.fromCharCode(b);
+        return btoa(text);
+      }
+      return [await png(4000, 3000, 4000), await png(160, 120, 40)];
+    });
+    const largeBytes = Buffer.from(large, "base64");
+    expect(largeBytes.length).toBeGreaterThan(286_720);
+    await app.page.getByRole("button", { name: "意见反馈" }).click();
+    await fillForm(app, { name: "你的称呼", email: "你的邮箱", message: "反馈内容" });
+    await app.page.getByTestId("feedback-files").setInputFiles([
+      { name: "screen.photo.png", mimeType: "image/png", buffer: largeBytes },
+      { name: "small.png", mimeType: "image/png", buffer: Buffer.from(small, "base64") },
+    ]);
+    await app.page.getByRole("button", { name: "提交反馈" }).click();
+    await app.page.getByText("已收到你的反馈").waitFor();
+    const [call] = app.shell!.calls("submit_feedback") as { input: { attachments: { filename: string; contentType: string; dataBase64: string }[] } }[];
+    const [photo, kept] = call!.input.attachments;
+    expect([photo!.filename, photo!.contentType]).toEqual(["screen.photo.jpg", "image/jpeg"]);
+    const jpeg = Buffer.from(photo!.dataBase64, "base64");
+    expect(jpeg.length).toBeLessThan(largeBytes.length);
+    expect(jpegSize(jpeg)).toEqual({ width: 1600, height: 1200 });
+    expect(kept).toEqual({ filename: "small.png", contentType: "image/png", dataBase64: small });
+    await app.close();
+  });
 });
+
+/** Width and height from a JPEG's start-of-frame segment. */
+function jpegSize(bytes: Buffer): { width: number; height: number } | undefined {
+  let i = 2;
+  while (i + 9 < bytes.length) {
+    if (bytes[i] !== 0xff) return undefined;
+    const marker = bytes[i + 1]!;
+    const length = bytes.readUInt16BE(i + 2);
+    if (marker >= 0xc0 && marker <= 0xc3) return { height: bytes.readUInt16BE(i + 5), width: bytes.readUInt16BE(i + 7) };
+    i += 2 + length;
+  }
+  return undefined;
+}

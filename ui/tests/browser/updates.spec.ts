@@ -141,7 +141,8 @@ describe("pack updates", () => {
               changedPracticeQuestionIds: ["zv-crop-q003", "zv-crop-q004"],
               changedMockExams: [
                 { paperId: "zv-crop-mock-01", paperTitle: "农业 · 模拟卷 1", changedCount: 1, changedQuestionIds: ["zv-crop-q001"], summary: "第 1 题的选项已修订。" },
-                { paperId: "zv-crop-mock-02", paperTitle: "农业 · 模拟卷 2", changedCount: 3, changedQuestionIds: [], summary: "" },
+                { paperId: "zv-crop-mock-02", paperTitle: "农业 · 模拟卷 2", changedCount: 1, changedQuestionIds: ["zv-crop-q999"], summary: "" },
+                { paperId: "zv-crop-mock-03", paperTitle: "农业 · 模拟卷 3", changedCount: 3, changedQuestionIds: [], summary: "" },
               ],
             });
           },
@@ -150,7 +151,7 @@ describe("pack updates", () => {
       storage: {
         local: {
           [STORAGE_KEYS.progress]: {
-            attempts: [taken],
+            attempts: [taken, { ...taken, id: 3, paper: { ...taken.paper, id: "zv-crop-mock-02" } }],
             evidence: [practice("zv-crop-q003", 1), practice("zv-crop-q009", 2)],
             reviewed: ["zv-crop-q004", "zv-crop-q009"],
             sequence: 2,
@@ -169,8 +170,16 @@ describe("pack updates", () => {
     const stored = (await readLocalStorage(app.page, STORAGE_KEYS.progress)) as { evidence: { questionId: string }[]; reviewed: string[] };
     expect(stored.evidence.map((e) => e.questionId)).toEqual(["zv-crop-q009"]);
     expect(stored.reviewed).toEqual(["zv-crop-q009"]);
-    await app.page.getByRole("button", { name: "稍后再说" }).click();
-    await app.page.getByText("本次更新未改动您已考过的模拟试卷，可放心继续学习。").waitFor();
+    // A paper whose new version lacks the changed questions says so and keeps the list.
+    const second = app.page.getByTestId("reconcile-zv-crop-mock-02");
+    await second.getByRole("button", { name: "仅重做变动题" }).click();
+    await app.page.getByText("未在新版试卷中找到对应变动题目。").waitFor();
+    await second.getByRole("button", { name: "稍后再说" }).click();
+    await second.waitFor({ state: "detached" });
+    // Redoing the changed questions starts a practice run of just those.
+    await app.page.getByTestId("reconcile-zv-crop-mock-01").getByRole("button", { name: "仅重做变动题" }).click();
+    await app.page.getByTestId("question-runner").waitFor();
+    expect(await app.page.getByTestId("question-runner").innerText()).toContain("（仅重做变动题）");
     await app.close();
   });
 });
