@@ -4,7 +4,7 @@
 // a live mock exam is stored after every change and removed when it ends,
 // and a stored exam is restored once at start-up.
 import { useEffect, useMemo, useReducer, useRef, type ReactNode } from "react";
-import { categoryOfId } from "../catalog";
+import { categoriesOfId, categoryOfId } from "../catalog";
 import { allMockPapers, isBankLoaded, loadBank } from "../bank/loader";
 import { raiseBankRevision } from "../bank/revision";
 import { HomeScreen } from "../home/HomeScreen";
@@ -22,7 +22,7 @@ import { DialogActionButton } from "../shell/buttons";
 import { clearToast, showToast } from "../shell/statusToast";
 import { loadActiveExam, removeActiveExam, restoreActiveExam, saveActiveExam, type LiveExam } from "./activeExam";
 import { englishPaperTitle, homeCrumb, sessionCrumbs, type CrumbPart } from "./breadcrumbs";
-import { examMenuNav, initialFlow, reduceFlow, type FlowState, type LiveSession, type StartRequest } from "./sessionFlow";
+import { examMenuNav, initialFlow, reduceFlow, referencedCategories, type FlowState, type LiveSession, type StartRequest } from "./sessionFlow";
 
 function initFlow(): FlowState {
   const progress = loadProgress();
@@ -46,27 +46,38 @@ export function SessionFlow() {
   const prefs = usePrefs();
   const [state, dispatch] = useReducer(reduceFlow, undefined, initFlow);
   const { live, phase } = state;
+  const stateRef = useRef(state);
+  stateRef.current = state;
 
-  // Start-up: the stored mock exam's bank is made available silently, then it is restored once.
+  // Start-up: the stored mock exam's bank is made available silently and the exam restored once;
+  // afterwards the banks of every other category the progress record names, all at once.
   useEffect(() => {
-    const record = loadActiveExam();
-    if (!record) return;
-    const categoryId = record.categoryId || categoryOfId(record.paperId) || "";
-    if (!categoryId) {
-      removeActiveExam();
-      return;
-    }
     let cancelled = false;
-    // Inside the shell an installed pack is mounted first; a missing one is not downloaded here.
-    void ensureCategoryReady(categoryId, { silentIfCached: true })
-      .then(() => (isBankLoaded(categoryId) ? loadBank(categoryId) : undefined))
-      .then((bank) => {
-        if (cancelled || !bank) return;
-        raiseBankRevision();
-        const restored = restoreActiveExam(record, allMockPapers());
-        if (restored) dispatch({ type: "restore", live: restored });
-        else removeActiveExam();
-      });
+    const others = () => {
+      if (cancelled) return;
+      const categories = referencedCategories(stateRef.current.progress, categoriesOfId);
+      void Promise.all(categories.map((c) => ensureCategoryReady(c, { silentIfCached: true }).catch(() => undefined)));
+    };
+    const record = loadActiveExam();
+    const categoryId = record ? record.categoryId || categoryOfId(record.paperId) || "" : "";
+    if (!record) {
+      others();
+    } else if (!categoryId) {
+      removeActiveExam();
+      others();
+    } else {
+      // Inside the shell an installed pack is mounted first; a missing one is not downloaded here.
+      void ensureCategoryReady(categoryId, { silentIfCached: true })
+        .then(() => (isBankLoaded(categoryId) ? loadBank(categoryId) : undefined))
+        .then((bank) => {
+          if (cancelled || !bank) return;
+          raiseBankRevision();
+          const restored = restoreActiveExam(record, allMockPapers());
+          if (restored) dispatch({ type: "restore", live: restored });
+          else removeActiveExam();
+        })
+        .finally(others);
+    }
     return () => {
       cancelled = true;
     };

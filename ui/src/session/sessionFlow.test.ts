@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { Paper, Question } from "../bank/types";
 import { emptyProgress, type ProgressStore } from "../progress/types";
-import { initialFlow, reduceFlow, type FlowAction, type FlowState } from "./sessionFlow";
+import { initialFlow, reduceFlow, referencedCategories, type FlowAction, type FlowState } from "./sessionFlow";
 import type { SessionProgress } from "./types";
 
 const T0 = 5_000_000;
@@ -142,5 +142,15 @@ describe("mock exams", () => {
     s = apply(s, { type: "abandon" }, start(PRACTICE, "practice"));
     expect(s.live?.id).toBe(21);
     expect(apply(fresh(), { type: "restoreProgress", progress: backup }, start(PRACTICE, "practice")).live?.id).toBe(13);
+  });
+});
+
+describe("start-up banks", () => {
+  it("names every category the progress record refers to, once", () => {
+    let s = apply(fresh(), start(MOCK, "exam"), { type: "finish", answers: { m1: 0 }, usedSec: 5, timedOut: false, now: T0 });
+    s = apply(s, { type: "toggleFavorite", id: "crop-q1" }, { type: "markReviewed", id: "agri-listening-3" });
+    s = apply(s, { type: "updateProgress", change: (r) => ({ ...r, lastPracticePos: { kaigo: "k1" } }) });
+    const categoriesOf = (id: string) => (id.startsWith("crop") ? ["crop"] : id.startsWith("agri") ? ["crop", "livestock"] : ["hotel"]);
+    expect(referencedCategories(s.progress, categoriesOf).sort()).toEqual(["crop", "hotel", "kaigo", "livestock"]);
   });
 });

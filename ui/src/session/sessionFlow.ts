@@ -356,6 +356,16 @@ export function reduceFlow(state: FlowState, action: FlowAction): FlowState {
   }
 }
 
+/** The categories whose banks the progress record refers to: attempts, favourites, reviewed marks, evidence, practice positions. */
+export function referencedCategories(record: ProgressStore, categoriesOf: (questionId: string) => readonly string[]): string[] {
+  const found = new Set<string>();
+  for (const a of record.attempts) if (a.paper.categoryId) found.add(a.paper.categoryId);
+  for (const id of Object.keys(record.lastPracticePos)) found.add(id);
+  const ids = new Set([...record.favorites, ...record.reviewed, ...record.evidence.map((e) => e.questionId)]);
+  for (const id of ids) for (const c of categoriesOf(id)) found.add(c);
+  return [...found];
+}
+
 /** The home record of an exam's menu for a paper. */
 export function examMenuNav(paper: Paper, mode: "practice" | "exam", menu: HomeNav["menu"] = "scope"): HomeNav {
   return { mode, industryId: industryOfExam(paper.categoryId), examId: paper.categoryId, menu };
