@@ -67,6 +67,8 @@ export interface HomeDialogsProps {
   onClose: () => void;
   onStartMock?: (paper: Paper) => void;
   onStartPractice?: (paper: Paper, scope?: string) => void;
+  /** Colour of the download dialog: green while choosing a mock exam. */
+  tone?: "blue" | "green";
 }
 
 const labelExam = (categoryId: string, language: string) => categoryDisplayName(categoryId, language);
@@ -236,10 +238,17 @@ export function HomeDialogs(props: HomeDialogsProps) {
   return (
     <>
       <FeedbackForm open={dialog === "feedback"} uiLang={language} onClose={onClose} />
-      {dialog === "backup" && !preview ? (
+      {dialog === "backup" ? (
         <ModalDialog title={home.backupModalTitle} width={680} language={language} onBackdrop={onClose} className="zv-bk-modal">
           <p className="zv-bk-lead">{home.backupModalDesc}</p>
-          <BackupPanel uiLang={language} onExport={() => void exportNow()} onPreview={setPreview} />
+          <BackupPanel
+            uiLang={language}
+            onExport={() => void exportNow()}
+            onPreview={(checked) => {
+              onClose();
+              setPreview(checked);
+            }}
+          />
         </ModalDialog>
       ) : null}
       {preview ? (
@@ -280,6 +289,7 @@ export function HomeDialogs(props: HomeDialogsProps) {
           visible={download.visible}
           examName={labelExam(download.categoryId, language)}
           purpose={download.purpose}
+          tone={props.tone}
           progress={download.progress}
           uiLang={language}
           onRetry={retryDownload}

@@ -133,6 +133,7 @@ export function HomeScreen(props: HomeScreenProps) {
         onProgressRestored={(record) => props.onProgressRestored?.(record)}
         onPausedMockRestored={(exam) => props.onPausedMockRestored?.(exam)}
         onOpen={setDialog}
+        tone={nav.mode === "exam" ? "green" : "blue"}
         onClose={closeDialog}
         onStartMock={props.onStartMock}
         onStartPractice={props.onStartPractice}
