@@ -7,6 +7,7 @@ import type { Paper } from "../bank/types";
 import { failureText, isDesktopShell } from "../bridge/backendBridge";
 import type { ChangedMockPaperDto } from "../bridge/types";
 import { categoryDisplayName, categoryOfId, isKnownCategory } from "../catalog";
+import { PrefsCountdownDialog } from "../countdown/PrefsCountdown";
 import { FeedbackForm } from "../feedback/FeedbackForm";
 import { buildBackup, touchedCategories, type BackupFile, type BackupPreview, type RestoreMode } from "../backup/backupFile";
 import { exportBackup } from "../backup/backupIo";
@@ -48,7 +49,7 @@ import { PackUpdateList } from "../updates/PackUpdateList";
 import { changedQuestionsPaper, changedQuestionsScope, examAttemptPaperIds, reconcileAfterUpdate } from "../updates/updateModel";
 import type { HomeDialog } from "./HomeMenu";
 
-const OWNED: ReadonlySet<HomeDialog> = new Set<HomeDialog>(["feedback", "backup", "packUpdates", "appUpdate"]);
+const OWNED: ReadonlySet<HomeDialog> = new Set<HomeDialog>(["feedback", "backup", "packUpdates", "appUpdate", "countdown"]);
 
 export function isHomeOwnedDialog(dialog: HomeDialog): boolean {
   return OWNED.has(dialog);
@@ -69,6 +70,8 @@ export interface HomeDialogsProps {
   onStartPractice?: (paper: Paper, scope?: string) => void;
   /** Colour of the download dialog: green while choosing a mock exam. */
   tone?: "blue" | "green";
+  /** A mock exam is running: the candidate may not be edited. */
+  candidateLocked?: boolean;
 }
 
 const labelExam = (categoryId: string, language: string) => categoryDisplayName(categoryId, language);
@@ -238,6 +241,7 @@ export function HomeDialogs(props: HomeDialogsProps) {
   return (
     <>
       <FeedbackForm open={dialog === "feedback"} uiLang={language} onClose={onClose} />
+      {dialog === "countdown" ? <PrefsCountdownDialog language={language} locked={props.candidateLocked} onClose={onClose} /> : null}
       {dialog === "backup" ? (
         <ModalDialog title={home.backupModalTitle} width={680} language={language} onBackdrop={onClose} className="zv-bk-modal">
           <p className="zv-bk-lead">{home.backupModalDesc}</p>

@@ -13,6 +13,7 @@ import type { ProgressStore } from "../progress/types";
 import { watchActiveExamOnHome, type LiveExam } from "../session/activeExam";
 import { useAppUpdate } from "../updates/appUpdateStore";
 import { ensureCategoryReady, refreshPackState, usePackFlow } from "../updates/packFlow";
+import { PrefsCountdownChip } from "../countdown/PrefsCountdown";
 import { HomeDialogs, isHomeOwnedDialog, openAppUpdate, openPackUpdates } from "./HomeDialogs";
 import { HomeMenu, type HomeDialog } from "./HomeMenu";
 import { toggleTargetExam, type HomeNav } from "./homeModel";
@@ -116,6 +117,7 @@ export function HomeScreen(props: HomeScreenProps) {
         appUpdate={appUpdate.info?.hasUpdate ? { latestVersion: appUpdate.info.latestVersion } : undefined}
         isDesktop={isDesktopShell()}
         appVersion={__APP_VERSION__}
+        countdownChip={<PrefsCountdownChip language={language} shownExamId={nav.examId} locked={liveExam !== undefined} onOpen={() => openDialog("countdown")} />}
         onNavigate={props.onNavigate}
         onLanguageChange={setAppLocale}
         onStartMock={(paper) => props.onStartMock?.(paper)}
@@ -134,6 +136,7 @@ export function HomeScreen(props: HomeScreenProps) {
         onPausedMockRestored={(exam) => props.onPausedMockRestored?.(exam)}
         onOpen={setDialog}
         tone={nav.mode === "exam" ? "green" : "blue"}
+        candidateLocked={liveExam !== undefined}
         onClose={closeDialog}
         onStartMock={props.onStartMock}
         onStartPractice={props.onStartPractice}
