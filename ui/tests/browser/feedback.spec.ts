@@ -99,6 +99,35 @@ describe("feedback form", () => {
     await app.close();
   });
 
+  it("posts the form to the site outside the desktop shell", async () => {
+    const app = await openApp(h, { storage: { local: { zorvik_user_prefs_v1: { appLocale: "en" } } } });
+    const posts: { contentType: string; body: string }[] = [];
+    let answer = { status: 429, body: "{}" };
+    await app.page.route("**/api/contact", async (route) => {
+      const request = route.request();
+      posts.push({ contentType: (await request.headerValue("content-type")) ?? "", body: request.postDataBuffer()?.toString("utf8") ?? "" });
+      await route.fulfill({ status: answer.status, contentType: "application/json", body: answer.body });
+    });
+    await app.page.getByRole("button", { name: "Feedback" }).click();
+    await fillForm(app, { name: "Your name", email: "Your email", message: "Message" });
+    await app.page.getByTestId("feedback-files").setInputFiles([{ name: "note.txt", mimeType: "text/plain", buffer: Buffer.from("hello") }]);
+    await app.page.getByRole("button", { name: "Send feedback" }).click();
+    await app.page.getByText("Too many messages sent just now. Please wait a few minutes.").waitFor();
+    // A success status whose body does not say ok is still a failure.
+    answer = { status: 200, body: "not json" };
+    await app.page.getByRole("button", { name: "Send feedback" }).click();
+    await app.page.getByText("Couldn't send that right now. Please check your connection and try again.").waitFor();
+    answer = { status: 200, body: JSON.stringify({ ok: true, id: "x" }) };
+    await app.page.getByRole("button", { name: "Send feedback" }).click();
+    await app.page.getByText("Feedback sent").waitFor();
+    expect(posts).toHaveLength(3);
+    expect(posts[0]!.contentType).toMatch(/^multipart\/form-data; boundary=/);
+    for (const field of ['name="name"\r\n\r\nLin Wei\r\n', 'name="topic"\r\n\r\nquestion\r\n', 'name="locale"\r\n\r\nen\r\n', 'name="attachments"; filename="note.txt"']) {
+      expect(posts[0]!.body).toContain(field);
+    }
+    await app.close();
+  });
+
   it("sends a large photo as a smaller JPEG and a small one unchanged", async () => {
     const app = await openApp(h, { shell: { handlers: { submit_feedback: () => ({ ok: true, status: 200, id: "fb-2", error: null }) } } });
     // Photos drawn in the page: a 4000 x 3000 PNG well over 280 KiB, and a small one.
