@@ -79,7 +79,7 @@ describe("page-only mode", () => {
   it("shows the standalone textbook root without the stage", async () => {
     const app = await openApp(h, { path: "/index.html?standalone=textbook&lang=en" });
     expect(await app.page.getByTestId("zv-stage").count()).toBe(0);
-    await app.page.getByText("Textbooks", { exact: true }).waitFor();
+    await app.page.getByRole("button", { name: "Exit fullscreen" }).waitFor();
     expect(await app.page.evaluate(() => document.documentElement.lang)).toBe("en");
     await app.close();
   });
