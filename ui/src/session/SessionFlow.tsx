@@ -5,15 +5,15 @@
 // and a stored exam is restored once at start-up.
 import { useEffect, useMemo, useReducer, useRef, type ReactNode } from "react";
 import { categoriesOfId, categoryOfId } from "../catalog";
-import { allMockPapers, isBankLoaded, loadBank } from "../bank/loader";
+import { allMockPapers, buildQuestionPool, isBankLoaded, loadBank, type PoolEntry } from "../bank/loader";
 import { raiseBankRevision } from "../bank/revision";
 import { HomeScreen } from "../home/HomeScreen";
 import { ensureCategoryReady } from "../updates/packFlow";
 import { appText, formatText, uiText } from "../locale/uiText";
 import { setAppLocale, useAppLocale, usePrefs } from "../prefs/prefsStore";
 import { persistProgress } from "../progress/persist";
-import { largestRunId, loadProgress } from "../progress/store";
-import { ResultSummary, examReviewProgress } from "../results";
+import { largestRunId, latestEvidence, loadProgress } from "../progress/store";
+import { ResultSummary, ReviewScreen, examReviewProgress } from "../results";
 import { QuestionRunner } from "../runner/QuestionRunner";
 import { sectionTitle } from "../runner/runnerModel";
 import { EXAM_CHROME, chromeModeText } from "../runner/runnerText";
@@ -22,6 +22,8 @@ import { DialogActionButton } from "../shell/buttons";
 import { clearToast, showToast } from "../shell/statusToast";
 import { loadActiveExam, removeActiveExam, restoreActiveExam, saveActiveExam, type LiveExam } from "./activeExam";
 import { englishPaperTitle, homeCrumb, sessionCrumbs, type CrumbPart } from "./breadcrumbs";
+import { newestAttemptWith, redoSingleRequest, similarTopicRequest } from "./redoStarts";
+import { SessionOpsContext, type SessionOps } from "./sessionOps";
 import { examMenuNav, initialFlow, reduceFlow, referencedCategories, type FlowState, type LiveSession, type StartRequest } from "./sessionFlow";
 
 function initFlow(): FlowState {
@@ -109,7 +111,7 @@ export function SessionFlow() {
     const toast = state.toast;
     if (!toast) return;
     const app = appText(language);
-    showToast(toast.key === "clearedMockToast" ? formatText(app.clearedMockToast, { title: toast.title ?? "" }) : app.timedOutResumeToast);
+    showToast(toast.key === "clearedMockToast" ? formatText(app.clearedMockToast, { title: toast.title ?? "" }) : app[toast.key]);
     // Shown once per toast; a language change does not show it again.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [state.toast?.seq]);
@@ -117,6 +119,35 @@ export function SessionFlow() {
   const start = (request: StartRequest) => {
     clearToast();
     dispatch({ type: "start", request, uiLang: language, now: Date.now() });
+  };
+
+  // A question of any loaded bank; the banks it may belong to are loaded first when it is not.
+  const findQuestion = async (questionId: string): Promise<PoolEntry | undefined> => {
+    const known = buildQuestionPool().questionIndex.get(questionId);
+    if (known) return known;
+    await Promise.all(categoriesOfId(questionId).map((c) => ensureCategoryReady(c, { silentIfCached: true }).catch(() => undefined)));
+    return buildQuestionPool().questionIndex.get(questionId);
+  };
+  const ops: SessionOps = {
+    startSession: start,
+    openQuestionReview: (questionId) => {
+      void findQuestion(questionId).then((entry) => {
+        if (!entry) return;
+        const result = newestAttemptWith(stateRef.current.progress, questionId);
+        dispatch(result ? { type: "openQuestionReview", id: questionId, result } : { type: "openQuestionReview", id: questionId });
+      });
+    },
+    redoSingleQuestion: (questionId) => {
+      void findQuestion(questionId).then((entry) => entry && start(redoSingleRequest(entry, stateRef.current.progress, language)));
+    },
+    practiceSimilarTopic: (questionId) => {
+      void findQuestion(questionId).then((entry) => {
+        if (!entry) return;
+        const request = similarTopicRequest(entry, buildQuestionPool().practicePapers, stateRef.current.progress, language);
+        if (request) start(request);
+        else dispatch({ type: "noNewTopicQuestions" });
+      });
+    },
   };
 
   let screen: ReactNode = null;
@@ -132,6 +163,31 @@ export function SessionFlow() {
         openReview={(_attempt, filter) => dispatch({ type: "openReview", filter })}
         redoInPractice={(attempt) => start({ paper: attempt.paper, mode: "practice", parentId: attempt.id })}
         startSession={(paper) => start({ paper, mode: "exam" })}
+      />
+    );
+  } else if (phase === "review" && state.single) {
+    const single = state.single;
+    const latest = latestEvidence(state.progress, single)?.value;
+    screen = (
+      <ReviewScreen
+        key={`${single}-${state.result?.id ?? ""}`}
+        result={state.result}
+        single={single}
+        singleAnswer={latest}
+        favorites={state.progress.favorites}
+        uiLang={language}
+        lookup={(id) => buildQuestionPool().questionIndex.get(id)}
+        onHome={() => dispatch({ type: "goHomeTo", nav: { industryId: "", examId: "", menu: "scope" } })}
+        onNavigate={(nav) => dispatch({ type: "goHomeTo", nav })}
+        onClose={() => {
+          clearToast();
+          dispatch({ type: "closeReview" });
+        }}
+        onFavorite={(id) => dispatch({ type: "toggleFavorite", id })}
+        onSeen={(id) => dispatch({ type: "markReviewed", id })}
+        onRetry={ops.redoSingleQuestion}
+        onSimilar={ops.practiceSimilarTopic}
+        onLangChange={setAppLocale}
       />
     );
   } else if (phase === "review" && state.result) {
@@ -169,10 +225,10 @@ export function SessionFlow() {
   }
 
   return (
-    <>
+    <SessionOpsContext.Provider value={ops}>
       {screen}
       <FlowDialogs state={state} dispatch={dispatch} language={language} />
-    </>
+    </SessionOpsContext.Provider>
   );
 }
 

@@ -145,6 +145,20 @@ describe("mock exams", () => {
   });
 });
 
+describe("reviews", () => {
+  it("opens a single question from home and returns there", () => {
+    const finished = apply(fresh(), start(MOCK, "exam"), { type: "finish", answers: { m1: 0 }, usedSec: 5, timedOut: false, now: T0 });
+    const attempt = finished.progress.attempts[0]!;
+    let s = apply(finished, { type: "goHome" }, { type: "openQuestionReview", id: "m1", result: attempt });
+    expect([s.phase, s.single, s.result?.id]).toEqual(["review", "m1", attempt.id]);
+    s = apply(s, { type: "closeReview" });
+    expect([s.phase, s.single]).toEqual(["choose", undefined]);
+    // The attempt's own review from the summary shows the whole paper again.
+    s = apply(finished, { type: "openReview", filter: "wrong" }, { type: "closeReview" });
+    expect([s.phase, s.single]).toEqual(["summary", undefined]);
+  });
+});
+
 describe("start-up banks", () => {
   it("names every category the progress record refers to, once", () => {
     let s = apply(fresh(), start(MOCK, "exam"), { type: "finish", answers: { m1: 0 }, usedSec: 5, timedOut: false, now: T0 });

@@ -60,11 +60,13 @@ export interface FlowState {
   dialog?: FlowDialog;
   /** The result shown in summary and review. */
   result?: AttemptRecord;
+  /** The one question of a single-question review. */
+  single?: string;
   reviewFilter: "wrong" | "all";
   reviewReturn: SessionPhase;
   scopePositions: Readonly<Record<string, string>>;
   /** A toast to show: the component shows it when `seq` changes. */
-  toast?: { key: "clearedMockToast" | "timedOutResumeToast"; title?: string; seq: number };
+  toast?: { key: "clearedMockToast" | "timedOutResumeToast" | "noNewTopicQuestionsToast"; title?: string; seq: number };
   /** Raised whenever speech must stop. */
   stopSpeech: number;
 }
@@ -93,6 +95,8 @@ export type FlowAction =
   | { type: "toggleFavorite"; id: string }
   | { type: "markReviewed"; id: string }
   | { type: "openReview"; filter: "wrong" | "all" }
+  | { type: "openQuestionReview"; id: string; result?: AttemptRecord }
+  | { type: "noNewTopicQuestions" }
   | { type: "closeReview" }
   | { type: "clearMockPaper"; paper: Paper; silent?: boolean }
   | { type: "updateProgress"; change: (record: ProgressStore) => ProgressStore }
@@ -332,10 +336,23 @@ export function reduceFlow(state: FlowState, action: FlowAction): FlowState {
       return { ...state, progress: toggleFavorite(state.progress, action.id) };
     case "markReviewed":
       return { ...state, progress: markReviewed(state.progress, action.id) };
-    case "openReview":
-      return state.result ? { ...state, phase: "review", reviewFilter: action.filter, reviewReturn: state.phase } : state;
-    case "closeReview":
-      return { ...state, phase: state.reviewReturn === "review" ? "choose" : state.reviewReturn };
+    case "openReview": {
+      if (!state.result) return state;
+      const { single: _single, ...rest } = state;
+      return { ...rest, phase: "review", reviewFilter: action.filter, reviewReturn: state.phase };
+    }
+    case "openQuestionReview": {
+      const { result: _result, ...rest } = state;
+      const next: FlowState = { ...rest, phase: "review", single: action.id, reviewFilter: "all", reviewReturn: state.phase === "review" ? state.reviewReturn : state.phase };
+      if (action.result) next.result = action.result;
+      return next;
+    }
+    case "noNewTopicQuestions":
+      return { ...state, toast: { key: "noNewTopicQuestionsToast", seq: (state.toast?.seq ?? 0) + 1 } };
+    case "closeReview": {
+      const { single: _single, ...rest } = state;
+      return { ...rest, phase: state.reviewReturn === "review" ? "choose" : state.reviewReturn };
+    }
     case "clearMockPaper": {
       let s: FlowState = { ...state, progress: clearMockPaper(state.progress, action.paper) };
       if (s.live?.mode === "exam" && s.live.paper.id === action.paper.id) s = dropLive(s);
