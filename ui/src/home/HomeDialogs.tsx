@@ -6,10 +6,10 @@ import { allMockPapers } from "../bank/loader";
 import type { Paper } from "../bank/types";
 import { failureText, isDesktopShell } from "../bridge/backendBridge";
 import type { ChangedMockPaperDto } from "../bridge/types";
-import { categoryDisplayName, categoryOfId, isKnownCategory } from "../catalog";
+import { categoryDisplayName } from "../catalog";
 import { PrefsCountdownDialog } from "../countdown/PrefsCountdown";
 import { FeedbackForm } from "../feedback/FeedbackForm";
-import { buildBackup, touchedCategories, type BackupFile, type BackupPreview, type RestoreMode } from "../backup/backupFile";
+import { buildBackup, type BackupFile, type BackupPreview, type RestoreMode } from "../backup/backupFile";
 import { exportBackup } from "../backup/backupIo";
 import { BackupPanel } from "../backup/BackupPanel";
 import { BackupPreviewDialog } from "../backup/BackupPreviewDialog";
@@ -38,7 +38,6 @@ import {
   closeDownload,
   dismissPromptPaper,
   ensureCategoryReady,
-  readyStoredCategories,
   refreshPackState,
   retryDownload,
   runPackDownload,
@@ -88,9 +87,8 @@ function storePausedMock(session: ActiveExamSession | undefined): void {
   }
 }
 
-// The automatic update check and the loading of stored categories run once per page run.
+// The automatic update check runs once per page run.
 let appUpdateChecked = false;
-let storedCategoriesReadied = false;
 
 export function HomeDialogs(props: HomeDialogsProps) {
   const { dialog, language, onClose } = props;
@@ -109,15 +107,6 @@ export function HomeDialogs(props: HomeDialogsProps) {
     return () => {
       mounted.current = false;
     };
-  }, []);
-
-  useEffect(() => {
-    if (storedCategoriesReadied) return;
-    storedCategoriesReadied = true;
-    const record = progressRef.current;
-    const categories = touchedCategories(record, null, categoryOfId, isKnownCategory);
-    for (const key of Object.keys(record.lastPracticePos)) if (isKnownCategory(key) && !categories.includes(key)) categories.push(key);
-    void readyStoredCategories(categories);
   }, []);
 
   useEffect(() => {

@@ -168,8 +168,3 @@ export function dismissPromptPaper(paperId: string): void {
   if (p) set({ reconcilePrompt: { ...p, takenMockPrompts: p.takenMockPrompts.filter((m) => m.paperId !== paperId) } });
 }
 
-/** Start-up: the categories the stored progress touches are made ready
- *  quietly (an installed pack is mounted and loaded; nothing is downloaded). */
-export async function readyStoredCategories(categoryIds: readonly string[]): Promise<void> {
-  await Promise.all(categoryIds.filter((id) => !isBankLoaded(id)).map((id) => ensureCategoryReady(id, { silentIfCached: true })));
-}
