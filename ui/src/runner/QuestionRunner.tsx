@@ -30,6 +30,9 @@ import {
 import { appText, formatText, uiText } from "../locale/uiText";
 import type { UiLanguage } from "../locale/uiLanguages";
 import type { PracticeSpeed } from "../progress/types";
+import { matchTextbookDoc } from "../documents/documentList";
+import { useExamDocuments } from "../documents/useExamDocuments";
+import { TextbookReaderLoader } from "../reader/TextbookReaderLoader";
 import { RubyText } from "../readings/RubyText";
 import { ExplanationPanel } from "../results";
 import { officialExamLanguages } from "../session/activeExam";
@@ -215,6 +218,15 @@ export function QuestionRunner(props: QuestionRunnerProps) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [review, question?.id]);
 
+  // Textbooks of the exam (open modes): a checked question links to its page.
+  const docs = useExamDocuments(paper.categoryId, uiLang, !live);
+  const [reader, setReader] = useState<{ docId: string | undefined; page: number } | null>(null);
+  const openTextbook = (q: Question) => {
+    const ref = q.textbookRefs?.[0];
+    playback.stop();
+    setReader({ docId: matchTextbookDoc(docs, ref, uiLang), page: ref?.pdfPage ?? 1 });
+  };
+
   // The content scrolls back to the top and the translation returns to its default on every change of question.
   const contentRef = useRef<HTMLDivElement>(null);
   const [translationOpen, setTranslationOpen] = useState(contentLang !== "ja");
@@ -372,6 +384,8 @@ export function QuestionRunner(props: QuestionRunnerProps) {
                 playLimit={limit}
                 exhausted={isAudioExhausted(live, progress.played, question.id, limit)}
                 onPlay={playAudio}
+                hasTextbooks={docs.length > 0}
+                onOpenTextbook={() => openTextbook(question)}
               />
             ) : null}
           </div>
@@ -436,6 +450,18 @@ export function QuestionRunner(props: QuestionRunnerProps) {
         }}
         onClearExam={props.examReview?.onClearExam}
       />
+      {reader ? (
+        <TextbookReaderLoader
+          examId={paper.categoryId}
+          docs={docs}
+          initialDocId={reader.docId}
+          initialPage={reader.page}
+          lang={uiLang}
+          tone={tone}
+          onLocaleChange={props.onLocaleChange}
+          onClose={() => setReader(null)}
+        />
+      ) : null}
       {zoomImage ? (
         <ModalDialog title={live ? EXAM_CHROME.zoomImage : app.zoomImageTitle} width={880} language={chromeLang} onBackdrop={() => setZoomImage(null)}>
           <img className="zv-runner-zoomed" src={zoomImage} alt={app.zoomImageAlt} />
@@ -515,6 +541,8 @@ interface QuestionViewProps {
   playLimit: number;
   exhausted: boolean;
   onPlay: () => void;
+  hasTextbooks: boolean;
+  onOpenTextbook: () => void;
 }
 
 function QuestionView(props: QuestionViewProps) {
@@ -671,6 +699,17 @@ function QuestionView(props: QuestionViewProps) {
             <div className="zv-runner-transcript">
               <strong>{t.transcript}</strong>
               <p>{transcript ?? t.noTranscript}</p>
+            </div>
+          ) : null}
+          {props.hasTextbooks ? (
+            <div className="zv-runner-textbook">
+              <div>
+                <strong>{app.companionTextbook}</strong>
+                <p>{q.textbookRefs?.[0]?.pdfPage ? formatText(app.linkedPage, { page: q.textbookRefs[0].pdfPage }) : app.openTextbookHint}</p>
+              </div>
+              <button type="button" className="zv-btn zv-btn-neutral" onClick={props.onOpenTextbook}>
+                {q.textbookRefs?.[0]?.pdfPage ? app.openTextbookPage : app.openTextbook}
+              </button>
             </div>
           ) : null}
         </div>
