@@ -16,6 +16,8 @@ import { ensureCategoryReady, refreshPackState, usePackFlow } from "../updates/p
 import { PrefsCountdownChip } from "../countdown/PrefsCountdown";
 import { HomeDialogs, isHomeOwnedDialog, openAppUpdate, openPackUpdates } from "./HomeDialogs";
 import { HomeMenu, type HomeDialog } from "./HomeMenu";
+import { PracticeBackupEntry } from "../practice/PracticeBackupEntry";
+import { PracticeMenuHost, type PracticeActions } from "../practice/PracticeMenuHost";
 import { toggleTargetExam, type HomeNav } from "./homeModel";
 
 export interface HomeScreenProps {
@@ -40,6 +42,8 @@ export interface HomeScreenProps {
   onProgressRestored?: (record: ProgressStore) => void;
   /** A restored backup replaced the paused mock exam (undefined: none). */
   onPausedMockRestored?: (exam: LiveExam | undefined) => void;
+  /** Record changes and reviews of the practice menus. */
+  practiceActions?: PracticeActions;
 }
 
 export function HomeScreen(props: HomeScreenProps) {
@@ -122,6 +126,22 @@ export function HomeScreen(props: HomeScreenProps) {
         onLanguageChange={setAppLocale}
         onStartMock={(paper) => props.onStartMock?.(paper)}
         onStartPractice={(paper) => props.onStartPractice?.(paper)}
+        renderPracticeMenu={
+          props.practiceActions
+            ? (menuNav) => (
+                <PracticeMenuHost
+                  nav={menuNav}
+                  language={language}
+                  progress={progress}
+                  pool={pool}
+                  loading={loadingExam !== "" && loadingExam === nav.examId}
+                  actions={props.practiceActions!}
+                  backupPanel={<PracticeBackupEntry language={language} onOpen={() => openDialog("backup")} />}
+                  onNavigate={props.onNavigate}
+                />
+              )
+            : undefined
+        }
         onResume={() => props.onResume?.()}
         onDiscardActive={() => props.onDiscardActive?.()}
         onOpenDialog={openDialog}

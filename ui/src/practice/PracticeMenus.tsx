@@ -441,7 +441,7 @@ function ManageMenu(props: WithPractice) {
             <span className="zv-pr-scope-label">{app.targetScopeLabel}</span>
             <OptionSelect className="zv-pr-select zv-pr-select-wide" tone="blue" compact value={String(scope)} onChange={(v) => setScope(Number(v))} options={options} />
           </div>
-          <div className="zv-pr-cards">
+          <div className={tab === "reset" ? "zv-pr-cards" : "zv-pr-cards zv-pr-cards-2"}>
             {tab === "reset"
               ? resets.map((r) => {
                   const picked = resetCandidates(progress, ids, r.kind);

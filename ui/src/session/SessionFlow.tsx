@@ -12,7 +12,8 @@ import { ensureCategoryReady } from "../updates/packFlow";
 import { appText, formatText, uiText } from "../locale/uiText";
 import { setAppLocale, useAppLocale, usePrefs } from "../prefs/prefsStore";
 import { persistProgress } from "../progress/persist";
-import { largestRunId, latestEvidence, loadProgress } from "../progress/store";
+import { hydrateAttempt } from "../progress/compact";
+import { deletePracticeRecords, largestRunId, latestEvidence, loadProgress } from "../progress/store";
 import { ResultSummary, ReviewScreen, examReviewProgress } from "../results";
 import { QuestionRunner } from "../runner/QuestionRunner";
 import { sectionTitle } from "../runner/runnerModel";
@@ -215,6 +216,12 @@ export function SessionFlow() {
         onUpdateProgress={(change) => dispatch({ type: "updateProgress", change })}
         onProgressRestored={(progress) => dispatch({ type: "restoreProgress", progress })}
         onPausedMockRestored={(exam) => dispatch({ type: "restorePaused", live: exam })}
+        practiceActions={{
+          openAttempt: (attempt) => dispatch({ type: "openAttempt", attempt: hydrateAttempt(attempt, (id) => buildQuestionPool().questionIndex.get(id)), filter: "all" }),
+          resetPractice: (ids) => dispatch({ type: "resetQuestions", ids }),
+          deletePracticeRecords: (ids) => dispatch({ type: "updateProgress", change: (record) => deletePracticeRecords(record, ids) }),
+          clearMockPaper: (paper) => dispatch({ type: "clearMockPaper", paper }),
+        }}
         onExamBegan={(exam) => dispatch({ type: "examBegan", live: exam })}
         onExamTimedOut={(exam, usedSec) => {
           dispatch({ type: "examBegan", live: exam });

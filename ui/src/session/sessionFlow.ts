@@ -96,6 +96,7 @@ export type FlowAction =
   | { type: "markReviewed"; id: string }
   | { type: "openReview"; filter: "wrong" | "all" }
   | { type: "openQuestionReview"; id: string; result?: AttemptRecord }
+  | { type: "openAttempt"; attempt: AttemptRecord; filter: "wrong" | "all" }
   | { type: "noNewTopicQuestions" }
   | { type: "closeReview" }
   | { type: "clearMockPaper"; paper: Paper; silent?: boolean }
@@ -341,6 +342,8 @@ export function reduceFlow(state: FlowState, action: FlowAction): FlowState {
       const { single: _single, ...rest } = state;
       return { ...rest, phase: "review", reviewFilter: action.filter, reviewReturn: state.phase };
     }
+    case "openAttempt":
+      return reduceFlow({ ...state, result: action.attempt }, { type: "openReview", filter: action.filter });
     case "openQuestionReview": {
       const { result: _result, ...rest } = state;
       const next: FlowState = { ...rest, phase: "review", single: action.id, reviewFilter: "all", reviewReturn: state.phase === "review" ? state.reviewReturn : state.phase };

@@ -1,0 +1,128 @@
+// The practice menus of the sample hotel exam in page-only mode: a topic run
+// started from the menu, a finished mock exam listed under the finished
+// mocks after a reload and opened for review, and a practice record deleted
+// after its confirmation.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { openApp, readLocalStorage, startHarness, type AppHandle, type Harness } from "./harness";
+
+let h: Harness;
+beforeAll(async () => {
+  h = await startHarness();
+});
+afterAll(async () => {
+  await h?.close();
+});
+
+const PROGRESS = "zorvik_pilot_progress_v1";
+const en = { zorvik_user_prefs_v1: { appLocale: "en" } };
+
+async function openHotelPractice(app: AppHandle) {
+  await app.page.getByTestId("home-practice").click();
+  await app.page.getByTestId("industry-hotel").click();
+  await app.page.getByTestId("exam-hotel").click();
+  await app.page.getByTestId("practice-start").waitFor();
+}
+
+/** A record with practice answers of the first two questions (the second wrong) and the first saved. */
+function practisedRecord() {
+  const evidence = [
+    { questionId: "zv-hotel-q001", value: 0, correct: true, mode: "practice", runId: 1, sequence: 1 },
+    { questionId: "zv-hotel-q002", value: 3, correct: false, mode: "practice", runId: 1, sequence: 2 },
+    { questionId: "zv-hotel-q002", value: 2, correct: false, mode: "practice", runId: 1, sequence: 3 },
+  ];
+  return { evidence, attempts: [], favorites: ["zv-hotel-q001"], reviewed: [], resetAt: {}, lastPracticePos: { hotel: "zv-hotel-q002" }, practiceSpeedByExam: {}, abandonedMockIds: [], sequence: 3 };
+}
+
+describe("practice menus", () => {
+  it("practises one topic from the exam's menu", async () => {
+    const app = await openApp(h);
+    await openHotelPractice(app);
+    expect(await app.page.getByTestId("practice-start").innerText()).toContain("按顺序练");
+    await app.screenshot("practice-scope-zh");
+    await app.page.getByTestId("menu-topics").click();
+    await app.page.getByText("点击任意考点立即开始练习").waitFor();
+    await app.screenshot("practice-topics-zh");
+    const topic = app.page.getByTestId("topic-0");
+    const title = (await topic.locator(".zv-menu-card-title").innerText()).trim();
+    await topic.click();
+    await app.page.getByTestId("question-runner").waitFor();
+    // The run holds only that topic: its breadcrumb names the topic's section.
+    expect(await app.page.getByTestId("question-runner").innerText()).toContain(title);
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+
+  it("lists a finished mock exam after a reload and opens its review", async () => {
+    const app = await openApp(h);
+    await app.page.getByTestId("home-exam").click();
+    await app.page.getByTestId("industry-hotel").click();
+    await app.page.getByTestId("exam-hotel").click();
+    await app.page.getByTestId("paper-zv-hotel-mock-01").click();
+    await app.page.getByTestId("question-runner").waitFor();
+    await app.page.getByRole("radio").first().click();
+    await app.page.getByTestId("runner-finish").click();
+    await app.page.getByTestId("finish-section-yes").click();
+    await app.page.getByTestId("runner-finish").click();
+    await app.page.getByTestId("finish-test-yes").click();
+    await app.page.getByTestId("result-summary").waitFor();
+
+    await app.page.reload();
+    await openHotelPractice(app);
+    expect(await app.page.getByTestId("menu-attempts").innerText()).toContain("已完成 1 / 共 1 套模考");
+    await app.page.getByTestId("menu-attempts").click();
+    const card = app.page.getByTestId("attempt-zv-hotel-mock-01");
+    await card.waitFor();
+    expect(await card.innerText()).toMatch(/已完成[\s\S]*答对 1 \/ 10 题/);
+    await app.screenshot("practice-attempts-zh");
+    await card.click();
+    await app.page.getByTestId("question-runner").waitFor();
+    expect(await app.page.getByTestId("question-runner").innerText()).toContain("已完成模考");
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+
+  it("asks before deleting practice records and then removes them", async () => {
+    const app = await openApp(h, { storage: { local: { ...en, [PROGRESS]: practisedRecord() } } });
+    await openHotelPractice(app);
+    expect(await app.page.getByTestId("practice-start").innerText()).toContain("Continue in order");
+    await app.screenshot("practice-scope-en");
+    await app.page.getByTestId("menu-saved").click();
+    await app.page.getByTestId("saved-list").waitFor();
+    await app.screenshot("practice-saved-en");
+    await app.page.getByRole("button", { name: "Back" }).first().click();
+
+    await app.page.getByTestId("menu-manage").click();
+    await app.page.getByTestId("manage-tab-delete").click();
+    const wrong = app.page.getByTestId("delete-wrong");
+    expect(await wrong.innerText()).toContain("Affects 1 questions (2 records)");
+    await app.screenshot("practice-manage-delete-en");
+    await wrong.click();
+    await app.page.getByText("Delete practice records?").waitFor();
+    await app.screenshot("practice-manage-confirm-en");
+    await app.page.getByTestId("manage-confirm").click();
+    await app.page.getByTestId("manage-done").click();
+    const stored = (await readLocalStorage(app.page, PROGRESS)) as { evidence: { questionId: string }[] };
+    expect(stored.evidence.map((e) => e.questionId)).toEqual(["zv-hotel-q001"]);
+    expect(await wrong.isDisabled()).toBe(true);
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+
+  it("draws the management and saved menus in Chinese", async () => {
+    const app = await openApp(h, { storage: { local: { [PROGRESS]: practisedRecord() } } });
+    await openHotelPractice(app);
+    await app.page.getByTestId("menu-saved").click();
+    await app.page.getByTestId("saved-tab-pending").click();
+    await app.page.getByTestId("saved-list").waitFor();
+    await app.screenshot("practice-saved-zh");
+    await app.page.getByRole("button", { name: "返回" }).first().click();
+    await app.page.getByTestId("menu-manage").click();
+    expect(await app.page.getByTestId("reset-all").innerText()).toContain("可重置 2 题");
+    await app.screenshot("practice-manage-zh");
+    await app.page.getByTestId("reset-all").click();
+    await app.page.getByText("即将把「当前考试全部题目」下的 2 道题重置为未作答").waitFor();
+    await app.screenshot("practice-manage-confirm-zh");
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+});
