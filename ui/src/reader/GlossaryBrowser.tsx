@@ -50,7 +50,9 @@ export function GlossaryBrowser({ book, locale, tone = "blue", onPlayAudio }: Gl
           onChange={(e) => setQuery(e.target.value)}
         />
         {categories.length > 0 ? (
-          <OptionSelect options={options} value={current} onChange={setCategory} tone={tone} maxListHeight={216} ariaLabel={texts.categories} compact />
+          <div className="zv-gloss-category">
+            <OptionSelect options={options} value={current} onChange={setCategory} tone={tone} maxListHeight={216} ariaLabel={texts.categories} compact />
+          </div>
         ) : null}
       </div>
       {entries.length === 0 ? (

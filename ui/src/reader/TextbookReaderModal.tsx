@@ -313,7 +313,10 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
           book={doc.structuredBook}
           locale={lang}
           tone={tone}
-          onPlayAudio={(path) => setCompanion((c) => ({ path: companionAudioPath(path, doc.audioCategory ?? ""), count: (c?.count ?? 0) + 1 }))}
+          onPlayAudio={(path) => {
+            const address = companionAudioPath(path, doc.audioCategory ?? "");
+            if (address) setCompanion((c) => ({ path: address, count: (c?.count ?? 0) + 1 }));
+          }}
         />
         {companion ? <CompanionAudio path={companion.path} count={companion.count} label={ui.companionAudio} /> : null}
       </div>

@@ -103,7 +103,10 @@ export function resolveAudioBook(manifest: unknown, overlay: AudioOverlay | unde
   }
   const tracks = readTracks(manifest.tracks);
   if (!tracks) return undefined;
-  const base = typeof manifest.audioBaseUrl === "string" && manifest.audioBaseUrl !== "" ? manifest.audioBaseUrl : overlay.baseUrl;
+  // Only a pack path may replace the document's base: a manifest cannot send
+  // the player to another origin.
+  const own = manifest.audioBaseUrl;
+  const base = typeof own === "string" && own.startsWith("/zv-banks/") && !own.split("/").includes("..") ? own : overlay.baseUrl;
   const book: AudioBook = { baseUrl: toSchemeUrl(base), tracks };
   if (typeof manifest.codePattern === "string" && manifest.codePattern !== "") book.codePattern = manifest.codePattern;
   const geometry = readGeometry(manifest.badgeGeometry);

@@ -75,13 +75,15 @@ export function filterGlossary(book: CompanionBook, locale: string, query: strin
   });
 }
 
-/** The address of an entry's audio: absolute paths stay, others go under the
- *  category's pack; every segment is percent-encoded. */
-export function companionAudioPath(path: string, audioCategory: string): string {
+/** The address of an entry's audio: absolute pack paths stay, relative ones
+ *  go under the category's pack; every segment is percent-encoded. Other
+ *  absolute paths (such as "//host/a.mp3") give none, so a book can never
+ *  point the player at another origin. */
+export function companionAudioPath(path: string, audioCategory: string): string | undefined {
   const encoded = path
     .split("/")
     .map((s) => encodeURIComponent(s))
     .join("/");
-  if (path.startsWith("/")) return encoded;
+  if (path.startsWith("/")) return path.startsWith("/zv-banks/") ? encoded : undefined;
   return `/zv-banks/${encodeURIComponent(audioCategory)}/${encoded}`;
 }

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { findTrackHotspots, resolveAudioBook, rowTracks, type AudioBook, type PageAudio, type TextItemLike } from "./audioBook";
 import { buildRows, rowAtScroll, rowOfPage, scrollAnimationMs, viewerGeometry, wheelTargetRow } from "./pdfLayout";
+import { companionAudioPath, filterGlossary, glossaryCategories, type CompanionBook } from "./glossary";
 import { chooseTrack, durationText, formatClock, IDLE_TRACKS, pageTracksArrived } from "./playerModel";
 import { canGoNext, goNext, goPrev, initialNav, jumpTo, pageCountKnown, pagesShown, switchLayout, type NavState } from "./readerNav";
 
@@ -79,6 +80,8 @@ describe("resolveAudioBook", () => {
   it.each([
     ["a single book", { tracks: { "01-01": { file: "a.mp3" } } }, overlay, "/zv-banks/jft-basic/irodori-audio/X"],
     ["its own base", { audioBaseUrl: "/zv-banks/x/a", tracks: {} }, overlay, "/zv-banks/x/a"],
+    ["a foreign base", { audioBaseUrl: "https://elsewhere.example/a", tracks: {} }, overlay, "/zv-banks/jft-basic/irodori-audio/X"],
+    ["an escaping base", { audioBaseUrl: "/zv-banks/../zv-assets", tracks: {} }, overlay, "/zv-banks/jft-basic/irodori-audio/X"],
     ["a picked book", { X: { tracks: { "01-01": { file: "a.mp3" } } } }, { ...overlay, bookKey: "X" }, "/zv-banks/jft-basic/irodori-audio/X"],
     ["a missing book", { Y: { tracks: {} } }, { ...overlay, bookKey: "X" }, undefined],
     ["no tracks", { audioBaseUrl: "/a" }, overlay, undefined],
@@ -184,6 +187,45 @@ describe("reader navigation", () => {
   it("keeps a field being edited", () => {
     const s = pagesShown({ ...initialNav(1), pageText: "12" }, 4, undefined, true);
     expect([s.page, s.pageText]).toEqual([4, "12"]);
+  });
+});
+
+describe("glossary filter", () => {
+  const book: CompanionBook = {
+    id: "b",
+    title: "B",
+    entries: [
+      { id: "1", term: "除草", reading: "じょそう", category: "field", categoryTitle: { zh: "田间", ja: "畑" }, meaning: { zh: "除去杂草ABC", en: "weeding" } },
+      { id: "2", term: "収穫", category: "harvest", meaning: "harvest", examples: [{ text: "米を収穫する", meaning: { zh: "收割稻米" } }] },
+      { id: "3", term: "肥料", category: "field", meaning: "fertiliser" },
+    ],
+  };
+  const ids = (entries: { id: string }[]) => entries.map((e) => e.id);
+  it.each([
+    ["", "all", ["1", "2", "3"]],
+    ["ａｂｃ", "all", ["1"]],
+    ["じょ", "all", ["1"]],
+    ["稻米", "all", ["2"]],
+    ["", "field", ["1", "3"]],
+    ["", "gone", ["1", "2", "3"]],
+    ["田间", "harvest", []],
+  ])("query %j in %s", (query, category, want) => {
+    expect(ids(filterGlossary(book, "zh", query, category))).toEqual(want);
+  });
+
+  it("lists categories once in order of first appearance", () => {
+    expect(glossaryCategories(book, "ja")).toEqual([{ id: "field", label: "畑" }, { id: "harvest", label: "harvest" }]);
+  });
+});
+
+describe("companion audio", () => {
+  it.each([
+    ["a relative file", "audio/term 1.mp3", "/zv-banks/crop/audio/term%201.mp3"],
+    ["a pack path", "/zv-banks/agri/a b.mp3", "/zv-banks/agri/a%20b.mp3"],
+    ["another origin", "//elsewhere.example/a.mp3", undefined],
+    ["another root", "/etc/a.mp3", undefined],
+  ])("resolves %s", (_name, path, want) => {
+    expect(companionAudioPath(path, "crop")).toBe(want);
   });
 });
 

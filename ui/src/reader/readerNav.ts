@@ -133,7 +133,8 @@ export function documentChanged(state: NavState, page: number, isPdf: boolean): 
     rightPage: undefined,
     pageCount: undefined,
     layout: isPdf ? state.layout : "single",
-    doubleEvenLeft: false,
+    // The page opens on the left of a spread, as after any other jump.
+    doubleEvenLeft: isPdf && state.layout === "double" && page % 2 === 0,
     pageText: String(page),
     jump: { page, seq: state.jump.seq + 1, behavior: "instant" },
   };
