@@ -212,8 +212,10 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
       event.stopPropagation();
       escapeRef.current();
     };
-    window.addEventListener("keydown", onKey, true);
-    return () => window.removeEventListener("keydown", onKey, true);
+    // On the document, so an open picker (listening on the window, which the
+    // capture phase reaches first) can take Escape for itself.
+    document.addEventListener("keydown", onKey, true);
+    return () => document.removeEventListener("keydown", onKey, true);
   }, []);
 
   const onPageTracks = useCallback((list: AudioTrack[]) => {

@@ -61,7 +61,7 @@ function render(over: Partial<TextbookReaderProps>) {
 }
 
 const button = (name: string) => Array.from(host.querySelectorAll("button")).find((b) => b.textContent === name)!;
-const pressEscape = () => act(() => void window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", cancelable: true })));
+const pressEscape = () => act(() => void document.body.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", cancelable: true, bubbles: true })));
 
 describe("TextbookReaderModal", () => {
   it("moves the reading into the standalone window inside the shell", async () => {
@@ -91,9 +91,14 @@ describe("TextbookReaderModal", () => {
     expect(props.onClose).not.toHaveBeenCalled();
   });
 
-  it("closes the standalone window on Escape outside fullscreen", () => {
+  it("closes the standalone window on Escape outside fullscreen, after an open picker", () => {
     const props = render({ standalone: true });
     act(() => button("Exit fullscreen").click());
+    act(() => host.querySelector<HTMLButtonElement>(".zv-picker-button")!.click());
+    expect(host.querySelector('[role="listbox"]')).not.toBeNull();
+    pressEscape();
+    expect(host.querySelector('[role="listbox"]')).toBeNull();
+    expect(props.onClose).not.toHaveBeenCalled();
     pressEscape();
     expect(props.onClose).toHaveBeenCalledTimes(1);
   });
