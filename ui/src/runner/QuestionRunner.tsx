@@ -3,7 +3,7 @@
 // chrome, a clock, sections that lock) and the review of a finished exam.
 // The screen logic lives in runnerModel; this draws it and reports progress.
 import { useEffect, useMemo, useReducer, useRef, useState, type ReactNode } from "react";
-import type { Paper, Question } from "../bank/types";
+import type { Paper, Question, TextbookRef } from "../bank/types";
 import { paceTexts, useExamClock, usePracticePace } from "../clock";
 import {
   AudioPlayButton,
@@ -30,9 +30,8 @@ import {
 import { appText, formatText, uiText } from "../locale/uiText";
 import type { UiLanguage } from "../locale/uiLanguages";
 import type { PracticeSpeed } from "../progress/types";
-import { matchTextbookDoc } from "../documents/documentList";
+import { ExamTextbookReader } from "../documents/ExamTextbookReader";
 import { useExamDocuments } from "../documents/useExamDocuments";
-import { TextbookReaderLoader } from "../reader/TextbookReaderLoader";
 import { RubyText } from "../readings/RubyText";
 import { ExplanationPanel } from "../results";
 import { officialExamLanguages } from "../session/activeExam";
@@ -44,6 +43,7 @@ import { LocaleSelect } from "../shell/LocaleSelect";
 import { ModalDialog } from "../shell/ModalDialog";
 import { DialogActionButton } from "../shell/buttons";
 import { readChromeMode, writeChromeMode, type ChromeMode } from "./chromeMode";
+import { ImageCache, nearbyImageUrls } from "./imagePreload";
 import {
   canGoBack,
   currentQuestion,
@@ -218,13 +218,25 @@ export function QuestionRunner(props: QuestionRunnerProps) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [review, question?.id]);
 
+  // Pictures of the questions around are decoded ahead.
+  const pictureCache = useRef<ImageCache<HTMLImageElement> | null>(null);
+  useEffect(() => {
+    if (typeof Image === "undefined") return;
+    pictureCache.current ??= new ImageCache((url) => {
+      const img = new Image();
+      img.decoding = "async";
+      img.src = url;
+      return img;
+    });
+    for (const url of nearbyImageUrls(paper, progress.sec, progress.qi)) pictureCache.current.want(url);
+  }, [paper, progress.sec, progress.qi]);
+
   // Textbooks of the exam (open modes): a checked question links to its page.
   const docs = useExamDocuments(paper.categoryId, uiLang, !live);
-  const [reader, setReader] = useState<{ docId: string | undefined; page: number } | null>(null);
+  const [reader, setReader] = useState<{ reference: TextbookRef | undefined } | null>(null);
   const openTextbook = (q: Question) => {
-    const ref = q.textbookRefs?.[0];
     playback.stop();
-    setReader({ docId: matchTextbookDoc(docs, ref, uiLang), page: ref?.pdfPage ?? 1 });
+    setReader({ reference: q.textbookRefs?.[0] });
   };
 
   // The content scrolls back to the top and the translation returns to its default on every change of question.
@@ -451,11 +463,10 @@ export function QuestionRunner(props: QuestionRunnerProps) {
         onClearExam={props.examReview?.onClearExam}
       />
       {reader ? (
-        <TextbookReaderLoader
-          examId={paper.categoryId}
-          docs={docs}
-          initialDocId={reader.docId}
-          initialPage={reader.page}
+        <ExamTextbookReader
+          categoryId={paper.categoryId}
+          reference={reader.reference}
+          withExamId={false}
           lang={uiLang}
           tone={tone}
           onLocaleChange={props.onLocaleChange}
