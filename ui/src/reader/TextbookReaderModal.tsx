@@ -82,6 +82,17 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
   const [officialTry, setOfficialTry] = useState(0);
   const [companion, setCompanion] = useState<{ path: string; count: number } | undefined>(undefined);
   const fieldFocused = useRef(false);
+  const panelRef = useRef<HTMLDivElement>(null);
+
+  // The dialog takes the focus while it is open and gives it back after.
+  useEffect(() => {
+    if (standalone) return;
+    const previous = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    panelRef.current?.focus();
+    return () => {
+      if (previous && previous.isConnected) previous.focus();
+    };
+  }, [standalone]);
   const navRef = useRef(nav);
   navRef.current = nav;
 
@@ -388,6 +399,8 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
 
   const panel = (
     <div
+      ref={panelRef}
+      tabIndex={-1}
       className={`zv-reader zv-reader-${tone}${standalone ? " is-standalone" : ""}${fullscreen ? " is-fullscreen" : ""}`}
       role={standalone ? undefined : "dialog"}
       aria-modal={standalone ? undefined : true}

@@ -141,6 +141,17 @@ describe("TextbookReaderModal", () => {
     expect(viewer.last?.jumpRequest.page).toBe(7);
   });
 
+  it("takes the focus while open and gives it back", () => {
+    const before = document.createElement("button");
+    document.body.append(before);
+    before.focus();
+    render({});
+    expect(document.activeElement).toBe(host.querySelector('[role="dialog"]'));
+    act(() => root.render(<></>));
+    expect(document.activeElement).toBe(before);
+    before.remove();
+  });
+
   it("shows its notice without documents", () => {
     render({ docs: [] });
     expect(host.textContent).toContain("No textbooks configured for this exam yet.");
