@@ -18,10 +18,14 @@ import type { AttemptRecord, ProgressStore } from "../progress/types";
 import { DialogActionButton } from "../shell/buttons";
 import { ModalDialog } from "../shell/ModalDialog";
 import { OptionSelect } from "../shell/OptionSelect";
+import { ExamTextbookReader } from "../documents/ExamTextbookReader";
+import { useExamDocuments } from "../documents/useExamDocuments";
 import {
   SAVED_TABS,
   attemptCards,
   deleteCandidates,
+  documentCounts,
+  documentSummary,
   entryTopics,
   examAttemptCount,
   examEntries,
@@ -138,6 +142,9 @@ function ScopeMenu(props: WithPractice) {
   const label = only ? app.seqPracticeUnanswered : summary.hasProgress ? app.seqPracticeContinue : app.seqPracticeStart;
   const line = only && summary.unpractised === 0 ? app.noUnansweredHint : formatText(menu.answeredProgress, { n: summary.practised, total: summary.total });
   const go = (menuPage: HomeNav["menu"]) => props.onNavigate({ ...nav, menu: menuPage });
+  const docs = useExamDocuments(nav.examId, language, true);
+  const [readerOpen, setReaderOpen] = useState(false);
+  const docSummary = documentSummary(menu.textbookSummary, documentCounts(docs));
   return (
     <div className="zv-pr-scope">
       <div className="zv-pr-strip">
@@ -151,7 +158,7 @@ function ScopeMenu(props: WithPractice) {
           ›
         </span>
       </button>
-      <div className="zv-home-grid zv-home-grid-2">
+      <div className={docs.length ? "zv-home-grid zv-home-grid-3" : "zv-home-grid zv-home-grid-2"}>
         <MenuCard title={app.byTopicTitle} detail={formatText(menu.topicSectionCount, { n: practice.sections.length })} tone="blue" testId="menu-topics" onClick={() => go("topics")} />
         <MenuCard
           title={app.savedAndWrongTitle}
@@ -171,8 +178,12 @@ function ScopeMenu(props: WithPractice) {
           testId="menu-attempts"
           onClick={() => go("attempts")}
         />
+        {docs.length ? (
+          <MenuCard title={app.textbookAndAudioTitle} detail={docSummary} tone="blue" testId="menu-textbooks" onClick={() => setReaderOpen(true)} />
+        ) : null}
         <MenuCard title={app.manageProgressTitle} tone="blue" testId="menu-manage" onClick={() => go("manage")} />
       </div>
+      {readerOpen ? <ExamTextbookReader categoryId={nav.examId} lang={language} start="home" onClose={() => setReaderOpen(false)} /> : null}
     </div>
   );
 }

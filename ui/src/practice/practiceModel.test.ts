@@ -5,6 +5,8 @@ import type { Paper, Question } from "../bank/types";
 import { emptyProgress, type EvidenceRecord, type ProgressStore } from "../progress/types";
 import {
   attemptCards,
+  documentCounts,
+  documentSummary,
   deleteCandidates,
   resetCandidates,
   savedCounts,
@@ -159,5 +161,20 @@ describe("manage", () => {
   it("keeps sections in order and drops emptied ones in a sub-paper", () => {
     const sub = subPaperOf(PRACTICE, ["p5", "p2"], "T", "en");
     expect(sub.sections.map((s) => [s.title, s.questions.map((x) => x.id)])).toEqual([["前台", ["p2"]], ["安全", ["p5"]]]);
+  });
+});
+
+describe("study documents", () => {
+  it("counts language variants of one work once and sums the audio tracks", () => {
+    const docs = [{ groupId: "hotel" }, { groupId: "hotel" }, { groupId: "glossary", trackCount: 0 }, { groupId: "listening", trackCount: 12 }, { groupId: "listening2", trackCount: 3 }];
+    expect(documentCounts(docs)).toEqual({ books: 2, tracks: 15 });
+  });
+
+  it.each([
+    { books: 2, tracks: 15, want: "2 本配套教材 · 15 段听力材料" },
+    { books: 0, tracks: 4, want: "4 段听力材料" },
+    { books: 3, tracks: 0, want: "3 本配套教材" },
+  ])("summarises $books books and $tracks tracks", ({ books, tracks, want }) => {
+    expect(documentSummary("{books} 本配套教材 · {tracks} 段听力材料", { books, tracks })).toBe(want);
   });
 });

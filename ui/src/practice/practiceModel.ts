@@ -6,7 +6,7 @@ import type { PoolEntry, QuestionPool } from "../bank/loader";
 import { paperQuestions } from "../bank/papers";
 import type { Paper, PaperSection } from "../bank/types";
 import { categoryDisplayName } from "../catalog";
-import { appText } from "../locale/uiText";
+import { appText, formatText } from "../locale/uiText";
 import { isCorrected, isPending, isPractised, latestEvidence } from "../progress/store";
 import type { AttemptRecord, ProgressStore } from "../progress/types";
 
@@ -226,4 +226,23 @@ export function deleteCandidates(record: ProgressStore, ids: readonly string[], 
   const scope = new Set(kind === "wrong" ? ids.filter((id) => latestEvidence(record, id)?.correct === false) : ids);
   const hit = record.evidence.filter((e) => e.mode === "practice" && scope.has(e.questionId));
   return { ids: [...new Set(hit.map((e) => e.questionId))], records: hit.length };
+}
+
+/**
+ * The study documents of an exam in short: the distinct groups of documents
+ * without audio tracks, and the number of audio tracks.
+ */
+export function documentCounts(docs: readonly { groupId: string; trackCount?: number }[]): { books: number; tracks: number } {
+  const books = new Set(docs.filter((d) => !(d.trackCount && d.trackCount > 0)).map((d) => d.groupId));
+  const tracks = docs.reduce((n, d) => n + (d.trackCount && d.trackCount > 0 ? d.trackCount : 0), 0);
+  return { books: books.size, tracks };
+}
+
+/**
+ * The document line from its " · "-joined template of a books part and a
+ * tracks part, keeping only the parts whose count is above 0.
+ */
+export function documentSummary(template: string, counts: { books: number; tracks: number }): string {
+  const [books = "", tracks = ""] = template.split(" · ");
+  return [counts.books > 0 ? formatText(books, counts) : "", counts.tracks > 0 ? formatText(tracks, counts) : ""].filter((part) => part).join(" · ");
 }

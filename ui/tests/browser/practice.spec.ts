@@ -38,6 +38,7 @@ describe("practice menus", () => {
     const app = await openApp(h);
     await openHotelPractice(app);
     expect(await app.page.getByTestId("practice-start").innerText()).toContain("按顺序练");
+    expect(await app.page.getByTestId("menu-textbooks").innerText()).toMatch(/学习教材与听力资料\s*\d+ 本配套教材/);
     await app.screenshot("practice-scope-zh");
     await app.page.getByTestId("menu-topics").click();
     await app.page.getByText("点击任意考点立即开始练习").waitFor();

@@ -576,7 +576,7 @@ const en: CompleteDictionary = {
     appUpdKeepsProgress: "Updating keeps all your progress, mistakes and favorites.",
   },
   menu: {
-    textbookSummary: "{n} textbooks",
+    textbookSummary: "{books} companion textbooks · {tracks} listening tracks",
     scopeSummary: "Question bank: {total} questions ({n} unanswered)",
     answeredProgress: "{n} / {total} answered",
     topicSectionCount: "{n} topics",

@@ -576,7 +576,7 @@ const zh: CompleteDictionary = {
     appUpdKeepsProgress: "更新不会影响您的学习进度、错题与收藏。",
   },
   menu: {
-    textbookSummary: "{n} 本教材",
+    textbookSummary: "{books} 本配套教材 · {tracks} 段听力材料",
     scopeSummary: "题库范围：共 {total} 题（未作答 {n} 题）",
     answeredProgress: "已答 {n} / {total} 题",
     topicSectionCount: "共 {n} 个章节",
