@@ -427,6 +427,7 @@ export function QuestionRunner(props: QuestionRunnerProps) {
         canBack={canGoBack(ctx, progress) && !locked}
         listHidden={listHidden}
         hasImage={Boolean(question?.stemImages?.[0] ?? question?.image)}
+        canClear={props.examReview?.onClearExam !== undefined}
         dispatch={dispatch}
         onToggleFavorite={props.onToggleFavorite}
         onExit={() => {
@@ -783,6 +784,7 @@ interface FooterProps {
   canBack: boolean;
   listHidden: boolean;
   hasImage: boolean;
+  canClear: boolean;
   dispatch: Dispatch;
   onToggleFavorite?: (id: string) => void;
   onExit: () => void;
@@ -822,6 +824,11 @@ function RunnerFooter(p: FooterProps) {
         {!live && p.onToggleFavorite && question ? (
           <button type="button" className={`${btn} zv-runner-fav-btn`} onClick={() => p.onToggleFavorite?.(question.id)}>
             {p.favorite ? "★" : "☆"} {favoriteLabel(p.uiLang, p.favorite)}
+          </button>
+        ) : null}
+        {p.review && p.canClear ? (
+          <button type="button" className={btn} onClick={() => dispatch({ type: "openDialog", dialog: "clearConfirm" })}>
+            {rt.clearMockRecord}
           </button>
         ) : null}
         {practice ? (
@@ -1081,6 +1088,18 @@ function RunnerDialogs(p: DialogsProps) {
           </div>
         </ModalDialog>
       );
+    case "clearConfirm":
+      return (
+        <ModalDialog title={app.clearMockHistoryTitle} language={p.uiLang} tone="green" onBackdrop={() => dispatch({ type: "openDialog", dialog: "review" })}>
+          <p>{formatText(app.clearMockHistoryBody, { title: paper.testName })}</p>
+          <div className="zv-runner-dialog-actions">
+            <DialogActionButton onClick={() => dispatch({ type: "openDialog", dialog: "review" })}>{t.cancel}</DialogActionButton>
+            <DialogActionButton look="green" data-testid="clear-mock-confirm" onClick={p.onClearExam}>
+              {app.clearAllConfirmBtn}
+            </DialogActionButton>
+          </div>
+        </ModalDialog>
+      );
     case "pickDone":
       return (
         <ModalDialog title={app.resetDoneTitle} language={p.uiLang} onBackdrop={close}>
@@ -1171,7 +1190,7 @@ function QuestionList(p: DialogsProps) {
               )
             ) : null}
             {p.review && p.onClearExam ? (
-              <button type="button" className="zv-btn zv-btn-neutral" onClick={p.onClearExam}>
+              <button type="button" className="zv-btn zv-btn-neutral" onClick={() => dispatch({ type: "openDialog", dialog: "clearConfirm" })}>
                 {rt.clearMockRecord}
               </button>
             ) : null}

@@ -8,7 +8,7 @@ import type { Paper, PaperSection, Question } from "../bank/types";
 import type { SessionProgress } from "../session/types";
 
 export type RunnerMode = "practice" | "exam" | "review";
-export type RunnerDialog = "sec1" | "test1" | "sectimeup" | "review" | "help" | "settings" | "pickConfirm" | "pickDone";
+export type RunnerDialog = "sec1" | "test1" | "sectimeup" | "review" | "help" | "settings" | "pickConfirm" | "pickDone" | "clearConfirm";
 
 export interface RunnerContext {
   paper: Paper;

@@ -75,6 +75,12 @@ describe("question runner", () => {
     expect(await app.page.getByRole("radio").first().isDisabled()).toBe(true);
     await app.page.getByRole("button", { name: "Back to list" }).first().click();
     await app.page.getByTestId("result-summary").waitFor();
+    // Clearing the paper's record from the review leaves it untaken.
+    await app.page.getByRole("button", { name: "Review all 10 questions" }).click();
+    await app.page.getByRole("button", { name: "Clear mock record" }).click();
+    await app.page.getByTestId("clear-mock-confirm").click();
+    await app.page.getByTestId("question-runner").waitFor({ state: "detached" });
+    expect(((await readLocalStorage(app.page, "zorvik_pilot_progress_v1")) as { attempts: unknown[] }).attempts).toEqual([]);
     expect(app.errors).toEqual([]);
     await app.close();
   });
