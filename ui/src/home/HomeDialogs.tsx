@@ -71,6 +71,13 @@ export interface HomeDialogsProps {
   tone?: "blue" | "green";
   /** A mock exam is running: the candidate may not be edited. */
   candidateLocked?: boolean;
+  /** Filled with the export and the restore preview, for backup panels shown outside the dialog. */
+  backupActions?: { current: BackupActions | undefined };
+}
+
+export interface BackupActions {
+  exportNow: () => void;
+  preview: (checked: BackupPreview) => void;
 }
 
 const labelExam = (categoryId: string, language: string) => categoryDisplayName(categoryId, language);
@@ -118,6 +125,8 @@ export function HomeDialogs(props: HomeDialogsProps) {
     });
     // Once per page run, on the first showing of the home screen.
   }, []);
+
+  if (props.backupActions) props.backupActions.current = { exportNow: () => void exportNow(), preview: setPreview };
 
   const exportNow = async () => {
     if (exporting.current) return;

@@ -14,9 +14,9 @@ import { watchActiveExamOnHome, type LiveExam } from "../session/activeExam";
 import { useAppUpdate } from "../updates/appUpdateStore";
 import { ensureCategoryReady, refreshPackState, usePackFlow } from "../updates/packFlow";
 import { PrefsCountdownChip } from "../countdown/PrefsCountdown";
-import { HomeDialogs, isHomeOwnedDialog, openAppUpdate, openPackUpdates } from "./HomeDialogs";
+import { HomeDialogs, type BackupActions, isHomeOwnedDialog, openAppUpdate, openPackUpdates } from "./HomeDialogs";
 import { HomeMenu, type HomeDialog } from "./HomeMenu";
-import { PracticeBackupEntry } from "../practice/PracticeBackupEntry";
+import { BackupPanel } from "../backup/BackupPanel";
 import { PracticeMenuHost, type PracticeActions } from "../practice/PracticeMenuHost";
 import { toggleTargetExam, type HomeNav } from "./homeModel";
 
@@ -94,6 +94,7 @@ export function HomeScreen(props: HomeScreenProps) {
     // The watch reads the session through the ref; it restarts only when an exam appears or goes.
   }, [liveExam === undefined]);
 
+  const backupActions = useRef<BackupActions | undefined>(undefined);
   const closeDialog = useCallback(() => setDialog(null), []);
   const openDialog = (which: HomeDialog) => {
     if (!isHomeOwnedDialog(which)) {
@@ -136,7 +137,9 @@ export function HomeScreen(props: HomeScreenProps) {
                   pool={pool}
                   loading={loadingExam !== "" && loadingExam === nav.examId}
                   actions={props.practiceActions!}
-                  backupPanel={<PracticeBackupEntry language={language} onOpen={() => openDialog("backup")} />}
+                  backupPanel={
+                    <BackupPanel uiLang={language} onExport={() => backupActions.current?.exportNow()} onPreview={(checked) => backupActions.current?.preview(checked)} />
+                  }
                   onNavigate={props.onNavigate}
                 />
               )
@@ -157,6 +160,7 @@ export function HomeScreen(props: HomeScreenProps) {
         onOpen={setDialog}
         tone={nav.mode === "exam" ? "green" : "blue"}
         candidateLocked={liveExam !== undefined}
+        backupActions={backupActions}
         onClose={closeDialog}
         onStartMock={props.onStartMock}
         onStartPractice={props.onStartPractice}

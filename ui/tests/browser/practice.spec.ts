@@ -77,7 +77,14 @@ describe("practice menus", () => {
     await app.screenshot("practice-attempts-zh");
     await card.click();
     await app.page.getByTestId("question-runner").waitFor();
-    expect(await app.page.getByTestId("question-runner").innerText()).toContain("已完成模考");
+    await app.page.getByRole("button", { name: "已完成模考" }).click();
+    // Clearing asks first and returns the paper to its untaken state.
+    await app.page.getByTestId("clear-zv-hotel-mock-01").click();
+    await app.page.getByText("确认清除模考记录？").waitFor();
+    await app.screenshot("practice-attempts-clear-zh");
+    await app.page.getByTestId("clear-mock-confirm").click();
+    await app.page.getByText("未参加 · 点击参加模考").waitFor();
+    expect(((await readLocalStorage(app.page, PROGRESS)) as { attempts: unknown[] }).attempts).toEqual([]);
     expect(app.errors).toEqual([]);
     await app.close();
   });
@@ -123,6 +130,10 @@ describe("practice menus", () => {
     await app.page.getByTestId("reset-all").click();
     await app.page.getByText("即将把「当前考试全部题目」下的 2 道题重置为未作答").waitFor();
     await app.screenshot("practice-manage-confirm-zh");
+    await app.page.getByRole("button", { name: "取消" }).click();
+    await app.page.getByTestId("manage-tab-backup").click();
+    await app.page.getByText("导出本地备份（JSON）").waitFor();
+    await app.screenshot("practice-manage-backup-zh");
     expect(app.errors).toEqual([]);
     await app.close();
   });
