@@ -1,11 +1,15 @@
 // The document list of one exam as React state: the built-in catalogue at
-// once, then the official PDFs of the locale catalogue when it arrives. The
-// catalogue is kept for 300 seconds; a failed load counts as empty and is
-// tried again on the next use.
+// once, then the official PDFs of the locale catalogue and the companion
+// books of the locale pack when they arrive. The catalogue is kept for 300
+// seconds; a failed load counts as empty and is tried again on the next use.
+// Companion books are asked for only when the catalogue announces them for
+// the exam and locale, and are kept per category and locale.
 import { useEffect, useMemo, useState } from "react";
-import { getLocaleCatalog } from "../bridge/backendBridge";
+import { ensureLocalePack, failureText, fetchLocaleFile, getLocaleCatalog } from "../bridge/backendBridge";
 import type { LocaleCatalogEntry } from "../bridge/types";
+import { BANK_CATALOG } from "../catalog/bankCatalog";
 import type { CompanionBook } from "../reader/glossary";
+import { parseCompanionTextbooks } from "./companionTextbooks";
 import { listExamDocuments } from "./documentList";
 import type { TextbookDoc } from "./textbookCatalog";
 
@@ -31,8 +35,31 @@ export function loadLocaleCatalogCached(now: number = Date.now()): Promise<Local
   return pending;
 }
 
-export function useExamDocuments(examId: string, locale: string, enabled: boolean, companionBooks: readonly CompanionBook[] = []): TextbookDoc[] {
+const books = new Map<string, Promise<CompanionBook[]>>();
+const NO_BOOKS: readonly CompanionBook[] = [];
+
+/** Companion books of a category's locale pack; a failure gives none and is
+ *  tried again next time. */
+export function loadCompanionBooks(categoryId: string, locale: string): Promise<CompanionBook[]> {
+  const key = `${categoryId}:${locale}`;
+  const known = books.get(key);
+  if (known) return known;
+  const pending = (async () => {
+    const pack = await ensureLocalePack(categoryId, locale);
+    if (!pack?.companionUrl) return [];
+    return parseCompanionTextbooks(await fetchLocaleFile(pack.companionUrl), locale);
+  })();
+  books.set(key, pending);
+  return pending.catch((err: unknown) => {
+    console.warn("Companion textbook could not be opened.", failureText(err));
+    if (books.get(key) === pending) books.delete(key);
+    return [];
+  });
+}
+
+export function useExamDocuments(code: string, locale: string, enabled: boolean): TextbookDoc[] {
   const [catalog, setCatalog] = useState<LocaleCatalogEntry[]>(() => cached?.entries ?? []);
+  const [companion, setCompanion] = useState<{ key: string; books: readonly CompanionBook[] }>({ key: "", books: NO_BOOKS });
   useEffect(() => {
     if (!enabled) return;
     let live = true;
@@ -40,9 +67,23 @@ export function useExamDocuments(examId: string, locale: string, enabled: boolea
     return () => {
       live = false;
     };
-  }, [enabled, examId]);
+  }, [enabled, code]);
+
+  const row = BANK_CATALOG.find((r) => r.categoryId === code || r.groupId === code);
+  const announced = enabled && !!row && catalog.some((e) => e.examId === row.groupId && e.locale === locale && e.hasCompanionTextbook);
+  const key = row ? `${row.categoryId}:${locale}` : "";
+  useEffect(() => {
+    if (!announced || !row) return;
+    let live = true;
+    void loadCompanionBooks(row.categoryId, locale).then((found) => live && setCompanion({ key, books: found }));
+    return () => {
+      live = false;
+    };
+  }, [announced, row, locale, key]);
+
+  const companionBooks = announced && companion.key === key ? companion.books : NO_BOOKS;
   return useMemo(
-    () => listExamDocuments(examId, locale, enabled, { localeCatalog: catalog, companionBooks }),
-    [examId, locale, enabled, catalog, companionBooks],
+    () => listExamDocuments(code, locale, enabled, { localeCatalog: catalog, companionBooks }),
+    [code, locale, enabled, catalog, companionBooks],
   );
 }

@@ -1,0 +1,38 @@
+import { act } from "react";
+import { createRoot } from "react-dom/client";
+import { afterEach, expect, it, vi } from "vitest";
+import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
+import { useExamDocuments } from "./useExamDocuments";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+afterEach(() => removeFakeShell());
+
+it("adds official PDFs and the announced companion books of the locale pack", async () => {
+  const shell = installFakeShell({
+    get_locale_catalog: () => [
+      { examId: "ssw1-lodging", locale: "vi", version: "3", officialPdfs: ["guide.pdf"], hasCompanionTextbook: true },
+      { examId: "ssw1-lodging", locale: "en", version: "1", officialPdfs: [], hasCompanionTextbook: true },
+    ],
+    ensure_locale_pack: () => ({ version: "3", tier: "full", overlayUrl: "/zv-banks/hotel/i18n/vi/overlay.json", companionUrl: "/zv-banks/hotel/i18n/vi/companion-textbooks.json" }),
+  });
+  const fetched: string[] = [];
+  vi.spyOn(globalThis, "fetch").mockImplementation(async (input) => {
+    fetched.push(String(input));
+    return new Response(JSON.stringify({ schemaVersion: 1, books: [{ id: "g", title: { vi: "Thuật ngữ" }, entries: [{ term: "客室" }] }] }));
+  });
+  let ids: string[] = [];
+  function Probe() {
+    ids = useExamDocuments("hotel", "vi", true).map((d) => d.id);
+    return null;
+  }
+  const root = createRoot(document.createElement("div"));
+  await act(async () => root.render(<Probe />));
+  await act(async () => {
+    await new Promise((r) => setTimeout(r, 10));
+  });
+  expect(ids.slice(-2)).toEqual(["official:vi:guide.pdf", "companion:g"]);
+  expect(shell.calls.filter((c) => c.name === "ensure_locale_pack").map((c) => c.args)).toEqual([{ categoryId: "hotel", locale: "vi" }]);
+  expect(fetched).toEqual(["zorvik-bank://localhost/zv-banks/hotel/i18n/vi/companion-textbooks.json"]);
+  act(() => root.unmount());
+});
