@@ -8,6 +8,8 @@ import { failureText, isDesktopShell } from "../bridge/backendBridge";
 import type { ChangedMockPaperDto } from "../bridge/types";
 import { categoryDisplayName } from "../catalog";
 import { PrefsCountdownDialog } from "../countdown/PrefsCountdown";
+import { TermsViewer } from "../onboarding/TermsViewer";
+import { rerunOnboarding, useConsent } from "../onboarding/onboardingStore";
 import { FeedbackForm } from "../feedback/FeedbackForm";
 import { buildBackup, type BackupFile, type BackupPreview, type RestoreMode } from "../backup/backupFile";
 import { exportBackup } from "../backup/backupIo";
@@ -48,7 +50,7 @@ import { PackUpdateList } from "../updates/PackUpdateList";
 import { changedQuestionsPaper, changedQuestionsScope, examAttemptPaperIds, reconcileAfterUpdate } from "../updates/updateModel";
 import type { HomeDialog } from "./HomeMenu";
 
-const OWNED: ReadonlySet<HomeDialog> = new Set<HomeDialog>(["feedback", "backup", "packUpdates", "appUpdate", "countdown"]);
+const OWNED: ReadonlySet<HomeDialog> = new Set<HomeDialog>(["feedback", "backup", "packUpdates", "appUpdate", "countdown", "terms"]);
 
 export function isHomeOwnedDialog(dialog: HomeDialog): boolean {
   return OWNED.has(dialog);
@@ -100,6 +102,7 @@ let appUpdateChecked = false;
 export function HomeDialogs(props: HomeDialogsProps) {
   const { dialog, language, onClose } = props;
   const packFlow = usePackFlow();
+  const consent = useConsent();
   const appUpdate = useAppUpdate();
   const [preview, setPreview] = useState<BackupPreview | undefined>(undefined);
   const [restoring, setRestoring] = useState(false);
@@ -240,6 +243,7 @@ export function HomeDialogs(props: HomeDialogsProps) {
     <>
       <FeedbackForm open={dialog === "feedback"} uiLang={language} onClose={onClose} />
       {dialog === "countdown" ? <PrefsCountdownDialog language={language} locked={props.candidateLocked} onClose={onClose} /> : null}
+      {dialog === "terms" ? <TermsViewer uiLang={language} consent={consent} onRerun={rerunOnboarding} onClose={onClose} /> : null}
       {dialog === "backup" ? (
         <ModalDialog title={home.backupModalTitle} width={680} language={language} onBackdrop={onClose} className="zv-bk-modal">
           <p className="zv-bk-lead">{home.backupModalDesc}</p>

@@ -14,6 +14,7 @@ import { watchActiveExamOnHome, type LiveExam } from "../session/activeExam";
 import { useAppUpdate } from "../updates/appUpdateStore";
 import { ensureCategoryReady, refreshPackState, usePackFlow } from "../updates/packFlow";
 import { PrefsCountdownChip } from "../countdown/PrefsCountdown";
+import { reopenWizard } from "../onboarding/onboardingStore";
 import { HomeDialogs, type BackupActions, isHomeOwnedDialog, openAppUpdate, openPackUpdates } from "./HomeDialogs";
 import { HomeMenu, type HomeDialog } from "./HomeMenu";
 import { BackupPanel } from "../backup/BackupPanel";
@@ -97,6 +98,7 @@ export function HomeScreen(props: HomeScreenProps) {
   const backupActions = useRef<BackupActions | undefined>(undefined);
   const closeDialog = useCallback(() => setDialog(null), []);
   const openDialog = (which: HomeDialog) => {
+    if (which === "onboarding") return reopenWizard();
     if (!isHomeOwnedDialog(which)) {
       props.onOpenDialog?.(which);
       return;

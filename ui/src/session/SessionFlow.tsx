@@ -8,6 +8,8 @@ import { categoriesOfId, categoryOfId } from "../catalog";
 import { allMockPapers, buildQuestionPool, isBankLoaded, loadBank, type PoolEntry } from "../bank/loader";
 import { raiseBankRevision } from "../bank/revision";
 import { HomeScreen } from "../home/HomeScreen";
+import { OnboardingRoot } from "../onboarding/OnboardingRoot";
+import { useOnboardingGate } from "../onboarding/onboardingStore";
 import { ensureCategoryReady } from "../updates/packFlow";
 import { appText, formatText, uiText } from "../locale/uiText";
 import { setAppLocale, useAppLocale, usePrefs } from "../prefs/prefsStore";
@@ -47,6 +49,7 @@ function asLiveExam(live: LiveSession): LiveExam {
 export function SessionFlow() {
   const language = useAppLocale();
   const prefs = usePrefs();
+  const onboarding = useOnboardingGate();
   const [state, dispatch] = useReducer(reduceFlow, undefined, initFlow);
   const { live, phase } = state;
   const stateRef = useRef(state);
@@ -230,6 +233,9 @@ export function SessionFlow() {
       />
     );
   }
+
+  // Until onboarding is complete the wizard stands in for every phase.
+  if (onboarding.showing) screen = <OnboardingRoot onFinished={(nav) => dispatch({ type: "goHomeTo", nav })} />;
 
   return (
     <SessionOpsContext.Provider value={ops}>

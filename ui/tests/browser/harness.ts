@@ -51,7 +51,10 @@ import type { AddressInfo } from "node:net";
 import { extname, join, normalize, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium, type Browser, type BrowserContext, type Page, type Route } from "playwright-core";
+import { CONSENT_STORAGE_KEY, TERMS_VERSION } from "../../src/onboarding/consentKeys";
 import type { UserPrefs } from "../../src/prefs/userPrefs";
+
+export { TERMS_VERSION };
 
 export const UI_DIR = fileURLToPath(new URL("../..", import.meta.url));
 export const DIST_DIR = join(UI_DIR, "dist");
@@ -411,16 +414,13 @@ export interface StorageSeed {
 /** The page's storage keys (local storage, except `updatePrompted`). */
 export const STORAGE_KEYS = {
   prefs: "zorvik_user_prefs_v1",
-  consent: "zorvik_onboarding_consent_v1",
+  consent: CONSENT_STORAGE_KEY,
   progress: "zorvik_pilot_progress_v1",
   activeExam: "zorvik_pilot_active_exam_v1",
   chromeMode: "zorvik_mock_chrome_mode_v1",
   textbookSync: "zorvik_standalone_textbook_sync_v1",
   updatePrompted: "zorvik_app_update_prompted_v",
 } as const;
-
-/** The terms version whose consent the page accepts. */
-export const TERMS_VERSION = "2026.12-v3";
 
 /** A fixed consent time, so that screens showing it look the same every run. */
 export const CONSENT_TIME = Date.UTC(2026, 0, 15, 1, 30);
@@ -485,6 +485,8 @@ export interface OpenAppOptions {
   assets?: string;
   /** Wait for this selector after loading; default "#root > *". */
   waitFor?: string | null;
+  /** Runs on the new page before it loads (for example page.clock.install()). */
+  beforeLoad?: (page: Page) => Promise<void>;
 }
 
 export interface AppHandle {
@@ -543,6 +545,7 @@ export async function openApp(h: Harness, options: OpenAppOptions = {}): Promise
   if (storage) {
     await page.addInitScript(seedScript, { local: toEntries(storage.local), session: toEntries(storage.session) });
   }
+  if (options.beforeLoad) await options.beforeLoad(page);
   await page.goto(h.origin + (options.path ?? "/"));
   const waitFor = options.waitFor === undefined ? "#root > *" : options.waitFor;
   if (waitFor) await page.waitForSelector(waitFor);
