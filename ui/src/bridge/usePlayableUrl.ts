@@ -10,7 +10,7 @@ export interface PlayableState {
 }
 
 export function usePlayableUrl(path: string | undefined): PlayableState {
-  const [state, setState] = useState<PlayableState>({ url: undefined, error: undefined });
+  const [state, setState] = useState<PlayableState & { path?: string }>({ url: undefined, error: undefined });
   useEffect(() => {
     if (!path) {
       setState({ url: undefined, error: undefined });
@@ -23,10 +23,10 @@ export function usePlayableUrl(path: string | undefined): PlayableState {
       (playable) => {
         if (!live) return playable.release();
         release = playable.release;
-        setState({ url: playable.url, error: undefined });
+        setState({ path, url: playable.url, error: undefined });
       },
       (err: unknown) => {
-        if (live) setState({ url: undefined, error: failureText(err) });
+        if (live) setState({ path, url: undefined, error: failureText(err) });
       },
     );
     return () => {
@@ -34,5 +34,7 @@ export function usePlayableUrl(path: string | undefined): PlayableState {
       release?.();
     };
   }, [path]);
-  return state;
+  // Until the new path's address is there, the old one (already released)
+  // is not handed out, so a player never starts the previous file.
+  return state.path === path ? { url: state.url, error: state.error } : { url: undefined, error: undefined };
 }

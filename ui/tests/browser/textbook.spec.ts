@@ -102,6 +102,12 @@ describe("standalone textbook window", () => {
     await app.page.getByRole("button", { name: "暂停" }).first().waitFor();
     await app.page.getByText("00:04", { exact: false }).first().waitFor();
     await app.screenshot("textbook-standalone-zh");
+    // Another track while one plays starts the new file from its beginning.
+    await app.page.getByRole("button", { name: "播放 01-01 问候" }).click();
+    await expect.poll(() => app.page.evaluate(() => {
+      const audio = document.querySelector<HTMLAudioElement>(".zv-player audio");
+      return audio ? { src: new URL(audio.src).pathname, playing: !audio.paused && audio.currentTime > 0 } : undefined;
+    }), { timeout: 10_000 }).toEqual({ src: "/zv-banks/jft-basic/irodori-audio/X/01-01.wav", playing: true });
     await app.close();
   });
 
