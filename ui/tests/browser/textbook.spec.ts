@@ -88,6 +88,19 @@ describe("standalone textbook window", () => {
     await expect.poll(() => app.page.getByRole("textbox", { name: "Page number" }).inputValue()).toBe("3");
     await app.page.getByText("– 4").waitFor();
     await app.screenshot("textbook-spread-en");
+    // The wheel turns one spread per turn; a flick moves nothing.
+    const field = app.page.getByRole("textbox", { name: "Page number" });
+    await app.page.mouse.move(640, 400);
+    await app.page.mouse.wheel(0, 2);
+    await app.page.waitForTimeout(400);
+    expect(await field.inputValue()).toBe("3");
+    await app.page.mouse.wheel(0, 120);
+    await app.page.mouse.wheel(0, 120);
+    await expect.poll(() => field.inputValue()).toBe("5");
+    await app.page.waitForTimeout(600);
+    expect(await field.inputValue()).toBe("5");
+    await app.page.mouse.wheel(0, -120);
+    await expect.poll(() => field.inputValue()).toBe("3");
     await app.close();
   });
 
