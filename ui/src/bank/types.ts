@@ -133,9 +133,15 @@ export interface Question {
   vocabulary?: VocabularyEntry[];
   grammar?: GrammarEntry[];
   textbookRefs?: TextbookRef[];
-  explanations?: { zh?: ExplanationTexts; ja?: ExplanationTexts; en?: ExplanationTexts };
+  /** By language: zh, ja and en from the pack, another interface language from a locale overlay. */
+  explanations?: { zh?: ExplanationTexts; ja?: ExplanationTexts; en?: ExplanationTexts; [lang: string]: ExplanationTexts | undefined };
   sourceAnswer?: string;
   sourceOptions?: { id: string; ja: string }[];
+  /** Set on a question localised for display: the language of `tr`, of each `optionsTr` item and of `transcriptTr`. */
+  translationLanguage?: string;
+  optionTranslationLanguages?: string[];
+  transcriptTr?: string;
+  transcriptLanguage?: string;
 }
 
 /** The exam's catalogue record, carried by every paper. */
