@@ -9,6 +9,7 @@ import { paperQuestionCount } from "../bank/papers";
 import { paperStatusLabel } from "../bank/paperStatus";
 import type { Paper } from "../bank/types";
 import { scoreFigures } from "../checking/passRules";
+import { paperTitleFor } from "../results/resultModel";
 import { categoryDisplayName } from "../catalog";
 import type { HomeNav } from "../home/homeModel";
 import { MenuCard } from "../home/MenuCard";
@@ -318,7 +319,7 @@ function AttemptsMenu(props: PracticeMenusProps) {
           return (
             <div key={paper.id} className="zv-pr-attempt">
               <MenuCard
-                title={paper.title}
+                title={paperTitleFor(paper.title, language)}
                 tag={
                   <>
                     <span className="zv-pr-tag-done">{app.completedBadge}</span>
@@ -340,7 +341,7 @@ function AttemptsMenu(props: PracticeMenusProps) {
         return (
           <MenuCard
             key={paper.id}
-            title={paper.title}
+            title={paperTitleFor(paper.title, language)}
             tag={abandoned ? <span className="zv-pr-tag-amber">{app.abandonedBadge}</span> : <span className="zv-pr-tag-open">{app.untakenStatus}</span>}
             detail={detail}
             tone="blue"
@@ -351,7 +352,7 @@ function AttemptsMenu(props: PracticeMenusProps) {
       })}
       {asking?.kind === "clear" ? (
         <ModalDialog title={app.clearMockHistoryTitle} language={language} tone="blue" onBackdrop={close}>
-          <p>{formatText(app.clearMockHistoryBody, { title: asking.paper.title })}</p>
+          <p>{formatText(app.clearMockHistoryBody, { title: paperTitleFor(asking.paper.title, language) })}</p>
           <div className="zv-runner-dialog-actions">
             <DialogActionButton onClick={close}>{t.cancel}</DialogActionButton>
             <DialogActionButton

@@ -112,6 +112,21 @@ describe("practice menus", () => {
     const stored = (await readLocalStorage(app.page, PROGRESS)) as { evidence: { questionId: string }[] };
     expect(stored.evidence.map((e) => e.questionId)).toEqual(["zv-hotel-q001"]);
     expect(await wrong.isDisabled()).toBe(true);
+
+    // The other menus in English: topics with the switch on, and an untaken mock paper.
+    await app.page.getByRole("button", { name: "Back" }).first().click();
+    await app.page.getByTestId("menu-topics").click();
+    await app.page.getByTestId("switch-unpractised").click();
+    expect(await app.page.getByTestId("topic-0").innerText()).toMatch(/2 of 3 unanswered/);
+    await app.screenshot("practice-topics-en");
+    await app.page.getByRole("button", { name: "Back" }).first().click();
+    await app.page.getByTestId("menu-attempts").click();
+    await app.page.getByTestId("attempt-zv-hotel-mock-01").click();
+    await app.page.getByText("You haven't taken this mock yet.").waitFor();
+    await app.screenshot("practice-attempts-take-en");
+    await app.page.getByTestId("take-mock-confirm").click();
+    await app.page.getByTestId("question-runner").waitFor();
+    expect(await app.page.getByTestId("question-runner").innerText()).toContain("Mock exam");
     expect(app.errors).toEqual([]);
     await app.close();
   });
