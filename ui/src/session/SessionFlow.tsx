@@ -214,7 +214,7 @@ export function SessionFlow() {
         liveExam={live?.mode === "exam" ? asLiveExam(live) : undefined}
         onStartMock={(paper) => start({ paper, mode: "exam" })}
         onStartPractice={(paper, scope) => start({ paper, mode: "practice", scope: scope ?? `${paper.categoryId}·all` })}
-        onResume={() => dispatch({ type: "resume" })}
+        onResume={() => dispatch({ type: "resume", now: Date.now() })}
         onDiscardActive={() => dispatch({ type: "abandon" })}
         onUpdateProgress={(change) => dispatch({ type: "updateProgress", change })}
         onProgressRestored={(progress) => dispatch({ type: "restoreProgress", progress })}
@@ -363,7 +363,7 @@ function FlowDialogs({ state, dispatch, language }: { state: FlowState; dispatch
         <ModalDialog title={app.activeMockExistsTitle} language={language} tone="green" onBackdrop={close}>
           <p>{app.activeMockExistsDesc}</p>
           <div className="zv-runner-dialog-actions">
-            <DialogActionButton onClick={() => dispatch({ type: "replaceResume" })}>{app.resumePreviousMock}</DialogActionButton>
+            <DialogActionButton onClick={() => dispatch({ type: "replaceResume", now: Date.now() })}>{app.resumePreviousMock}</DialogActionButton>
             <DialogActionButton look="green" onClick={() => dispatch({ type: "replaceFresh", uiLang: language, now: Date.now() })}>
               {app.startFreshMock}
             </DialogActionButton>

@@ -109,11 +109,17 @@ describe("mock exams", () => {
     expect([s.phase, s.live?.id]).toEqual(["choose", 1]);
     s = apply(s, start(PRACTICE, "practice"));
     expect(s.dialog?.kind).toBe("replace");
-    const resumed = apply(s, { type: "replaceResume" });
+    const resumed = apply(s, { type: "replaceResume", now: T0 });
     expect([resumed.phase, resumed.live?.id]).toEqual(["answer", 1]);
     const replaced = apply(s, { type: "replaceFresh", uiLang: "zh", now: T0 });
     expect(replaced.progress.abandonedMockIds).toEqual(["mock-1"]);
     expect([replaced.live?.mode, replaced.live?.id]).toEqual(["practice", 2]);
+  });
+
+  it("begins a stored exam that was still preparing when it is resumed", () => {
+    const preparing = { mode: "exam" as const, id: 3, paper: MOCK, lang: "ja", volume: 0.8, deadline: T0 + 600_000, phase: "sound" as const, progress: apply(fresh(), start(MOCK, "exam")).live!.progress };
+    const s = apply(fresh(), { type: "restore", live: preparing }, { type: "resume", now: T0 + 1000 });
+    expect([s.phase, s.live?.phase, s.live?.progress.startedAt, s.live?.progress.sectionStartedAt]).toEqual(["answer", "answer", T0 + 1000, T0 + 1000]);
   });
 
   it("abandons from the exit dialog without a result", () => {

@@ -75,7 +75,7 @@ export type FlowAction =
   | { type: "restore"; live: LiveExam }
   | { type: "start"; request: StartRequest; uiLang: string; now: number; skipRetake?: boolean }
   | { type: "confirmRetake"; uiLang: string; now: number }
-  | { type: "replaceResume" }
+  | { type: "replaceResume"; now: number }
   | { type: "replaceFresh"; uiLang: string; now: number }
   | { type: "closeDialog" }
   | { type: "progress"; progress: SessionProgress }
@@ -88,7 +88,7 @@ export type FlowAction =
   | { type: "goHome" }
   | { type: "goHomeTo"; nav: HomeNav }
   | { type: "navigate"; nav: HomeNav }
-  | { type: "resume" }
+  | { type: "resume"; now: number }
   | { type: "examBegan"; live: LiveExam }
   | { type: "speed"; speed: PracticeSpeed }
   | { type: "resetQuestions"; ids: string[] }
@@ -267,7 +267,7 @@ export function reduceFlow(state: FlowState, action: FlowAction): FlowState {
     }
     case "replaceResume":
       if (state.dialog?.kind !== "replace" || !state.live) return { ...state, dialog: undefined };
-      return { ...state, dialog: undefined, phase: state.live.phase };
+      return reduceFlow({ ...state, dialog: undefined }, { type: "resume", now: action.now });
     case "replaceFresh": {
       if (state.dialog?.kind !== "replace") return state;
       const request = state.dialog.request;
@@ -322,8 +322,16 @@ export function reduceFlow(state: FlowState, action: FlowAction): FlowState {
       return { ...leaveForHome(state), nav: action.nav };
     case "navigate":
       return { ...state, nav: action.nav };
-    case "resume":
-      return state.live ? { ...state, phase: state.live.phase, dialog: undefined } : state;
+    case "resume": {
+      const live = state.live;
+      if (!live) return state;
+      // Without the pre-exam pages a stored exam still preparing begins when it is resumed.
+      if (live.mode === "exam" && live.phase !== "answer") {
+        const progress = { ...live.progress, startedAt: action.now, sectionStartedAt: action.now };
+        return { ...state, live: { ...live, phase: "answer", progress }, phase: "answer", dialog: undefined };
+      }
+      return { ...state, phase: live.phase, dialog: undefined };
+    }
     case "examBegan":
       return state.live?.mode === "exam" && state.live.id === action.live.id ? { ...state, live: { ...state.live, ...action.live, mode: "exam" } } : state;
     case "speed": {
