@@ -21,6 +21,7 @@ import { ModalDialog } from "../shell/ModalDialog";
 import { OptionSelect } from "../shell/OptionSelect";
 import { ExamTextbookReader } from "../documents/ExamTextbookReader";
 import { useExamDocuments } from "../documents/useExamDocuments";
+import { useLocaleContent } from "../overlays/useLocaleContent";
 import {
   SAVED_TABS,
   attemptCards,
@@ -193,7 +194,8 @@ function TopicsMenu(props: WithPractice) {
   const { language, progress, practice } = props;
   const app = appText(language);
   const [only, setOnly] = useOnlyUnpractised();
-  const cards = topicCards(progress, practice, only, language);
+  const content = useLocaleContent(props.nav.examId, language);
+  const cards = topicCards(progress, practice, only, language, content?.locale === language ? content.verifiedQuestions : undefined);
   return (
     <div className="zv-pr-topics">
       <div className="zv-pr-strip">

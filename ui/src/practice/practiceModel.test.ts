@@ -94,6 +94,15 @@ describe("topics", () => {
     expect(topicCards(emptyProgress(), PRACTICE, false, "en").map((c) => c.title)).toEqual(["前台JA", "安全JA"]);
   });
 
+  it("prefers the localised path of the first question whose accepted entry has one", () => {
+    const localized = new Map([
+      ["p2", { path: ["Lodging", "Work", "Front desk", "Check-in"] }],
+      ["p3", { path: ["Ignored", "x", "y"] }],
+      ["p5", { path: ["Safety"] }],
+    ]);
+    expect(topicCards(emptyProgress(), PRACTICE, false, "zh", localized).map((c) => c.title)).toEqual(["Front desk", "Safety"]);
+  });
+
   it("starts the open questions of a topic under a scope naming the switch", () => {
     const record = recordOf([["p1", false]]);
     const card = topicCards(record, PRACTICE, true, "zh")[0]!;

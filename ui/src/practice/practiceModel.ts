@@ -102,10 +102,19 @@ export function sequentialStart(record: ProgressStore, paper: Paper, onlyUnpract
 }
 
 /**
- * The title of a topic section: the section's own title in Chinese, else
- * the third level of its first question's Japanese topic path.
+ * The title of a topic section. With the locale content of the interface
+ * language: the third (else the last) level of the localised topic path of
+ * the section's first question whose accepted entry has one. Otherwise the
+ * section's own title in Chinese, else the third level of its first
+ * question's Japanese topic path, else the section's title.
  */
-export function topicTitle(section: PaperSection, language: string): string {
+export function topicTitle(section: PaperSection, language: string, localized?: ReadonlyMap<string, { path?: string[] }>): string {
+  if (localized) {
+    for (const q of section.questions) {
+      const path = localized.get(q.id)?.path;
+      if (path && path.length > 0) return path[2] ?? path[path.length - 1]!;
+    }
+  }
   if (language === "zh") return section.title;
   const path = section.questions[0]?.japaneseTopicPath;
   return path?.[2] ?? section.title;
@@ -120,11 +129,17 @@ export interface TopicCard {
   ids: string[];
 }
 
-export function topicCards(record: ProgressStore, paper: Paper, onlyUnpractised: boolean, language: string): TopicCard[] {
+export function topicCards(
+  record: ProgressStore,
+  paper: Paper,
+  onlyUnpractised: boolean,
+  language: string,
+  localized?: ReadonlyMap<string, { path?: string[] }>,
+): TopicCard[] {
   return paper.sections.map((section) => {
     const all = section.questions.map((q) => q.id);
     const open = all.filter((id) => !isPractised(record, id));
-    return { section, title: topicTitle(section, language), total: all.length, practised: all.length - open.length, ids: onlyUnpractised ? open : all };
+    return { section, title: topicTitle(section, language, localized), total: all.length, practised: all.length - open.length, ids: onlyUnpractised ? open : all };
   });
 }
 
