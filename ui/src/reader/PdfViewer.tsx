@@ -82,7 +82,7 @@ export function PdfViewer(props: PdfViewerProps) {
       });
     return () => {
       live = false;
-      void task.destroy();
+      task.destroy();
     };
   }, [url]);
 

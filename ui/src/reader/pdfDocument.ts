@@ -1,25 +1,55 @@
 // The PDF renderer behind one seam: its worker, character maps, standard fonts
 // and decoders come from /pdfjs/ of the page's own origin, and fonts are never
 // compiled into script (isEvalSupported off), so a crafted PDF cannot run code.
-import { getDocument, GlobalWorkerOptions, type PDFDocumentLoadingTask } from "pdfjs-dist";
+import { getDocument, GlobalWorkerOptions, type PDFDocumentLoadingTask, type PDFDocumentProxy } from "pdfjs-dist";
 
 export type { PDFDocumentProxy, PDFPageProxy, RenderTask } from "pdfjs-dist";
 
 let workerSet = false;
 
-export function openPdf(url: string): PDFDocumentLoadingTask {
-  if (!workerSet) {
-    GlobalWorkerOptions.workerSrc = "/pdfjs/pdf.worker.min.mjs";
-    workerSet = true;
-  }
-  return getDocument({
-    url,
-    cMapUrl: "/pdfjs/cmaps/",
-    cMapPacked: true,
-    standardFontDataUrl: "/pdfjs/standard_fonts/",
-    wasmUrl: "/pdfjs/wasm/",
-    isEvalSupported: false,
+const COMMON = {
+  cMapUrl: "/pdfjs/cmaps/",
+  cMapPacked: true,
+  standardFontDataUrl: "/pdfjs/standard_fonts/",
+  wasmUrl: "/pdfjs/wasm/",
+  isEvalSupported: false,
+};
+
+function pointWorkerHome(): void {
+  if (workerSet) return;
+  GlobalWorkerOptions.workerSrc = "/pdfjs/pdf.worker.min.mjs";
+  workerSet = true;
+}
+
+export interface PdfLoad {
+  promise: Promise<PDFDocumentProxy>;
+  destroy(): void;
+}
+
+/** Opens a document by address. The renderer reads http(s) addresses in byte
+ *  ranges itself; should it fail on the content scheme, the file is fetched
+ *  whole with the page's own fetch (which the scheme always serves) and opened
+ *  from memory. */
+export function openPdf(url: string): PdfLoad {
+  pointWorkerHome();
+  let task: PDFDocumentLoadingTask = getDocument({ url, ...COMMON });
+  let destroyed = false;
+  const promise = task.promise.catch(async (err: unknown) => {
+    if (destroyed || /^(https?:|\/)/i.test(url)) throw err;
+    const response = await fetch(url);
+    if (!response.ok) throw err;
+    const data = new Uint8Array(await response.arrayBuffer());
+    if (destroyed) throw err;
+    task = getDocument({ data, ...COMMON });
+    return task.promise;
   });
+  return {
+    promise,
+    destroy() {
+      destroyed = true;
+      void task.destroy();
+    },
+  };
 }
 
 /** A cancelled draw or a destroyed task rejects with one of these; they are
