@@ -138,6 +138,11 @@ describe("practice menus", () => {
     await app.page.getByTestId("saved-tab-pending").click();
     await app.page.getByTestId("saved-list").waitFor();
     await app.screenshot("practice-saved-zh");
+    // A row opens the question's explanation; going back returns to the list.
+    await app.page.getByTestId("saved-list").getByRole("button").first().click();
+    await app.page.getByTestId("review-screen").waitFor();
+    await app.page.getByRole("button", { name: "返回", exact: true }).last().click();
+    await app.page.getByTestId("saved-list").waitFor();
     await app.page.getByRole("button", { name: "返回" }).first().click();
     await app.page.getByTestId("menu-manage").click();
     expect(await app.page.getByTestId("reset-all").innerText()).toContain("可重置 2 题");
