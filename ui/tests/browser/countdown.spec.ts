@@ -19,7 +19,7 @@ describe("exam countdown", () => {
     await page.getByTestId("countdown-chip").hover();
     await page.getByTestId("countdown-card").waitFor();
     await app.screenshot("countdown-card-unset-zh");
-    await page.getByTestId("countdown-chip").click();
+    await page.getByTestId("countdown-card").getByRole("button", { name: "设置" }).click();
     await page.getByRole("dialog").filter({ hasText: "设置考试日程与考生信息" }).waitFor();
     expect(await page.getByTestId("countdown-form-days").innerText()).toContain("28");
     await app.screenshot("countdown-form-zh");

@@ -134,6 +134,13 @@ describe("onboarding", () => {
     await app.close();
   });
 
+  it("shows the terms again when the page is opened with onboarding=1", async () => {
+    const app = await openApp(h, { path: "/?onboarding=1", storage: { local: { [STORAGE_KEYS.prefs]: { appLocale: "en" } } } });
+    await app.page.getByTestId("terms-screen").waitFor();
+    expect(await readLocalStorage(app.page, STORAGE_KEYS.consent)).toMatchObject({ termsVersion: TERMS_VERSION });
+    await app.close();
+  });
+
   it("survives a broken consent and settings record", async () => {
     const app = await openApp(h, { user: "new", storage: { local: { [STORAGE_KEYS.consent]: "{oops", [STORAGE_KEYS.prefs]: "[1,2" } } });
     await app.page.getByTestId("terms-screen").waitFor();

@@ -1,0 +1,74 @@
+import { act } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { CandidateInfoDialog } from "./CandidateInfoDialog";
+import { TermsModal } from "./TermsModal";
+import { TERMS_VERSION } from "./consentKeys";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+let root: Root;
+let host: HTMLDivElement;
+beforeEach(() => {
+  host = document.createElement("div");
+  document.body.append(host);
+  root = createRoot(host);
+});
+afterEach(() => {
+  act(() => root.unmount());
+  host.remove();
+  vi.useRealTimers();
+});
+
+function byText(text: string): HTMLElement {
+  const found = Array.from(document.querySelectorAll<HTMLElement>("button, p, span")).find((el) => el.textContent === text);
+  if (!found) throw new Error(`no element with text ${text}`);
+  return found;
+}
+
+function type(input: HTMLInputElement, value: string): void {
+  const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
+  setter.call(input, value);
+  input.dispatchEvent(new Event("input", { bubbles: true }));
+}
+
+describe("candidate dialog", () => {
+  it("keeps the placeholder name when it was the name, and normalises the id", () => {
+    const onSave = vi.fn();
+    act(() => root.render(<CandidateInfoDialog candidateName="PROMETRIC Taro" candidateId="JPN2025-0412-7781" uiLang="en" willReconfirm={false} onSave={onSave} onClose={() => undefined} />));
+    const id = document.querySelector<HTMLInputElement>('[data-testid="candidate-id"]')!;
+    act(() => type(id, " jp7654321 "));
+    act(() => byText("Save").click());
+    expect(onSave).toHaveBeenCalledWith({ candidateName: "PROMETRIC Taro", candidateId: "JP7654321" });
+  });
+
+  it("refuses an emptied name and a malformed id, showing both errors", () => {
+    const onSave = vi.fn();
+    act(() => root.render(<CandidateInfoDialog candidateName="LI Lei" candidateId="JP1234567" uiLang="en" willReconfirm onSave={onSave} onClose={() => undefined} />));
+    act(() => type(document.querySelector<HTMLInputElement>('[data-testid="candidate-name"]')!, "  "));
+    act(() => type(document.querySelector<HTMLInputElement>('[data-testid="candidate-id"]')!, "JP12"));
+    act(() => byText("Save").click());
+    expect(onSave).not.toHaveBeenCalled();
+    expect(byText("Please enter the candidate name.")).toBeTruthy();
+    expect(document.querySelector('[data-testid="candidate-id"]')!.getAttribute("aria-invalid")).toBe("true");
+    expect(byText("After saving, you will review your updated ID and name on the confirmation screen.")).toBeTruthy();
+  });
+});
+
+describe("terms screen", () => {
+  it("allows the tick only when the three seconds are over, and stores the consent time", () => {
+    vi.useFakeTimers();
+    const onComplete = vi.fn();
+    act(() => root.render(<TermsModal uiLang="en" onLangChange={() => undefined} onComplete={onComplete} now={() => 1234} />));
+    const box = document.querySelector<HTMLInputElement>('input[type="checkbox"]')!;
+    // jsdom lays nothing out, so the text fits its view and counts as read at once.
+    expect(byText("Finished reading")).toBeTruthy();
+    act(() => vi.advanceTimersByTime(2000));
+    expect(box.disabled).toBe(true);
+    act(() => vi.advanceTimersByTime(1000));
+    expect(box.disabled).toBe(false);
+    act(() => box.click());
+    act(() => byText("Agree & Continue").click());
+    expect(onComplete).toHaveBeenCalledWith({ termsVersion: TERMS_VERSION, agreedTerms: true, agreedAt: 1234, uiLang: "en" });
+  });
+});
