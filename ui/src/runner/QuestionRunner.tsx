@@ -273,7 +273,7 @@ export function QuestionRunner(props: QuestionRunnerProps) {
   ) : (
     <div className="zv-runner-center">
       <span className="zv-mode-badge zv-tone-blue">{t.mode}</span>
-      <span data-testid="runner-pace">{formatText(paceTexts(uiLang).secPerQuestion, { n: pace.average })}</span>
+      <span data-testid="runner-pace">{pace.average === "--" ? "--" : formatText(paceTexts(uiLang).secPerQuestion, { n: pace.average })}</span>
     </div>
   );
 

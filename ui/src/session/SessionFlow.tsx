@@ -306,7 +306,7 @@ function ExamReview({ state, dispatch, language, candidateName }: { state: FlowS
   const paper = attempt.paper;
   const app = appText(language);
   const initial = useMemo(() => examReviewProgress(attempt, state.reviewFilter), [attempt, state.reviewFilter]);
-  const parts = [...sessionCrumbs(paper, "practice", language).slice(0, -1), { label: app.completedMocksTitle, nav: examMenuNav(paper, "practice", "attempts") }, { label: language === "en" ? englishPaperTitle(paper.title) : paper.title }];
+  const parts = [...sessionCrumbs(paper, "practice", language).filter((part) => part.nav), { label: app.completedMocksTitle, nav: examMenuNav(paper, "practice", "attempts") }, { label: language === "en" ? englishPaperTitle(paper.title) : paper.title }];
   return (
     <QuestionRunner
       paper={paper}

@@ -30,7 +30,9 @@ export function sessionCrumbs(paper: Paper, mode: "practice" | "exam", language:
   ];
   if (industry && industry !== exam) parts.push({ label: industry, nav: { mode, industryId, examId: "", menu: "scope" } });
   parts.push({ label: exam, nav: { mode, industryId, examId: categoryId, menu: "scope" } });
-  parts.push({ label: language === "en" ? englishPaperTitle(paper.title) : paper.title });
+  const title = language === "en" ? englishPaperTitle(paper.title) : paper.title;
+  // A paper named after its exam (the practice paper) would only repeat it.
+  if (title !== exam) parts.push({ label: title });
   return parts;
 }
 
