@@ -3,6 +3,7 @@
 // placeholder is what was there.
 import { useEffect, useState } from "react";
 import { homeText } from "../locale/uiText";
+import { updatePrefs, usePrefs } from "../prefs/prefsStore";
 import { DEFAULT_CANDIDATE_ID, DEFAULT_CANDIDATE_NAME } from "../prefs/userPrefs";
 import { ModalDialog } from "../shell/ModalDialog";
 import { CANDIDATE_ID_MAX, CANDIDATE_NAME_MAX, candidateNameToSave, normalizeCandidateId, randomCandidateId, validateCandidateId } from "./candidate";
@@ -115,5 +116,23 @@ export function CandidateInfoDialog(props: CandidateInfoDialogProps) {
         </div>
       </div>
     </ModalDialog>
+  );
+}
+
+/** The dialog bound to the user's settings, as the pre-exam pages open it. */
+export function PrefsCandidateDialog({ uiLang, willReconfirm, onSaved, onClose }: { uiLang: string; willReconfirm: boolean; onSaved?: () => void; onClose: () => void }) {
+  const prefs = usePrefs();
+  return (
+    <CandidateInfoDialog
+      candidateName={prefs.candidateName}
+      candidateId={prefs.candidateId}
+      uiLang={uiLang}
+      willReconfirm={willReconfirm}
+      onSave={(candidate) => {
+        updatePrefs((p) => ({ ...p, ...candidate }));
+        onSaved?.();
+      }}
+      onClose={onClose}
+    />
   );
 }
