@@ -107,4 +107,28 @@ describe("question runner", () => {
     expect(app.errors).toEqual([]);
     await app.close();
   });
+
+  it("submits a stored exam whose time ran out while away, once, and shows its result", async () => {
+    const start = Date.now() - 3 * 3600_000;
+    const active = {
+      id: 9,
+      paperId: "zv-hotel-mock-01",
+      categoryId: "hotel",
+      lang: "ja",
+      volume: 0.8,
+      deadline: start,
+      phase: "answer",
+      progress: { sec: 1, qi: 0, answers: { "zv-hotel-q001": 0 }, startedAt: start, sectionStartedAt: start, previousSectionMs: 1_800_000 },
+    };
+    const app = await openApp(h, { storage: { local: { zorvik_pilot_active_exam_v1: active } } });
+    await app.page.getByTestId("result-summary").waitFor();
+    await app.page.getByText("检测到未完成的模考已到时，已按保存的答案自动超时交卷。").waitFor();
+    await app.screenshot("runner-timed-out-summary-zh");
+    const progress = (await readLocalStorage(app.page, "zorvik_pilot_progress_v1")) as { attempts: { id: number; timedOut: boolean; usedSec: number }[]; evidence: unknown[] };
+    expect(progress.attempts).toEqual([expect.objectContaining({ id: 9, timedOut: true, usedSec: 3000 })]);
+    expect(progress.evidence).toHaveLength(1);
+    expect(await readLocalStorage(app.page, "zorvik_pilot_active_exam_v1")).toBeNull();
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
 });
