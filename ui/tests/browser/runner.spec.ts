@@ -131,4 +131,27 @@ describe("question runner", () => {
     expect(app.errors).toEqual([]);
     await app.close();
   });
+
+  it("resumes an exam whose section ran out with the time-up dialog, then gives the next section its full time", async () => {
+    const now = Date.now();
+    const active = {
+      id: 5,
+      paperId: "zv-hotel-mock-01",
+      categoryId: "hotel",
+      lang: "ja",
+      volume: 0.8,
+      deadline: now - 40 * 60_000,
+      phase: "answer",
+      progress: { sec: 0, qi: 1, answers: {}, startedAt: now - 31 * 60_000, sectionStartedAt: now - 31 * 60_000, sectionExpired: true },
+    };
+    const app = await openApp(h, { storage: { local: { zorvik_pilot_active_exam_v1: active } } });
+    await app.page.getByRole("button", { name: "立即续考" }).click();
+    await app.page.getByText("Section Time Expired").waitFor();
+    await app.page.getByRole("button", { name: "Next section" }).click();
+    await app.page.getByText("Section 2").first().waitFor();
+    expect(await app.page.getByTestId("runner-clock").innerText()).toMatch(/00:(20:00|19:5\d)/);
+    expect(await readLocalStorage(app.page, "zorvik_pilot_active_exam_v1")).toMatchObject({ progress: { sec: 1, qi: 0, sectionExpired: false, previousSectionMs: 1_800_000 } });
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
 });
