@@ -375,6 +375,11 @@ function QuestionBody(props: QuestionBodyProps) {
               {transcript}
             </p>
           )}
+          {props.showTranscript && question.transcriptTr && question.transcriptLanguage !== "ja" && question.transcriptTr !== transcript && (
+            <p className="zv-review-transcript zv-review-transcript-tr" lang={question.transcriptLanguage}>
+              {question.transcriptTr}
+            </p>
+          )}
         </section>
       )}
 

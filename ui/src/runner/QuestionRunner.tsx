@@ -12,6 +12,7 @@ import type { UiLanguage } from "../locale/uiLanguages";
 import type { PracticeSpeed } from "../progress/types";
 import { ExamTextbookReader } from "../documents/ExamTextbookReader";
 import { useExamDocuments } from "../documents/useExamDocuments";
+import { useLocaleContent, useLocalizedQuestion } from "../overlays/useLocaleContent";
 import { officialExamLanguages } from "../session/activeExam";
 import type { SessionProgress } from "../session/types";
 import { BrandLogo } from "../shell/BrandLogo";
@@ -98,6 +99,9 @@ export function QuestionRunner(props: QuestionRunnerProps) {
   const rt = runnerText(uiLang);
   const section = paper.sections[progress.sec];
   const question = currentQuestion(paper, progress);
+  // The locale overlay of the content language; a Japanese live exam loads none.
+  const localeContent = useLocaleContent(live && contentLang === "ja" ? undefined : paper.categoryId, contentLang);
+  const shownQuestion = useLocalizedQuestion(question, contentLang, localeContent);
   const questions = section?.questions ?? [];
   const allQuestions = useMemo(() => paper.sections.flatMap((s) => s.questions), [paper]);
   const checkedSet = useMemo(() => new Set(progress.checked), [progress.checked]);
@@ -332,10 +336,10 @@ export function QuestionRunner(props: QuestionRunnerProps) {
         ) : null}
         <div className="zv-runner-content-wrap">
           <div className="zv-runner-content" ref={contentRef}>
-            {question ? (
+            {question && shownQuestion ? (
               <QuestionView
                 key={question.id}
-                question={question}
+                question={shownQuestion}
                 paper={paper}
                 sectionTitle={live ? `${EXAM_CHROME.section} ${sectionNumber(ctx, progress.sec)}` : section ? sectionTitle(section, uiLang) : ""}
                 number={progress.qi + 1}

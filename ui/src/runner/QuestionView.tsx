@@ -7,13 +7,18 @@ import { AudioPlayButton, playButtonState, questionTranscript, useClipDuration, 
 import { OFFICIAL_EXAM_LANGUAGES } from "../catalog";
 import { answerInputHelp, checkAnswer, correctAnswerText, optionLetter } from "../checking/answerCheck";
 import { appText, formatText, uiText } from "../locale/uiText";
-import type { UiLanguage } from "../locale/uiLanguages";
+import { isUiLanguage, uiLanguageInfo, type UiLanguage } from "../locale/uiLanguages";
 import { RubyText } from "../readings/RubyText";
 import { ExplanationPanel } from "../results";
 import type { RunnerContext } from "./runnerModel";
 import { EXAM_CHROME, digitsOnlyHint } from "./runnerText";
 
 function translationOf(q: Question, language: string): { stem: string; options: string[] } | undefined {
+  // A question localised for display carries its translation with the fall-backs resolved.
+  if (q.translationLanguage !== undefined) {
+    if (q.translationLanguage === "ja" && !q.optionTranslationLanguages?.some((l) => l !== "ja")) return undefined;
+    return { stem: q.tr, options: q.optionsTr ?? [] };
+  }
   if (language === "en") {
     if (!q.english?.stem) return undefined;
     return { stem: q.english.stem, options: q.english.options ?? [] };
@@ -23,6 +28,12 @@ function translationOf(q: Question, language: string): { stem: string; options: 
     return { stem: q.tr, options: q.optionsTr ?? [] };
   }
   return undefined;
+}
+
+/** Names the language a translated text fell back to, when it is not the one asked for. */
+function FallbackMark({ language, wanted }: { language: string | undefined; wanted: string }) {
+  if (!language || language === wanted || !isUiLanguage(language)) return null;
+  return <span className="zv-runner-tr-lang">{uiLanguageInfo(language).nativeName}</span>;
 }
 
 export interface QuestionViewProps {
@@ -58,7 +69,7 @@ export function QuestionView(props: QuestionViewProps) {
   const t = uiText(uiLang);
   const app = appText(uiLang);
   const showRuby = paper.examConfig?.showRuby !== false && paper.subjectId !== "agri";
-  const listening = paper.sections.find((s) => s.questions.includes(q))?.listening === true;
+  const listening = paper.sections.find((s) => s.questions.some((other) => other.id === q.id))?.listening === true;
   const translated = translationOf(q, contentLang);
   // The live exam shows a translated stem for questions without audio outside listening sections.
   const useTranslation = live && contentLang !== "ja" && !listening && !q.audio && translated !== undefined;
@@ -124,11 +135,15 @@ export function QuestionView(props: QuestionViewProps) {
           </button>
           {props.translationOpen ? (
             <div className="zv-runner-translation-body" lang={contentLang}>
-              <p>{translated!.stem}</p>
+              <p lang={q.translationLanguage}>
+                {translated!.stem}
+                <FallbackMark language={q.translationLanguage} wanted={contentLang} />
+              </p>
               {q.type === "choice"
                 ? options.map((_, i) => (
-                    <p key={i}>
+                    <p key={i} lang={q.optionTranslationLanguages?.[i]}>
                       {optionLetter(i)}. {translated!.options[i] || options[i]}
+                      <FallbackMark language={q.optionTranslationLanguages?.[i]} wanted={contentLang} />
                     </p>
                   ))
                 : null}
@@ -206,6 +221,12 @@ export function QuestionView(props: QuestionViewProps) {
             <div className="zv-runner-transcript">
               <strong>{t.transcript}</strong>
               <p>{transcript ?? t.noTranscript}</p>
+              {q.transcriptTr && q.transcriptLanguage !== "ja" && q.transcriptTr !== transcript ? (
+                <p className="zv-runner-transcript-tr" lang={q.transcriptLanguage}>
+                  {q.transcriptTr}
+                  <FallbackMark language={q.transcriptLanguage} wanted={contentLang} />
+                </p>
+              ) : null}
             </div>
           ) : null}
           {props.hasTextbooks ? (

@@ -16,7 +16,8 @@ import { setAppLocale, useAppLocale, usePrefs } from "../prefs/prefsStore";
 import { persistProgress } from "../progress/persist";
 import { hydrateAttempt } from "../progress/compact";
 import { deletePracticeRecords, largestRunId, latestEvidence, loadProgress } from "../progress/store";
-import { ResultSummary, ReviewScreen, examReviewProgress } from "../results";
+import { ResultSummary, examReviewProgress } from "../results";
+import { LocalizedReviewScreen } from "../overlays/LocalizedReviewScreen";
 import { QuestionRunner } from "../runner/QuestionRunner";
 import { sectionTitle } from "../runner/runnerModel";
 import { EXAM_CHROME, chromeModeText } from "../runner/runnerText";
@@ -173,7 +174,7 @@ export function SessionFlow() {
     const single = state.single;
     const latest = latestEvidence(state.progress, single)?.value;
     screen = (
-      <ReviewScreen
+      <LocalizedReviewScreen
         key={`${single}-${state.result?.id ?? ""}`}
         result={state.result}
         single={single}
