@@ -15,8 +15,28 @@ const COMMON = {
   isEvalSupported: false,
 };
 
+// The renderer reads page text with `for await` over a ReadableStream, which
+// WebKitGTK's streams do not offer; without it no page would get its badges.
+function letStreamsIterate(): void {
+  const proto = ReadableStream.prototype as unknown as Record<symbol, unknown>;
+  if (typeof proto[Symbol.asyncIterator] === "function") return;
+  proto[Symbol.asyncIterator] = async function* iterate(this: ReadableStream<unknown>) {
+    const reader = this.getReader();
+    try {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) return;
+        yield value;
+      }
+    } finally {
+      reader.releaseLock();
+    }
+  };
+}
+
 function pointWorkerHome(): void {
   if (workerSet) return;
+  letStreamsIterate();
   GlobalWorkerOptions.workerSrc = "/pdfjs/pdf.worker.min.mjs";
   workerSet = true;
 }

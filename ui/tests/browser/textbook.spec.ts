@@ -4,7 +4,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openApp, readLocalStorage, startHarness, STORAGE_KEYS, type Harness } from "./harness";
 import { chime } from "../../../samples/tools/media.mjs";
-import { makePdf, type PdfText } from "./fixtures/sampleMedia";
+import { makePdf, type PdfText } from "../../../samples/tools/pdf.mjs";
 
 let h: Harness;
 let banks: string;
