@@ -51,6 +51,19 @@ function overlay(locale: "en" | "zh", examId = bundle.groupId): unknown {
   };
 }
 
+/** A Vietnamese entry missing its last option, which then shows the Japanese text, marked. */
+function partialVietnamese(): unknown {
+  const options = ["Tên đặt phòng và ngày lưu trú", "Món ăn yêu thích", "Trường đã học"];
+  return {
+    schemaVersion: 1,
+    examId: bundle.groupId,
+    locale: "vi",
+    questions: {
+      [q1!.id]: { sourceHash: sourceHash(q1!), stem: "Khi nhận phòng, quầy lễ tân xác nhận điều gì?", options: Object.fromEntries(options.map((t, i) => [q1!.options[i]!.id, t])) },
+    },
+  };
+}
+
 let h: Harness;
 let banks: string;
 beforeAll(async () => {
@@ -60,6 +73,7 @@ beforeAll(async () => {
     ["en", overlay("en")],
     ["zh", overlay("zh")],
     ["mismatch", overlay("en", "jft-basic")],
+    ["vi", partialVietnamese()],
   ] as const) {
     mkdirSync(join(banks, "i18n-test", dir), { recursive: true });
     writeFileSync(join(banks, "i18n-test", dir, "overlay.json"), JSON.stringify(content));
@@ -119,6 +133,8 @@ describe("locale overlays", () => {
     await app.page.getByTestId("runner-submit").click();
     await app.page.getByText(locale === "en" ? "The desk checks the booking" : "先核对预约，再交钥匙。").waitFor();
     await app.screenshot(`overlays-practice-${locale}`);
+    await app.page.locator(".zv-runner-content").evaluate((el) => el.scrollTo({ top: el.scrollHeight }));
+    await app.screenshot(`overlays-practice-explained-${locale}`);
     expect(app.errors).toEqual([]);
     await app.close();
   });
@@ -154,6 +170,38 @@ describe("locale overlays", () => {
     await app.page.getByTestId("question-runner").waitFor();
     // The browser's own line about the 404 is the only error allowed.
     expect(app.errors.filter((e) => !e.includes("404"))).toEqual([]);
+    await app.close();
+  });
+
+  it.each(["en", "zh"] as const)("shows the overlay in the explanation of a single question in %s", async (locale) => {
+    const wrong = { questionId: q1!.id, value: 3, correct: false, mode: "practice", runId: 1, sequence: 1 };
+    const progress = { evidence: [wrong], attempts: [], favorites: [], reviewed: [], resetAt: {}, lastPracticePos: {}, practiceSpeedByExam: {}, abandonedMockIds: [], sequence: 1 };
+    const app = await openApp(h, { storage: { local: { ...prefs(locale).local, zorvik_pilot_progress_v1: progress } }, shell: shellWith((l) => l), banks });
+    await app.page.getByTestId("home-practice").click();
+    await app.page.getByTestId("industry-hotel").click();
+    await app.page.getByTestId("exam-hotel").click();
+    await app.page.getByTestId("menu-saved").click();
+    await app.page.getByTestId("saved-tab-pending").click();
+    await app.page.getByTestId("saved-list").getByRole("button").first().click();
+    const review = app.page.getByTestId("review-screen");
+    await review.locator(".zv-review-tr").getByText(TEXTS[locale].stem).waitFor();
+    await review.getByText(TEXTS[locale].options[3]!).waitFor();
+    await review.getByText(locale === "en" ? "The desk checks the booking before handing over the key." : "先核对预约，再交钥匙。").waitFor();
+    await app.screenshot(`overlays-review-${locale}`);
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+
+  it("marks a translation that fell back to another language", async () => {
+    const app = await openApp(h, { storage: prefs("vi"), shell: shellWith((l) => l), banks });
+    await startHotelPractice(app);
+    await translation(app).getByText("Khi nhận phòng, quầy lễ tân xác nhận điều gì?").waitFor();
+    const last = translation(app).locator("p").last();
+    expect(await last.getAttribute("lang")).toBe("ja");
+    expect(await last.locator(".zv-runner-tr-lang").innerText()).toBe("日本語");
+    expect(await translation(app).locator(".zv-runner-tr-lang").count()).toBe(1);
+    await app.screenshot("overlays-practice-vi");
+    expect(app.errors).toEqual([]);
     await app.close();
   });
 });
