@@ -6,6 +6,7 @@ import { parseCompanionTextbooks, searchCompanionEntries } from "./companion";
 import { hasTranslation, localizeQuestion } from "./localize";
 import { createLocaleContentStore, type LocaleContentDeps } from "./localeContent";
 import { parseLocaleOverlay, parseOverlayEntry, type OverlayEntry } from "./overlayFile";
+import { paperAvailableIn } from "./useLocaleContent";
 import { canonicalSourceText, questionHashSource, rawHashSource, verifyOverlayEntry, type SourceHasher } from "./sourceHash";
 
 const nodeHasher: SourceHasher = async (text) => createHash("sha256").update(text, "utf8").digest("hex").slice(0, 8);
@@ -171,6 +172,37 @@ describe("hasTranslation", () => {
     expect(await hasTranslation(p, "vi", vi({ q1: { sourceHash: hash, stem: "x", options: { a: "1", b: "2" } } }), nodeHasher)).toBe(true);
     expect(await hasTranslation(p, "vi", vi({ q1: { sourceHash: hash, stem: "x", options: { a: "1" } } }), nodeHasher)).toBe(false);
     expect(await hasTranslation(p, "vi", vi({ q1: { sourceHash: "ffffffff", stem: "x", options: { a: "1", b: "2" } } }), nodeHasher)).toBe(false);
+  });
+});
+
+describe("paperAvailableIn", () => {
+  const q = question();
+  const paper: Paper = { id: "p", groupId: "ssw1-agriculture-crop", subjectId: "agri", categoryId: "crop", title: "t", testName: "", fullName: "", minutes: 1, languages: [], sections: [{ title: "s", questions: [q] }] };
+  const storeWith = (questions: Record<string, unknown> | undefined) => {
+    const loads: string[] = [];
+    const store = createLocaleContentStore({
+      examIdOf: () => "ssw1-agriculture-crop",
+      ensureLocalePack: async (c, l) => {
+        loads.push(`${c}:${l}`);
+        return questions ? { version: "1", tier: "full", overlayUrl: "/o.json", companionUrl: null } : undefined;
+      },
+      fetchLocaleFile: async () => ({ schemaVersion: 1, examId: "ssw1-agriculture-crop", locale: "vi", questions }),
+      rawBank: () => undefined,
+      hasher: nodeHasher,
+      warn: () => undefined,
+    });
+    return { store, loads };
+  };
+
+  it("answers from the pack's own texts without loading, else from the overlay", async () => {
+    const none = storeWith(undefined);
+    expect(await paperAvailableIn(paper, "zh", none.store, nodeHasher)).toBe(true);
+    expect(none.loads).toEqual([]);
+    expect(await paperAvailableIn(paper, "vi", none.store, nodeHasher)).toBe(false);
+    const hash = await hashOf(SOURCE);
+    const full = storeWith({ q1: { sourceHash: hash, stem: "x", options: { a: "1", b: "2" } } });
+    expect(await paperAvailableIn(paper, "vi", full.store, nodeHasher)).toBe(true);
+    expect(full.loads).toEqual(["crop:vi"]);
   });
 });
 

@@ -4,13 +4,13 @@
 import { useEffect, useMemo, useState } from "react";
 import { bankLoader } from "../bank/loader";
 import { useBankRevision } from "../bank/revision";
-import type { Question } from "../bank/types";
+import type { Paper, Question } from "../bank/types";
 import { ensureLocalePack, fetchLocaleFile } from "../bridge/backendBridge";
 import { bankOfCategory } from "../catalog";
 import { isUiLanguage } from "../locale/uiLanguages";
-import { checkQuestionOverlay, localizeQuestion } from "./localize";
-import { createLocaleContentStore, type LocaleContent } from "./localeContent";
-import { hashCanonicalText } from "./sourceHash";
+import { checkQuestionOverlay, hasTranslation, localizeQuestion } from "./localize";
+import { createLocaleContentStore, type LocaleContent, type LocaleContentStore } from "./localeContent";
+import { hashCanonicalText, type SourceHasher } from "./sourceHash";
 
 export const localeContents = createLocaleContentStore({
   examIdOf: (categoryId) => bankOfCategory(categoryId)?.groupId,
@@ -26,6 +26,21 @@ bankLoader.onDropBankCaches((categoryId) => localeContents.dropCategory(category
 
 export const loadLocaleContent = (categoryId: string, locale: string) => localeContents.loadLocaleContent(categoryId, locale);
 export const cachedLocaleContent = (categoryId: string, locale: string) => localeContents.cachedLocaleContent(categoryId, locale);
+
+/**
+ * Whether a paper can be taken in a language: at once from the pack's own
+ * translations, else after loading the category's overlay in that language.
+ */
+export async function paperAvailableIn(
+  paper: Paper,
+  locale: string,
+  store: LocaleContentStore = localeContents,
+  hasher: SourceHasher = hashCanonicalText,
+): Promise<boolean> {
+  if (await hasTranslation(paper, locale)) return true;
+  const content = await store.loadLocaleContent(paper.categoryId, locale);
+  return content ? hasTranslation(paper, locale, content.overlay, hasher) : false;
+}
 
 /**
  * The locale content of a category for a screen: loaded once per category,
