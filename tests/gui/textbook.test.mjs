@@ -1,7 +1,8 @@
 // The textbook reader in the real web view: the standalone window opens a
 // PDF of an installed pack through zorvik-bank, draws its pages with the PDF
 // renderer's worker from the page's own origin, places a play badge beside a
-// printed track code, and plays the track from a blob address.
+// printed track code, plays the track from a blob address, and tells the main
+// window what it shows through local storage.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -48,6 +49,9 @@ test("the standalone reader draws a pack PDF and plays its track", async (t) => 
   installJftPack(path.join(home, DATA_ID));
   const app = await startApp(t, { dataHome: home });
   const main = await app.windowHandle();
+  // The main window hears what the standalone window shows through storage events.
+  await app.exec(`window.__syncs = [];
+    window.addEventListener("storage", (e) => e.key === "zorvik_standalone_textbook_sync_v1" && window.__syncs.push(JSON.parse(e.newValue)));`);
   const query = "standalone=textbook&examId=jft-basic&docId=jft-irodori-starter-zh&page=2&lang=en&tone=blue";
   assert.deepEqual(await app.invoke("open_textbook_window", { query, title: null }), { ok: true, value: null });
   const handles = await waitFor(async () => {
@@ -83,4 +87,9 @@ test("the standalone reader draws a pack PDF and plays its track", async (t) => 
     const audio = document.querySelector(".zv-player audio");
     return audio && audio.src.startsWith("blob:") ? audio.src : null;`), { what: "the blob address of the track" });
   assert.match(src, /^blob:/);
+
+  await app.switchTo(main);
+  const sync = await waitFor(() => app.exec("return window.__syncs.length ? window.__syncs[window.__syncs.length - 1] : null;"),
+    { what: "the sync record in the main window" });
+  assert.deepEqual({ examId: sync.examId, docId: sync.docId, page: sync.page }, { examId: "jft-basic", docId: "jft-irodori-starter-zh", page: 2 });
 });
