@@ -9,6 +9,7 @@ import { allMockPapers, buildQuestionPool, isBankLoaded, loadBank, type PoolEntr
 import { raiseBankRevision } from "../bank/revision";
 import { HomeScreen } from "../home/HomeScreen";
 import { OnboardingRoot } from "../onboarding/OnboardingRoot";
+import { PreExamScreen } from "../preexam/PreExamScreen";
 import { useOnboardingGate } from "../onboarding/onboardingStore";
 import { ensureCategoryReady } from "../updates/packFlow";
 import { appText, formatText, uiText } from "../locale/uiText";
@@ -156,7 +157,9 @@ export function SessionFlow() {
   };
 
   let screen: ReactNode = null;
-  if (phase === "answer" && live) {
+  if (phase === "language" || phase === "confirm" || phase === "rules" || phase === "sound" || phase === "overview") {
+    screen = <PreExamScreen key={live?.id ?? "pending"} state={state} dispatch={dispatch} uiLang={language} />;
+  } else if (phase === "answer" && live) {
     screen = <LiveRunner key={live.id} live={live} state={state} dispatch={dispatch} language={language} candidateName={prefs.candidateName} />;
   } else if (phase === "summary" && state.result) {
     screen = (

@@ -38,6 +38,11 @@ function fresh(progress: ProgressStore = emptyProgress()): FlowState {
 
 const start = (p: Paper, mode: "practice" | "exam"): FlowAction => ({ type: "start", request: { paper: p, mode }, uiLang: "zh", now: T0 });
 
+const pre = (move: "next" | "back" | "start" | "timeUp" | "exit", extra: { lang?: string; volume?: number; now?: number } = {}): FlowAction => ({ type: "preExam", move, uiLang: "zh", now: T0, ...extra });
+
+/** The actions that start a mock exam and lead it through its pre-exam pages to the first question. */
+const enterMock = (p: Paper): FlowAction[] => [start(p, "exam"), pre("next", { lang: "ja" }), pre("next"), pre("next"), pre("start")];
+
 function progressOf(state: FlowState, change: Partial<SessionProgress>): FlowAction {
   return { type: "progress", progress: { ...state.live!.progress, ...change } };
 }
@@ -79,9 +84,15 @@ describe("practice sessions", () => {
 });
 
 describe("mock exams", () => {
-  it("starts straight in the first section and finishes into the summary once", () => {
+  it("passes the pre-exam pages to the first section and finishes into the summary once", () => {
     let s = apply(fresh(), start(MOCK, "exam"));
-    expect([s.phase, s.live?.phase, s.live?.lang]).toEqual(["answer", "answer", "ja"]);
+    expect([s.phase, s.live]).toEqual(["language", undefined]);
+    s = apply(s, pre("next", { lang: "ja" }));
+    expect([s.phase, s.live]).toEqual(["confirm", undefined]);
+    s = apply(s, pre("next", { now: T0 + 5000 }));
+    expect([s.phase, s.live?.phase, s.live?.deadline]).toEqual(["rules", "rules", T0 + 5000 + 600_000]);
+    s = apply(s, pre("next"), pre("start", { now: T0 + 60_000 }));
+    expect([s.phase, s.live?.phase, s.live?.lang, s.live?.progress.startedAt]).toEqual(["answer", "answer", "ja", T0 + 60_000]);
     const finish: FlowAction = { type: "finish", answers: { m1: 0, m2: 1 }, usedSec: 90, timedOut: false, now: T0 + 90_000 };
     s = apply(s, finish, finish);
     expect(s.phase).toBe("summary");
@@ -95,17 +106,19 @@ describe("mock exams", () => {
   });
 
   it("asks before a retake and clears the earlier attempts, evidence and reviewed marks", () => {
-    let s = apply(fresh(), start(MOCK, "exam"), { type: "finish", answers: { m1: 0 }, usedSec: 5, timedOut: false, now: T0 }, { type: "markReviewed", id: "m1" });
+    let s = apply(fresh(), ...enterMock(MOCK), { type: "finish", answers: { m1: 0 }, usedSec: 5, timedOut: false, now: T0 }, { type: "markReviewed", id: "m1" });
     s = apply(s, { type: "goHome" }, start(MOCK, "exam"));
     expect(s.dialog?.kind).toBe("retake");
     expect(s.live).toBeUndefined();
     s = apply(s, { type: "confirmRetake", uiLang: "zh", now: T0 });
     expect(s.progress).toMatchObject({ attempts: [], evidence: [], reviewed: [] });
-    expect([s.phase, s.live?.id, s.dialog]).toEqual(["answer", 2, undefined]);
+    expect([s.phase, s.dialog]).toEqual(["language", undefined]);
+    s = apply(s, pre("next", { lang: "ja" }), pre("next"));
+    expect([s.phase, s.live?.id]).toEqual(["rules", 2]);
   });
 
   it("offers to resume or replace a restored exam; replacing marks it abandoned", () => {
-    let s = apply(fresh(), start(MOCK, "exam"), { type: "goHome" });
+    let s = apply(fresh(), ...enterMock(MOCK), { type: "goHome" });
     expect([s.phase, s.live?.id]).toEqual(["choose", 1]);
     s = apply(s, start(PRACTICE, "practice"));
     expect(s.dialog?.kind).toBe("replace");
@@ -116,33 +129,39 @@ describe("mock exams", () => {
     expect([replaced.live?.mode, replaced.live?.id]).toEqual(["practice", 2]);
   });
 
-  it("begins a stored exam that was still preparing when it is resumed", () => {
-    const preparing = { mode: "exam" as const, id: 3, paper: MOCK, lang: "ja", volume: 0.8, deadline: T0 + 600_000, phase: "sound" as const, progress: apply(fresh(), start(MOCK, "exam")).live!.progress };
-    const s = apply(fresh(), { type: "restore", live: preparing }, { type: "resume", now: T0 + 1000 });
-    expect([s.phase, s.live?.phase, s.live?.progress.startedAt, s.live?.progress.sectionStartedAt]).toEqual(["answer", "answer", T0 + 1000, T0 + 1000]);
+  it("returns a stored exam that was still preparing to its pre-exam page, which begins it when time is up", () => {
+    const preparing = { mode: "exam" as const, id: 3, paper: MOCK, lang: "ja", volume: 0.8, deadline: T0 + 600_000, phase: "overview" as const, progress: apply(fresh(), ...enterMock(MOCK)).live!.progress };
+    let s = apply(fresh(), { type: "restore", live: preparing }, { type: "resume", now: T0 + 1000 });
+    expect([s.phase, s.live?.phase]).toEqual(["overview", "overview"]);
+    // Back from the overview of a paper without listening goes to the rules; Back there has no pending start.
+    expect(apply(s, pre("back")).phase).toBe("rules");
+    const dropped = apply(s, pre("back"), pre("back"));
+    expect([dropped.phase, dropped.live]).toEqual(["choose", undefined]);
+    s = apply(s, pre("timeUp", { now: T0 + 600_000 }));
+    expect([s.phase, s.live?.phase, s.live?.progress.startedAt]).toEqual(["answer", "answer", T0 + 600_000]);
   });
 
   it("abandons from the exit dialog without a result", () => {
-    const s = apply(fresh(), start(MOCK, "exam"), { type: "openExitDialog" }, { type: "abandon" });
+    const s = apply(fresh(), ...enterMock(MOCK), { type: "openExitDialog" }, { type: "abandon" });
     expect([s.phase, s.live, s.dialog]).toEqual(["choose", undefined, undefined]);
     expect(s.progress).toMatchObject({ abandonedMockIds: ["mock-1"], attempts: [] });
   });
 
   it("takes ids above a restored exam's id", () => {
-    const restored = { mode: "exam" as const, id: 7, paper: MOCK, lang: "ja", volume: 0.8, deadline: T0, phase: "answer" as const, progress: apply(fresh(), start(MOCK, "exam")).live!.progress };
+    const restored = { mode: "exam" as const, id: 7, paper: MOCK, lang: "ja", volume: 0.8, deadline: T0, phase: "answer" as const, progress: apply(fresh(), ...enterMock(MOCK)).live!.progress };
     const s = apply(fresh(), { type: "restore", live: restored }, { type: "abandon" }, start(PRACTICE, "practice"));
     expect(s.live?.id).toBe(8);
   });
 
   it("numbers new runs above the attempts and paused exam of a restored backup", () => {
-    const finished = apply(fresh(), start(MOCK, "exam"), { type: "finish", answers: {}, usedSec: 60, timedOut: false, now: T0 });
+    const finished = apply(fresh(), ...enterMock(MOCK), { type: "finish", answers: {}, usedSec: 60, timedOut: false, now: T0 });
     const backup = { ...finished.progress, attempts: finished.progress.attempts.map((a) => ({ ...a, id: 12 })) };
-    let s = apply(fresh(), start(MOCK, "exam"), { type: "goHome" }, { type: "restoreProgress", progress: backup });
+    let s = apply(fresh(), ...enterMock(MOCK), { type: "goHome" }, { type: "restoreProgress", progress: backup });
     expect(s.progress.attempts.map((a) => a.id)).toEqual([12]);
     // Overwriting drops the paused exam; another backup's paused exam takes its place.
     s = apply(s, { type: "restorePaused", live: undefined });
     expect(s.live).toBeUndefined();
-    const paused = { mode: "exam" as const, id: 20, paper: MOCK, lang: "ja", volume: 0.8, deadline: T0, phase: "answer" as const, progress: finished.live?.progress ?? apply(fresh(), start(MOCK, "exam")).live!.progress };
+    const paused = { mode: "exam" as const, id: 20, paper: MOCK, lang: "ja", volume: 0.8, deadline: T0, phase: "answer" as const, progress: finished.live?.progress ?? apply(fresh(), ...enterMock(MOCK)).live!.progress };
     s = apply(s, { type: "restorePaused", live: paused });
     expect(s.live?.id).toBe(20);
     s = apply(s, { type: "abandon" }, start(PRACTICE, "practice"));
@@ -153,7 +172,7 @@ describe("mock exams", () => {
 
 describe("reviews", () => {
   it("opens a single question from home and returns there", () => {
-    const finished = apply(fresh(), start(MOCK, "exam"), { type: "finish", answers: { m1: 0 }, usedSec: 5, timedOut: false, now: T0 });
+    const finished = apply(fresh(), ...enterMock(MOCK), { type: "finish", answers: { m1: 0 }, usedSec: 5, timedOut: false, now: T0 });
     const attempt = finished.progress.attempts[0]!;
     let s = apply(finished, { type: "goHome" }, { type: "openQuestionReview", id: "m1", result: attempt });
     expect([s.phase, s.single, s.result?.id]).toEqual(["review", "m1", attempt.id]);
@@ -167,7 +186,7 @@ describe("reviews", () => {
 
 describe("start-up banks", () => {
   it("names every category the progress record refers to, once", () => {
-    let s = apply(fresh(), start(MOCK, "exam"), { type: "finish", answers: { m1: 0 }, usedSec: 5, timedOut: false, now: T0 });
+    let s = apply(fresh(), ...enterMock(MOCK), { type: "finish", answers: { m1: 0 }, usedSec: 5, timedOut: false, now: T0 });
     s = apply(s, { type: "toggleFavorite", id: "crop-q1" }, { type: "markReviewed", id: "agri-listening-3" });
     s = apply(s, { type: "updateProgress", change: (r) => ({ ...r, lastPracticePos: { kaigo: "k1" } }) });
     const categoriesOf = (id: string) => (id.startsWith("crop") ? ["crop"] : id.startsWith("agri") ? ["crop", "livestock"] : ["hotel"]);

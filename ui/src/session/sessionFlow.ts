@@ -22,7 +22,8 @@ import {
   toggleFavorite,
 } from "../progress/store";
 import type { AttemptRecord, PracticeSpeed, ProgressStore, RunInfo } from "../progress/types";
-import type { LiveExam } from "./activeExam";
+import { preExamStep, hasListeningSection, type PreExamMove, type PreExamPhase } from "../preexam/preExamModel";
+import { officialExamLanguages, type LiveExam } from "./activeExam";
 import { emptySessionProgress, type ExamPhase, type SessionProgress } from "./types";
 
 export type SessionPhase = "choose" | "language" | "confirm" | "rules" | "sound" | "overview" | "answer" | "summary" | "review";
@@ -65,8 +66,14 @@ export interface FlowState {
   reviewFilter: "wrong" | "all";
   reviewReturn: SessionPhase;
   scopePositions: Readonly<Record<string, string>>;
+  /** The mock exam being prepared on the language and confirmation pages. */
+  pending?: StartRequest;
+  /** The exam language chosen last in this run. */
+  examLang: string;
+  /** Candidate data changed on the confirmation page: it asks to check them again. */
+  reconfirm: boolean;
   /** A toast to show: the component shows it when `seq` changes. */
-  toast?: { key: "clearedMockToast" | "timedOutResumeToast" | "noNewTopicQuestionsToast"; title?: string; seq: number };
+  toast?: { key: "clearedMockToast" | "timedOutResumeToast" | "noNewTopicQuestionsToast" | "candidateUpdatedToast"; title?: string; seq: number };
   /** Raised whenever speech must stop. */
   stopSpeech: number;
 }
@@ -102,7 +109,10 @@ export type FlowAction =
   | { type: "clearMockPaper"; paper: Paper; silent?: boolean }
   | { type: "updateProgress"; change: (record: ProgressStore) => ProgressStore }
   | { type: "restoreProgress"; progress: ProgressStore }
-  | { type: "restorePaused"; live: LiveExam | undefined };
+  | { type: "restorePaused"; live: LiveExam | undefined }
+  | { type: "preExam"; move: PreExamMove; lang?: string; volume?: number; uiLang: string; now: number }
+  | { type: "volume"; volume: number }
+  | { type: "candidateEdited" };
 
 export const DEFAULT_VOLUME = 0.8;
 export const PREPARATION_MS = 10 * 60_000;
@@ -116,6 +126,8 @@ export function initialFlow(progress: ProgressStore, lastId: number): FlowState 
     reviewFilter: "all",
     reviewReturn: "choose",
     scopePositions: {},
+    examLang: "ja",
+    reconfirm: false,
     stopSpeech: 0,
   };
 }
@@ -168,7 +180,7 @@ function forgetScopes(positions: Readonly<Record<string, string>>, ids: readonly
   return kept.length === Object.keys(positions).length ? positions : Object.fromEntries(kept);
 }
 
-/** Creates the live session (practice at once, a mock exam straight into its first section). */
+/** Creates the live session (practice at once, a mock exam from the confirmation page into its rules). */
 function createSession(state: FlowState, request: StartRequest, uiLang: string, now: number): FlowState {
   const id = state.lastId + 1;
   const progress = emptySessionProgress(now);
@@ -190,8 +202,7 @@ function createSession(state: FlowState, request: StartRequest, uiLang: string, 
     progress.qi = at.qi;
     if (request.mode === "practice" && startId) record = setPracticePosition(record, request.paper.categoryId, startId);
   }
-  // Without the language page the exam language stays at its first choice, Japanese.
-  const lang = request.mode === "practice" ? uiLang : "ja";
+  const lang = request.mode === "practice" ? uiLang : officialExamLanguages(request.paper).includes(state.examLang) ? state.examLang : "ja";
   const live: LiveSession = {
     ...request,
     id,
@@ -199,10 +210,64 @@ function createSession(state: FlowState, request: StartRequest, uiLang: string, 
     volume: DEFAULT_VOLUME,
     deadline: now + PREPARATION_MS,
     progress,
-    // The pre-exam pages are not part of this flow yet: a mock exam begins at once.
-    phase: "answer",
+    phase: request.mode === "practice" ? "answer" : "rules",
   };
-  return { ...state, progress: record, lastId: id, live, phase: "answer", dialog: undefined };
+  return { ...state, progress: record, lastId: id, live, phase: live.phase, dialog: undefined };
+}
+
+/** A mock exam is prepared on the language page first; practice is created at once. */
+function beginStart(state: FlowState, request: StartRequest, uiLang: string, now: number): FlowState {
+  const s: FlowState = { ...state, reconfirm: false, dialog: undefined };
+  if (request.mode === "practice") return createSession(s, request, uiLang, now);
+  return { ...s, pending: request, phase: "language" };
+}
+
+/** The exam begins: its clocks start now. */
+function beginAnswering(state: FlowState, now: number): FlowState {
+  const live = state.live;
+  if (!live || live.mode !== "exam") return state;
+  const progress = { ...live.progress, startedAt: now, sectionStartedAt: now };
+  return { ...state, live: { ...live, phase: "answer", progress }, phase: "answer", dialog: undefined };
+}
+
+function isPreExamPhase(phase: SessionPhase): phase is PreExamPhase {
+  return phase === "language" || phase === "confirm" || phase === "rules" || phase === "sound" || phase === "overview";
+}
+
+/** A move reported by a pre-exam page. */
+function preExam(state: FlowState, action: Extract<FlowAction, { type: "preExam" }>): FlowState {
+  const phase = state.phase;
+  if (!isPreExamPhase(phase)) return state;
+  const preparing = phase === "rules" || phase === "sound" || phase === "overview";
+  const live = state.live;
+  if (preparing && live?.mode !== "exam") return state;
+  const paper = preparing ? live!.paper : state.pending?.paper;
+  if (!paper) return state;
+  const step = preExamStep(phase, action.move, { hasListening: hasListeningSection(paper), hasPending: state.pending !== undefined });
+  if (!step) return state;
+  let s: FlowState = state;
+  switch (step.effect) {
+    case "keepLanguage":
+      s = { ...s, examLang: action.lang ?? s.examLang };
+      break;
+    case "createSession":
+      if (!s.pending) return state;
+      return { ...createSession(s, s.pending, action.uiLang, action.now), reconfirm: false };
+    case "dropSession":
+      s = dropLive(s);
+      break;
+    case "begin":
+      return beginAnswering(s, action.now);
+    case "goHome":
+      return leaveForHome(s);
+    case "exitDialog":
+      return { ...s, dialog: { kind: "exit" } };
+    case "none":
+      break;
+  }
+  if (phase === "sound" && step.phase === "overview" && action.volume !== undefined && s.live) s = { ...s, live: { ...s.live, volume: action.volume } };
+  if (s.live?.mode === "exam" && (step.phase === "rules" || step.phase === "sound" || step.phase === "overview")) s = { ...s, live: { ...s.live, phase: step.phase } };
+  return { ...s, phase: step.phase };
 }
 
 function dropLive(state: FlowState): FlowState {
@@ -227,7 +292,7 @@ function start(state: FlowState, request: StartRequest, uiLang: string, now: num
   let s = state;
   if (s.live?.mode === "practice") s = dropLive({ ...s, progress: recordShownAnswer(s.progress, s.live) });
   if (s.live?.mode === "exam") return { ...s, dialog: { kind: "replace", request } };
-  return createSession(s, request, uiLang, now);
+  return beginStart(s, request, uiLang, now);
 }
 
 /** Practice progress: evidence for newly checked answers and for an answered question moved away from. */
@@ -274,7 +339,7 @@ export function reduceFlow(state: FlowState, action: FlowAction): FlowState {
       const live = state.live;
       let s: FlowState = { ...state, dialog: undefined };
       if (live) s = { ...dropLive(s), progress: markAbandoned(s.progress, live.paper.id) };
-      return createSession(s, request, action.uiLang, action.now);
+      return beginStart(s, request, action.uiLang, action.now);
     }
     case "closeDialog":
       return state.dialog ? { ...state, dialog: undefined } : state;
@@ -325,11 +390,7 @@ export function reduceFlow(state: FlowState, action: FlowAction): FlowState {
     case "resume": {
       const live = state.live;
       if (!live) return state;
-      // Without the pre-exam pages a stored exam still preparing begins when it is resumed.
-      if (live.mode === "exam" && live.phase !== "answer") {
-        const progress = { ...live.progress, startedAt: action.now, sectionStartedAt: action.now };
-        return { ...state, live: { ...live, phase: "answer", progress }, phase: "answer", dialog: undefined };
-      }
+      // A stored exam still preparing returns to its pre-exam page; its preparation time ran on.
       return { ...state, phase: live.phase, dialog: undefined };
     }
     case "examBegan":
@@ -375,6 +436,14 @@ export function reduceFlow(state: FlowState, action: FlowAction): FlowState {
     case "restoreProgress":
       // Restored attempts keep their ids: new runs are numbered above them.
       return { ...state, progress: action.progress, lastId: Math.max(state.lastId, largestRunId(action.progress)) };
+    case "preExam":
+      return preExam(state, action);
+    case "volume":
+      return state.live?.mode === "exam" ? { ...state, live: { ...state.live, volume: Math.min(1, Math.max(0, action.volume)) } } : state;
+    case "candidateEdited":
+      if (state.phase === "confirm") return { ...state, reconfirm: true };
+      if (state.phase === "language") return { ...state, toast: { key: "candidateUpdatedToast", seq: (state.toast?.seq ?? 0) + 1 } };
+      return state;
     case "restorePaused": {
       if (state.live && state.live.mode !== "exam") return state;
       const s = state.live ? dropLive(state) : state;

@@ -607,3 +607,29 @@ export async function writeLocalStorage(page: Page, entries: Record<string, unkn
     for (const [k, v] of list) window.localStorage.setItem(k, v);
   }, toEntries(entries));
 }
+
+/**
+ * Leads a mock exam that was just started through its pre-exam pages to its
+ * first question: the exam language (Japanese unless given), the candidate
+ * confirmation, the rules, the sound check when the paper has one (the clip
+ * is played until the hearing question opens) and the overview.
+ */
+export async function passPreExam(page: Page, options: { language?: string } = {}): Promise<void> {
+  await page.getByTestId("preexam-language").waitFor();
+  await page.getByTestId(`exam-lang-${options.language ?? "ja"}`).click();
+  await page.getByTestId("preexam-next").click();
+  await page.getByTestId("confirm-ok").click();
+  await page.getByTestId("rules-read").check();
+  await page.getByTestId("preexam-next").click();
+  const sound = page.getByTestId("preexam-sound");
+  const overview = page.getByTestId("preexam-overview");
+  await sound.or(overview).first().waitFor();
+  if (await sound.isVisible()) {
+    await page.getByTestId("sound-play").click();
+    await page.locator('[data-testid="sound-yes"]:not([disabled])').waitFor({ timeout: 15_000 });
+    await page.getByTestId("sound-yes").click();
+    await page.getByTestId("preexam-next").click();
+  }
+  await page.getByTestId("preexam-start").click();
+  await page.getByTestId("question-runner").waitFor();
+}

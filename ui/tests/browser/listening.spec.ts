@@ -2,7 +2,7 @@
 // allows two plays per item; each clip heard to its end uses one, and the
 // stored exam record keeps them over a reload.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openApp, readLocalStorage, startHarness, type AppHandle, type Harness } from "./harness";
+import { openApp, passPreExam, readLocalStorage, startHarness, type AppHandle, type Harness } from "./harness";
 
 let h: Harness;
 beforeAll(async () => {
@@ -20,7 +20,7 @@ async function openListening(app: AppHandle) {
   await app.page.getByTestId("industry-jft").click();
   await app.page.getByTestId("exam-jft-basic").click();
   await app.page.getByTestId("paper-zv-jft-basic-mock-01").click();
-  await app.page.getByTestId("question-runner").waitFor();
+  await passPreExam(app.page);
   for (let i = 0; i < 2; i += 1) {
     await app.page.getByTestId("runner-finish").click();
     await app.page.getByTestId("finish-section-yes").click();

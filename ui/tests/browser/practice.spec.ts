@@ -3,7 +3,7 @@
 // mocks after a reload and opened for review, and a practice record deleted
 // after its confirmation.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openApp, readLocalStorage, startHarness, type AppHandle, type Harness } from "./harness";
+import { openApp, passPreExam, readLocalStorage, startHarness, type AppHandle, type Harness } from "./harness";
 
 let h: Harness;
 beforeAll(async () => {
@@ -59,7 +59,7 @@ describe("practice menus", () => {
     await app.page.getByTestId("industry-hotel").click();
     await app.page.getByTestId("exam-hotel").click();
     await app.page.getByTestId("paper-zv-hotel-mock-01").click();
-    await app.page.getByTestId("question-runner").waitFor();
+    await passPreExam(app.page);
     await app.page.getByRole("radio").first().click();
     await app.page.getByTestId("runner-finish").click();
     await app.page.getByTestId("finish-section-yes").click();
@@ -125,7 +125,7 @@ describe("practice menus", () => {
     await app.page.getByText("You haven't taken this mock yet.").waitFor();
     await app.screenshot("practice-attempts-take-en");
     await app.page.getByTestId("take-mock-confirm").click();
-    await app.page.getByTestId("question-runner").waitFor();
+    await passPreExam(app.page);
     expect(await app.page.getByTestId("question-runner").innerText()).toContain("Mock exam");
     expect(app.errors).toEqual([]);
     await app.close();

@@ -2,7 +2,7 @@
 // mode: its figures and verdict, the review of the wrong answers from the
 // summary, and the way back to the same summary.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openApp, readLocalStorage, startHarness, type AppHandle, type Harness } from "./harness";
+import { openApp, passPreExam, readLocalStorage, startHarness, type AppHandle, type Harness } from "./harness";
 
 let h: Harness;
 beforeAll(async () => {
@@ -18,7 +18,7 @@ async function takeHotelMock(app: AppHandle) {
   await app.page.getByTestId("industry-hotel").click();
   await app.page.getByTestId("exam-hotel").click();
   await app.page.getByTestId("paper-zv-hotel-mock-01").click();
-  await app.page.getByTestId("question-runner").waitFor();
+  await passPreExam(app.page);
   await app.page.getByRole("radio").nth(1).click();
   await app.page.getByTestId("runner-finish").click();
   await app.page.getByTestId("finish-section-yes").click();

@@ -2,7 +2,7 @@
 // answer checked at once and recorded, a mock exam taken section by section
 // to its summary, and a running mock exam that survives a reload.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openApp, readLocalStorage, startHarness, type AppHandle, type Harness } from "./harness";
+import { openApp, passPreExam, readLocalStorage, startHarness, type AppHandle, type Harness } from "./harness";
 
 let h: Harness;
 beforeAll(async () => {
@@ -48,7 +48,7 @@ describe("question runner", () => {
     const app = await openApp(h, { storage: { local: en } });
     await openHotel(app, "exam");
     await app.page.getByTestId("paper-zv-hotel-mock-01").click();
-    await app.page.getByTestId("question-runner").waitFor();
+    await passPreExam(app.page);
     await app.page.getByRole("radio").first().click();
     await app.screenshot("runner-exam-en");
     expect(await app.page.getByTestId("runner-clock").innerText()).toMatch(/Section Time Remaining\s*00:(30:00|29:5\d)/);
@@ -89,7 +89,7 @@ describe("question runner", () => {
     const app = await openApp(h);
     await openHotel(app, "exam");
     await app.page.getByTestId("paper-zv-hotel-mock-01").click();
-    await app.page.getByTestId("question-runner").waitFor();
+    await passPreExam(app.page);
     await app.page.getByRole("radio").nth(1).click();
     await app.page.getByTestId("runner-next").click();
     await app.screenshot("runner-exam-zh");

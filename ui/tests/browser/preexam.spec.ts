@@ -1,0 +1,142 @@
+// The pages before a mock exam on the sample packs in page-only mode: the
+// language, confirmation, rules, sound check and overview pages lead to the
+// first question; Back from the rules drops the prepared exam; a stored exam
+// resumes on its own page, skipping the pages it has passed.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { openApp, readLocalStorage, startHarness, type AppHandle, type Harness } from "./harness";
+
+let h: Harness;
+beforeAll(async () => {
+  h = await startHarness();
+});
+afterAll(async () => {
+  await h?.close();
+});
+
+const ACTIVE = "zorvik_pilot_active_exam_v1";
+const english = { local: { zorvik_user_prefs_v1: { appLocale: "en" } } };
+
+async function openPaper(app: AppHandle, industry: string, exam: string, paper: string) {
+  await app.page.getByTestId("home-exam").click();
+  await app.page.getByTestId(`industry-${industry}`).click();
+  await app.page.getByTestId(`exam-${exam}`).click();
+  await app.page.getByTestId(`paper-${paper}`).click();
+}
+
+describe("pre-exam pages", () => {
+  it("lead a paper without listening from the language page to its first question", async () => {
+    const app = await openApp(h);
+    await openPaper(app, "hotel", "hotel", "zv-hotel-mock-01");
+    const language = app.page.getByTestId("preexam-language");
+    await language.waitFor();
+    expect(await language.innerText()).toContain("选择考试语言");
+    expect(await app.page.getByTestId("exam-lang-ja").getAttribute("aria-pressed")).toBe("true");
+    await app.screenshot("preexam-language-zh");
+    await app.page.getByTestId("preexam-next").click();
+
+    const confirm = app.page.getByTestId("preexam-confirm");
+    await confirm.waitFor();
+    const details = await confirm.innerText();
+    expect(details).toContain("PROMETRIC Taro");
+    expect(details).toContain("JPN2025-0412-7781");
+    expect(details).toContain("日本語 (Japanese)");
+    expect(details).toMatch(/\d+ min \+ Preparation 10 min/);
+    await app.screenshot("preexam-confirm-zh");
+    // Cancel explains and lets the learner stay.
+    await app.page.getByTestId("confirm-cancel").click();
+    await app.page.getByText("Raise your hand and notify the test administrator.").waitFor();
+    await app.page.getByRole("button", { name: "OK", exact: true }).last().click();
+    expect(await readLocalStorage(app.page, ACTIVE)).toBeNull();
+    await app.page.getByTestId("confirm-ok").click();
+
+    await app.page.getByTestId("preexam-rules").waitFor();
+    expect(await readLocalStorage(app.page, ACTIVE)).toMatchObject({ paperId: "zv-hotel-mock-01", phase: "rules" });
+    expect(await app.page.getByTestId("prep-clock").innerText()).toMatch(/Prep Time Remaining\s*00:(10:00|09:5\d)/);
+    const next = app.page.getByTestId("preexam-next");
+    expect(await next.isDisabled()).toBe(true);
+    await app.page.getByTestId("rules-read").check();
+    await app.screenshot("preexam-rules-zh");
+    await next.click();
+
+    // No listening section: no sound check.
+    await app.page.getByTestId("preexam-overview").waitFor();
+    expect(await app.page.getByTestId("overview-sound").innerText()).toBe("No audio");
+    await app.screenshot("preexam-overview-zh");
+    await app.page.getByTestId("preexam-start").click();
+    await app.page.getByTestId("question-runner").waitFor();
+    expect(await readLocalStorage(app.page, ACTIVE)).toMatchObject({ phase: "answer" });
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+
+  it("drops the prepared exam on Back from the rules and starts a fresh preparation on the next OK", async () => {
+    const app = await openApp(h, { storage: english });
+    await openPaper(app, "hotel", "hotel", "zv-hotel-mock-01");
+    await app.page.getByTestId("preexam-next").click();
+    await app.page.getByTestId("confirm-ok").click();
+    await app.page.getByTestId("preexam-rules").waitFor();
+    const first = (await readLocalStorage(app.page, ACTIVE)) as { id: number };
+    await app.page.getByTestId("preexam-back").click();
+    await app.page.getByTestId("preexam-confirm").waitFor();
+    expect(await readLocalStorage(app.page, ACTIVE)).toBeNull();
+    await app.page.getByTestId("confirm-ok").click();
+    await app.page.getByTestId("preexam-rules").waitFor();
+    expect(((await readLocalStorage(app.page, ACTIVE)) as { id: number }).id).toBeGreaterThan(first.id);
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+
+  it("runs the sound check of a listening paper in English and resumes where the learner left", async () => {
+    const app = await openApp(h, { storage: english });
+    await openPaper(app, "jft", "jft-basic", "zv-jft-basic-mock-01");
+    await app.page.getByTestId("preexam-language").waitFor();
+    expect(await app.page.getByTestId("preexam-language").innerText()).toContain("Exam language");
+    await app.screenshot("preexam-language-en");
+    await app.page.getByTestId("preexam-next").click();
+    const confirm = app.page.getByTestId("preexam-confirm");
+    await confirm.waitFor();
+    expect(await confirm.innerText()).toMatch(/\d+ min \+ Prep & Sound Check 10 min/);
+    await app.screenshot("preexam-confirm-en");
+    await app.page.getByTestId("confirm-ok").click();
+
+    await app.page.getByTestId("preexam-rules").waitFor();
+    expect(await app.page.getByTestId("rules-listening").innerText()).toContain("each listening clip can be played up to 2 times.");
+    await app.page.getByTestId("rules-read").check();
+    await app.screenshot("preexam-rules-en");
+    await app.page.getByTestId("preexam-next").click();
+
+    await app.page.getByTestId("preexam-sound").waitFor();
+    expect(await app.page.getByTestId("sound-yes").isDisabled()).toBe(true);
+    expect(await app.page.getByTestId("preexam-next").isDisabled()).toBe(true);
+    await app.page.getByTestId("sound-volume").fill("0.65");
+    await app.page.getByTestId("sound-play").click();
+    await app.page.locator('[data-testid="sound-yes"]:not([disabled])').waitFor({ timeout: 15_000 });
+    await app.page.getByTestId("sound-yes").click();
+    await app.page.getByText("Sound confirmed. Select Next to begin.").waitFor();
+    await app.screenshot("preexam-sound-en");
+    await app.page.getByTestId("preexam-next").click();
+
+    await app.page.getByTestId("preexam-overview").waitFor();
+    expect(await app.page.getByTestId("overview-sound").innerText()).toBe("Ready (65%)");
+    expect(await app.page.locator('[data-testid^="overview-note-"]').allInnerTexts()).toContain("Listening (2 plays per item · No back)");
+    await app.screenshot("preexam-overview-en");
+    expect(await readLocalStorage(app.page, ACTIVE)).toMatchObject({ phase: "overview", volume: 0.65 });
+
+    // A reload keeps the preparing exam; resuming returns to its overview, not to the first pages.
+    await app.page.reload();
+    await app.page.getByTestId("active-mock-banner").waitFor();
+    await app.page.getByTestId("active-mock-banner").getByRole("button").last().click();
+    await app.page.getByTestId("preexam-overview").waitFor();
+    await app.page.getByTestId("preexam-start").click();
+    await app.page.getByTestId("question-runner").waitFor();
+
+    // Once begun, a resumed exam goes straight to its question.
+    await app.page.reload();
+    await app.page.getByTestId("active-mock-banner").waitFor();
+    await app.page.getByTestId("active-mock-banner").getByRole("button").last().click();
+    await app.page.getByTestId("question-runner").waitFor();
+    expect(await app.page.getByTestId("preexam-language").count()).toBe(0);
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+});
