@@ -5,11 +5,11 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import type { Paper } from "../bank/types";
 import { bankOfCategory, OFFICIAL_EXAM_LANGUAGES } from "../catalog";
-import { loadLocaleCatalogCached } from "../documents/useExamDocuments";
 import { isUiLanguage, type UiLanguage } from "../locale/uiLanguages";
 import { uiText } from "../locale/uiText";
 import { hasTranslation } from "../overlays/localize";
-import { loadLocaleContent } from "../overlays/useLocaleContent";
+import { catalogEntriesOfExam, useLocaleCatalog } from "../overlays/useLocaleCatalog";
+import { paperAvailableIn } from "../overlays/useLocaleContent";
 import { FooterButton } from "../shell/buttons";
 import { LocaleSelect } from "../shell/LocaleSelect";
 import { officialExamLanguages } from "../session/activeExam";
@@ -29,18 +29,11 @@ export interface ExamLanguagePageProps {
   onBack: () => void;
 }
 
-/** The languages the paper can be taken in at once, and those a locale pack may complete. */
-async function languageAvailability(paper: Paper, offered: readonly string[]): Promise<{ complete: Set<string>; packs: Set<string> }> {
+/** The languages the paper already carries whole. */
+async function completeLanguages(paper: Paper, offered: readonly string[]): Promise<Set<string>> {
   const complete = new Set<string>(["ja"]);
-  const packs = new Set<string>();
   for (const code of offered) if (code !== "ja" && (await hasTranslation(paper, code))) complete.add(code);
-  const group = bankOfCategory(paper.categoryId)?.groupId;
-  const wanted = offered.filter((code) => !complete.has(code) && isUiLanguage(code));
-  if (group && wanted.length) {
-    const catalog = await loadLocaleCatalogCached();
-    for (const entry of catalog) if (entry.examId === group && wanted.includes(entry.locale)) packs.add(entry.locale);
-  }
-  return { complete, packs };
+  return complete;
 }
 
 export function ExamLanguagePage(props: ExamLanguagePageProps) {
@@ -48,8 +41,12 @@ export function ExamLanguagePage(props: ExamLanguagePageProps) {
   const t = uiText(uiLang);
   const offered = offeredLanguages(officialExamLanguages(paper));
   const offeredKey = offered.join(",");
-  const [avail, setAvail] = useState<{ complete: Set<string>; packs: Set<string> }>({ complete: new Set(["ja"]), packs: new Set() });
-  const selectable = (code: string) => avail.complete.has(code) || avail.packs.has(code);
+  const [complete, setComplete] = useState<Set<string>>(() => new Set(["ja"]));
+  const group = bankOfCategory(paper.categoryId)?.groupId ?? "";
+  const catalog = useLocaleCatalog(offered.some((code) => code !== "ja" && isUiLanguage(code)));
+  const packs = new Set(catalogEntriesOfExam(catalog, group).map((e) => e.locale as string));
+  // An interface language with a published locale pack may be completed by its overlay.
+  const selectable = (code: string) => complete.has(code) || (isUiLanguage(code) && packs.has(code));
   const [chosen, setChosen] = useState<string | undefined>(undefined);
   const selected = chosen !== undefined && selectable(chosen) ? chosen : preselectedLanguage(props.preselected, offered, selectable);
   const [busy, setBusy] = useState(false);
@@ -58,7 +55,7 @@ export function ExamLanguagePage(props: ExamLanguagePageProps) {
 
   useEffect(() => {
     let live = true;
-    void languageAvailability(paper, offeredKey.split(",")).then((found) => live && setAvail(found));
+    void completeLanguages(paper, offeredKey.split(",")).then((found) => live && setComplete(found));
     return () => {
       live = false;
     };
@@ -70,13 +67,12 @@ export function ExamLanguagePage(props: ExamLanguagePageProps) {
     const code = selected;
     const id = ++request.current;
     setFailed(false);
-    if (code === "ja" || avail.complete.has(code)) {
+    if (complete.has(code)) {
       props.onNext(code);
       return;
     }
     setBusy(true);
-    void loadLocaleContent(paper.categoryId, code)
-      .then((content) => (content ? hasTranslation(paper, code, content.overlay) : false))
+    void paperAvailableIn(paper, code)
       .catch(() => false)
       .then((ok) => {
         if (id !== request.current) return;
