@@ -69,6 +69,28 @@ describe("pre-exam pages", () => {
     await app.close();
   });
 
+  it("offers the official languages of a paper and keeps untranslated ones disabled", async () => {
+    for (const [storage, tag, shot] of [
+      [{}, "未发布", "preexam-languages-zh"],
+      [english, "Unavailable", "preexam-languages-en"],
+    ] as const) {
+      const app = await openApp(h, { storage });
+      await openPaper(app, "agri", "crop", "zv-crop-mock-01");
+      await app.page.getByTestId("preexam-language").waitFor();
+      const buttons = app.page.locator('[data-testid^="exam-lang-"]');
+      expect(await buttons.count()).toBe(17);
+      expect(await buttons.first().getAttribute("data-testid")).toBe("exam-lang-ja");
+      // Burmese is neither in the sample pack nor an interface language.
+      const burmese = app.page.getByTestId("exam-lang-my");
+      expect(await burmese.isDisabled()).toBe(true);
+      expect(await burmese.innerText()).toContain(tag);
+      await app.page.getByTestId("exam-lang-zh").waitFor();
+      await app.screenshot(shot);
+      expect(app.errors).toEqual([]);
+      await app.close();
+    }
+  });
+
   it("drops the prepared exam on Back from the rules and starts a fresh preparation on the next OK", async () => {
     const app = await openApp(h, { storage: english });
     await openPaper(app, "hotel", "hotel", "zv-hotel-mock-01");
