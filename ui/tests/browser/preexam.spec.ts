@@ -91,6 +91,78 @@ describe("pre-exam pages", () => {
     }
   });
 
+  it("asks to check candidate details edited on the confirmation page again", async () => {
+    const app = await openApp(h, { storage: english });
+    await openPaper(app, "hotel", "hotel", "zv-hotel-mock-01");
+    await app.page.getByTestId("preexam-language").waitFor();
+    // Edited on the language page: a toast says the details will be checked later.
+    await app.page.getByRole("button", { name: "Edit", exact: true }).click();
+    await app.page.getByTestId("candidate-name").fill("LI Lei");
+    await app.page.getByTestId("candidate-save").click();
+    await app.page.getByText("Candidate details updated. Please double-check them on the pre-exam screen.").waitFor();
+    await app.page.getByTestId("preexam-next").click();
+    await app.page.getByTestId("preexam-confirm").waitFor();
+    expect(await app.page.getByTestId("confirm-candidate-name").innerText()).toBe("LI Lei");
+    expect(await app.page.getByText("Candidate ID / name updated.", { exact: false }).count()).toBe(0);
+    await app.page.getByRole("button", { name: "Edit", exact: true }).first().click();
+    await app.page.getByTestId("candidate-id").fill("JP1234567");
+    await app.page.getByTestId("candidate-save").click();
+    await app.page.getByText("Candidate ID / name updated. Please verify the details below before clicking OK.").waitFor();
+    expect(await app.page.getByTestId("confirm-candidate-id").innerText()).toBe("JP1234567");
+    await app.screenshot("preexam-confirm-reconfirm-en");
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+
+  it("begins the exam when the preparation time runs out, rules unread", async () => {
+    const now = Date.parse("2026-12-17T02:00:00Z");
+    const active = {
+      id: 4,
+      paperId: "zv-hotel-mock-01",
+      categoryId: "hotel",
+      lang: "ja",
+      volume: 0.8,
+      deadline: now + 60_000,
+      phase: "rules",
+      progress: { sec: 0, qi: 0, answers: {}, startedAt: now - 540_000, sectionStartedAt: now - 540_000 },
+    };
+    const app = await openApp(h, { storage: { local: { ...english.local, [ACTIVE]: active } }, beforeLoad: (page) => page.clock.install({ time: now }) });
+    await app.page.getByTestId("active-mock-banner").getByRole("button").last().click();
+    await app.page.getByTestId("preexam-rules").waitFor();
+    // The last minute reads in light red.
+    const clock = app.page.getByTestId("prep-clock");
+    expect(await clock.innerText()).toMatch(/00:01:00/);
+    expect(await clock.getAttribute("class")).toContain("zv-prep-clock-low");
+    expect(await app.page.getByTestId("preexam-next").isDisabled()).toBe(true);
+    await app.page.clock.runFor(61_000);
+    await app.page.getByTestId("question-runner").waitFor();
+    const stored = (await readLocalStorage(app.page, ACTIVE)) as { phase: string; progress: { startedAt: number } };
+    expect(stored.phase).toBe("answer");
+    expect(stored.progress.startedAt).toBeGreaterThanOrEqual(now + 60_000);
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+
+  it("lets the learner answer the hearing question when the clip cannot play", async () => {
+    const app = await openApp(h, { storage: english });
+    await app.page.route("**/audio/sound-check.mp3", (route) => route.abort());
+    await openPaper(app, "jft", "jft-basic", "zv-jft-basic-mock-01");
+    await app.page.getByTestId("preexam-next").click();
+    await app.page.getByTestId("confirm-ok").click();
+    await app.page.getByTestId("rules-read").check();
+    await app.page.getByTestId("preexam-next").click();
+    await app.page.getByTestId("sound-play").click();
+    await app.page.getByText("Audio could not be played. Please try again.").waitFor();
+    await app.page.getByTestId("sound-no").click();
+    await app.page.getByText("Adjust the volume and replay. If needed, contact the test administrator.").waitFor();
+    expect(await app.page.getByTestId("preexam-next").isDisabled()).toBe(true);
+    await app.screenshot("preexam-sound-failed-en");
+    await app.page.getByTestId("sound-yes").click();
+    await app.page.getByTestId("preexam-next").click();
+    await app.page.getByTestId("preexam-overview").waitFor();
+    await app.close();
+  });
+
   it("drops the prepared exam on Back from the rules and starts a fresh preparation on the next OK", async () => {
     const app = await openApp(h, { storage: english });
     await openPaper(app, "hotel", "hotel", "zv-hotel-mock-01");
