@@ -141,6 +141,14 @@ describe("mock exams", () => {
     expect([s.phase, s.live?.phase, s.live?.progress.startedAt]).toEqual(["answer", "answer", T0 + 600_000]);
   });
 
+  it("forgets a start given up on the language page, so Back from a resumed exam's rules goes home", () => {
+    const preparing = { mode: "exam" as const, id: 3, paper: MOCK, lang: "ja", volume: 0.8, deadline: T0 + 600_000, phase: "rules" as const, progress: apply(fresh(), ...enterMock(MOCK)).live!.progress };
+    let s = apply(fresh(), start(PRACTICE, "exam"), pre("back"));
+    expect([s.phase, s.pending]).toEqual(["choose", undefined]);
+    s = apply(s, { type: "restore", live: preparing }, { type: "resume", now: T0 }, pre("back"));
+    expect([s.phase, s.live]).toEqual(["choose", undefined]);
+  });
+
   it("abandons from the exit dialog without a result", () => {
     const s = apply(fresh(), ...enterMock(MOCK), { type: "openExitDialog" }, { type: "abandon" });
     expect([s.phase, s.live, s.dialog]).toEqual(["choose", undefined, undefined]);

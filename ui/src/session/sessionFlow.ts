@@ -227,7 +227,8 @@ function beginAnswering(state: FlowState, now: number): FlowState {
   const live = state.live;
   if (!live || live.mode !== "exam") return state;
   const progress = { ...live.progress, startedAt: now, sectionStartedAt: now };
-  return { ...state, live: { ...live, phase: "answer", progress }, phase: "answer", dialog: undefined };
+  const { pending: _pending, ...rest } = state;
+  return { ...rest, live: { ...live, phase: "answer", progress }, phase: "answer", dialog: undefined };
 }
 
 function isPreExamPhase(phase: SessionPhase): phase is PreExamPhase {
@@ -276,7 +277,9 @@ function dropLive(state: FlowState): FlowState {
 }
 
 /** Leaves for the home screen: a live mock exam stays, a practice session is recorded and closed. */
-function leaveForHome(state: FlowState): FlowState {
+function leaveForHome(full: FlowState): FlowState {
+  // A start prepared on the language or confirmation page is given up.
+  const { pending: _pending, ...state } = full;
   const live = state.live;
   if (live && live.mode === "practice") {
     return { ...dropLive({ ...state, progress: recordShownAnswer(state.progress, live) }), phase: "choose", dialog: undefined };
@@ -379,7 +382,8 @@ export function reduceFlow(state: FlowState, action: FlowAction): FlowState {
       const live = state.live;
       let s = state;
       if (live?.mode === "exam") s = { ...s, progress: markAbandoned(s.progress, live.paper.id) };
-      return { ...dropLive(s), phase: "choose", dialog: undefined };
+      const { pending: _pending, ...rest } = dropLive(s);
+      return { ...rest, phase: "choose", dialog: undefined };
     }
     case "goHome":
       return leaveForHome(state);
@@ -391,7 +395,8 @@ export function reduceFlow(state: FlowState, action: FlowAction): FlowState {
       const live = state.live;
       if (!live) return state;
       // A stored exam still preparing returns to its pre-exam page; its preparation time ran on.
-      return { ...state, phase: live.phase, dialog: undefined };
+      const { pending: _pending, ...rest } = state;
+      return { ...rest, phase: live.phase, dialog: undefined };
     }
     case "examBegan":
       return state.live?.mode === "exam" && state.live.id === action.live.id ? { ...state, live: { ...state.live, ...action.live, mode: "exam" } } : state;
