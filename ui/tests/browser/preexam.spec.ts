@@ -84,8 +84,14 @@ describe("pre-exam pages", () => {
       const burmese = app.page.getByTestId("exam-lang-my");
       expect(await burmese.isDisabled()).toBe(true);
       expect(await burmese.innerText()).toContain(tag);
-      await app.page.getByTestId("exam-lang-zh").waitFor();
       await app.screenshot(shot);
+      // Chinese is in the sample pack: it can be chosen and is named on the confirmation page.
+      await app.page.getByTestId("exam-lang-zh").click();
+      expect(await app.page.getByTestId("exam-lang-zh").getAttribute("aria-pressed")).toBe("true");
+      await app.page.getByTestId("preexam-next").click();
+      await app.page.getByText("中文 (Chinese)").waitFor();
+      await app.page.getByTestId("confirm-ok").click();
+      expect(await readLocalStorage(app.page, ACTIVE)).toMatchObject({ paperId: "zv-crop-mock-01", lang: "zh" });
       expect(app.errors).toEqual([]);
       await app.close();
     }
