@@ -18,7 +18,7 @@ PACKAGES=(
   xvfb xauth openbox x11-utils xdotool imagemagick dbus-x11 xdg-utils
   webkit2gtk-driver chromium
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-noto-core
   # packaging
   dpkg-dev file
 )
