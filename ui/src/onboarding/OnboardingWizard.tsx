@@ -1,7 +1,7 @@
 // The first-run wizard: terms, what the app offers, the main exam, ready, and
 // the exam date and candidate (the schedule form, embedded). Its step, choices
 // and search live only while it is shown.
-import { useMemo, useState, type ReactNode } from "react";
+import { Fragment, useMemo, useState, type ReactNode } from "react";
 import { categoryDisplayName, industryDisplayName } from "../catalog";
 import { CountdownChip } from "../countdown/CountdownChip";
 import { CountdownForm } from "../countdown/CountdownForm";
@@ -203,7 +203,9 @@ export function OnboardingWizard(props: OnboardingWizardProps) {
       status={status}
       statusRight={productName(uiLang)}
       dots={{ count: WIZARD_STEPS.length, current: stepNumber(step) }}
-      footerRight={buttons}
+      // Keyed by step: a click that moves on must not land on the next step's button in the
+      // same place (the exam step's Next would otherwise become the profile form's submit).
+      footerRight={<Fragment key={step}>{buttons}</Fragment>}
     >
       <div key={step} className="zv-ob-step-wrap" data-testid={`wizard-${step}`}>
         {body}
