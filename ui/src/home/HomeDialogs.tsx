@@ -73,6 +73,8 @@ export interface HomeDialogsProps {
   tone?: "blue" | "green";
   /** A mock exam is running: the candidate may not be edited. */
   candidateLocked?: boolean;
+  /** The automatic application update check may run and prompt now (onboarded, home screen, no session). */
+  autoUpdatePrompt?: boolean;
   /** Filled with the export and the restore preview, for backup panels shown outside the dialog. */
   backupActions?: { current: BackupActions | undefined };
 }
@@ -111,6 +113,8 @@ export function HomeDialogs(props: HomeDialogsProps) {
   progressRef.current = props.progress;
   const dialogRef = useRef(dialog);
   dialogRef.current = dialog;
+  const promptAllowed = useRef(props.autoUpdatePrompt ?? false);
+  promptAllowed.current = props.autoUpdatePrompt ?? false;
   const mounted = useRef(true);
   useEffect(() => {
     mounted.current = true;
@@ -120,14 +124,15 @@ export function HomeDialogs(props: HomeDialogsProps) {
   }, []);
 
   useEffect(() => {
-    if (appUpdateChecked || !isDesktopShell()) return;
+    if (appUpdateChecked || !promptAllowed.current || !isDesktopShell()) return;
     appUpdateChecked = true;
-    // The prompt waits for a later run when the answer finds a session running or another dialog open.
-    void checkForAppUpdate(true, () => mounted.current && dialogRef.current === null).then((open) => {
+    // The prompt waits for a later run when the answer finds the home screen left, a session
+    // running or another dialog open.
+    void checkForAppUpdate(true, () => mounted.current && promptAllowed.current && dialogRef.current === null).then((open) => {
       if (open) props.onOpen("appUpdate");
     });
-    // Once per page run, on the first showing of the home screen.
-  }, []);
+    // Once per page run, the first time the home screen is shown to an onboarded user with no session.
+  }, [props.autoUpdatePrompt]);
 
   if (props.backupActions) props.backupActions.current = { exportNow: () => void exportNow(), preview: setPreview };
 

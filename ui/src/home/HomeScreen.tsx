@@ -45,6 +45,8 @@ export interface HomeScreenProps {
   onPausedMockRestored?: (exam: LiveExam | undefined) => void;
   /** Record changes and reviews of the practice menus. */
   practiceActions?: PracticeActions;
+  /** The automatic application update check may run and prompt now. */
+  autoUpdatePrompt?: boolean;
 }
 
 export function HomeScreen(props: HomeScreenProps) {
@@ -159,6 +161,7 @@ export function HomeScreen(props: HomeScreenProps) {
         onUpdateProgress={(change) => props.onUpdateProgress?.(change)}
         onProgressRestored={(record) => props.onProgressRestored?.(record)}
         onPausedMockRestored={(exam) => props.onPausedMockRestored?.(exam)}
+        autoUpdatePrompt={props.autoUpdatePrompt ?? false}
         onOpen={setDialog}
         tone={nav.mode === "exam" ? "green" : "blue"}
         candidateLocked={liveExam !== undefined}

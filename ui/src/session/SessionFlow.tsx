@@ -12,6 +12,7 @@ import { OnboardingRoot } from "../onboarding/OnboardingRoot";
 import { PreExamScreen } from "../preexam/PreExamScreen";
 import { useOnboardingGate } from "../onboarding/onboardingStore";
 import { ensureCategoryReady } from "../updates/packFlow";
+import { appUpdatePromptAllowed } from "../updates/updateModel";
 import { appText, formatText, uiText } from "../locale/uiText";
 import { setAppLocale, useAppLocale, usePrefs } from "../prefs/prefsStore";
 import { persistProgress } from "../progress/persist";
@@ -223,6 +224,7 @@ export function SessionFlow() {
         onUpdateProgress={(change) => dispatch({ type: "updateProgress", change })}
         onProgressRestored={(progress) => dispatch({ type: "restoreProgress", progress })}
         onPausedMockRestored={(exam) => dispatch({ type: "restorePaused", live: exam })}
+        autoUpdatePrompt={appUpdatePromptAllowed({ consentValid: onboarding.consent !== undefined, wizardShowing: onboarding.showing, phase, liveSession: live !== undefined })}
         practiceActions={{
           openAttempt: (attempt) => dispatch({ type: "openAttempt", attempt: hydrateAttempt(attempt, (id) => buildQuestionPool().questionIndex.get(id)), filter: "all" }),
           resetPractice: (ids) => dispatch({ type: "resetQuestions", ids }),

@@ -4,6 +4,7 @@ import type { ChangedMockPaperDto } from "../bridge/types";
 import { emptyProgress, type AttemptRecord, type EvidenceRecord } from "../progress/types";
 import {
   appUpdateBarWidth,
+  appUpdatePromptAllowed,
   appUpdateSizeLine,
   changedQuestionsPaper,
   examAttemptPaperIds,
@@ -127,5 +128,19 @@ describe("shouldPromptAppUpdate", () => {
     expect(shouldPromptAppUpdate(info("1.0.5"), "1.0.4")).toBe(true);
     expect(shouldPromptAppUpdate(info("1.0.5", false), "")).toBe(false);
     expect(shouldPromptAppUpdate(undefined, "")).toBe(false);
+  });
+});
+
+describe("appUpdatePromptAllowed", () => {
+  const home = { consentValid: true, wizardShowing: false, phase: "choose", liveSession: false };
+  it.each([
+    ["the home screen of an onboarded user", {}, true],
+    ["no valid terms consent", { consentValid: false }, false],
+    ["the first-run wizard showing", { wizardShowing: true }, false],
+    ["a pre-exam page", { phase: "rules" }, false],
+    ["answering", { phase: "answer" }, false],
+    ["a paused mock exam on the home screen", { liveSession: true }, false],
+  ] as const)("%s: %s", (_name, change, want) => {
+    expect(appUpdatePromptAllowed({ ...home, ...change })).toBe(want);
   });
 });

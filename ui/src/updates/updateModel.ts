@@ -109,6 +109,22 @@ export function shouldPromptAppUpdate(info: { hasUpdate: boolean; latestVersion:
   return Boolean(info && info.hasUpdate && info.latestVersion !== promptedVersion);
 }
 
+/** The root's state as the automatic update check sees it. */
+export interface AppUpdatePromptGate {
+  /** A consent to the current terms is in force. */
+  consentValid: boolean;
+  /** The first-run wizard covers the stage. */
+  wizardShowing: boolean;
+  phase: string;
+  /** A practice or mock-exam session exists, paused ones included. */
+  liveSession: boolean;
+}
+
+/** Whether the automatic update check may run, and its answer open the dialog: only on the home screen of an onboarded user with no session. */
+export function appUpdatePromptAllowed(gate: AppUpdatePromptGate): boolean {
+  return gate.consentValid && !gate.wizardShowing && gate.phase === "choose" && !gate.liveSession;
+}
+
 /** Width of the application update bar, in percent: clamped to 2..100. */
 export function appUpdateBarWidth(percent: number): number {
   const p = Number.isFinite(percent) ? percent : 0;

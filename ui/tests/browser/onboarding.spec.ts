@@ -62,6 +62,28 @@ describe("onboarding", () => {
     await app.close();
   });
 
+  it("offers an application update only once the terms are accepted and the wizard is done", async () => {
+    const info = { currentVersion: "1.0.3", latestVersion: "1.0.4", hasUpdate: true, downloadUrl: "", sizeText: "", sha256: "", platform: "linux" };
+    const app = await openApp(h, { user: "new", beforeLoad: withClock, shell: { handlers: { check_app_update: () => info } } });
+    const { page } = app;
+    await page.getByTestId("terms-screen").waitFor();
+    await readTerms(page);
+    await page.getByRole("checkbox").check();
+    await page.getByTestId("terms-continue").click();
+    await page.getByTestId("wizard-benefits").waitFor();
+    await page.getByTestId("wizard-next").click();
+    await page.getByTestId("wizard-industry-kaigo").waitFor();
+    await page.getByTestId("wizard-next").click();
+    await page.getByTestId("wizard-profile").waitFor();
+    expect(app.shell!.calls("check_app_update")).toEqual([]);
+    expect(await page.getByRole("dialog").count()).toBe(0);
+
+    await page.getByTestId("wizard-skip").click();
+    await page.getByRole("dialog", { name: "软件版本更新" }).waitFor();
+    expect(app.shell!.calls("check_app_update")).toHaveLength(1);
+    await app.close();
+  });
+
   it("starts practice of the chosen exam from the ready step in English", async () => {
     const app = await openApp(h, { user: "new", beforeLoad: withClock, storage: { local: { [STORAGE_KEYS.prefs]: { appLocale: "en" } } } });
     const { page } = app;
