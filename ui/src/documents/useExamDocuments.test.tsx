@@ -1,6 +1,7 @@
 import { act } from "react";
 import { createRoot } from "react-dom/client";
 import { afterEach, expect, it, vi } from "vitest";
+import { localeContents } from "../overlays/useLocaleContent";
 import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
 import { useExamDocuments } from "./useExamDocuments";
 
@@ -8,7 +9,7 @@ import { useExamDocuments } from "./useExamDocuments";
 
 afterEach(() => removeFakeShell());
 
-it("adds official PDFs and the announced companion books of the locale pack", async () => {
+it("adds official PDFs and the announced companion books of the locale pack, read once for the locale content too", async () => {
   const shell = installFakeShell({
     get_locale_catalog: () => [
       { examId: "ssw1-lodging", locale: "vi", version: "3", officialPdfs: ["guide.pdf"], hasCompanionTextbook: true },
@@ -19,6 +20,7 @@ it("adds official PDFs and the announced companion books of the locale pack", as
   const fetched: string[] = [];
   vi.spyOn(globalThis, "fetch").mockImplementation(async (input) => {
     fetched.push(String(input));
+    if (String(input).endsWith("overlay.json")) return new Response(JSON.stringify({ schemaVersion: 1, examId: "ssw1-lodging", locale: "vi", questions: {} }));
     return new Response(JSON.stringify({ schemaVersion: 1, books: [{ id: "g", title: { vi: "Thuật ngữ" }, entries: [{ term: "客室" }] }] }));
   });
   let ids: string[] = [];
@@ -34,5 +36,9 @@ it("adds official PDFs and the announced companion books of the locale pack", as
   expect(ids.slice(-2)).toEqual(["official:vi:guide.pdf", "companion:g"]);
   expect(shell.calls.filter((c) => c.name === "ensure_locale_pack").map((c) => c.args)).toEqual([{ categoryId: "hotel", locale: "vi" }]);
   expect(fetched).toEqual(["zorvik-bank://localhost/zv-banks/hotel/i18n/vi/companion-textbooks.json"]);
+
+  const content = await localeContents.loadLocaleContent("hotel", "vi");
+  expect(content?.books.map((b) => b.id)).toEqual(["g"]);
+  expect(fetched.filter((f) => f.endsWith("companion-textbooks.json"))).toHaveLength(1);
   act(() => root.unmount());
 });

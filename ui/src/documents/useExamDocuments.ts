@@ -35,6 +35,23 @@ export function loadLocaleCatalogCached(now: number = Date.now()): Promise<Local
   return pending;
 }
 
+const booksByAddress = new Map<string, Promise<CompanionBook[]>>();
+
+/** Reads and parses one companion file, once for every screen that asks for
+ *  it (the document list and the locale content); a failure rejects and is
+ *  read again next time. */
+export function readCompanionBooks(address: string, locale: string): Promise<CompanionBook[]> {
+  const key = `${locale}|${address}`;
+  const known = booksByAddress.get(key);
+  if (known) return known;
+  const pending = fetchLocaleFile(address).then((value) => parseCompanionTextbooks(value, locale));
+  booksByAddress.set(key, pending);
+  pending.catch(() => {
+    if (booksByAddress.get(key) === pending) booksByAddress.delete(key);
+  });
+  return pending;
+}
+
 const books = new Map<string, Promise<CompanionBook[]>>();
 const NO_BOOKS: readonly CompanionBook[] = [];
 
@@ -47,7 +64,7 @@ export function loadCompanionBooks(categoryId: string, locale: string): Promise<
   const pending = (async () => {
     const pack = await ensureLocalePack(categoryId, locale);
     if (!pack?.companionUrl) return [];
-    return parseCompanionTextbooks(await fetchLocaleFile(pack.companionUrl), locale);
+    return readCompanionBooks(pack.companionUrl, locale);
   })();
   books.set(key, pending);
   return pending.catch((err: unknown) => {

@@ -26,6 +26,8 @@ export interface LocaleContentDeps {
   examIdOf(categoryId: string): string | undefined;
   ensureLocalePack(categoryId: string, locale: string): Promise<LocalePackResult | undefined>;
   fetchLocaleFile(address: string): Promise<unknown>;
+  /** Reads a companion file; by default with `fetchLocaleFile`, unshared. */
+  readCompanionBooks?(address: string, locale: string): Promise<CompanionBook[]>;
   rawBank(categoryId: string): RawBank | undefined;
   hasher: SourceHasher;
   warn(...args: unknown[]): void;
@@ -68,6 +70,7 @@ export function createLocaleContentStore(deps: LocaleContentDeps): LocaleContent
   async function readBooks(address: string | null | undefined, locale: string): Promise<CompanionBook[]> {
     if (!address) return [];
     try {
+      if (deps.readCompanionBooks) return await deps.readCompanionBooks(address, locale);
       return parseCompanionTextbooks(await deps.fetchLocaleFile(address), locale);
     } catch (error) {
       deps.warn(COMPANION_UNREADABLE, error);

@@ -7,6 +7,7 @@ import { useBankRevision } from "../bank/revision";
 import type { Paper, Question } from "../bank/types";
 import { ensureLocalePack, fetchLocaleFile } from "../bridge/backendBridge";
 import { bankOfCategory } from "../catalog";
+import { readCompanionBooks } from "../documents/useExamDocuments";
 import { isUiLanguage } from "../locale/uiLanguages";
 import { checkQuestionOverlay, hasTranslation, localizeQuestion } from "./localize";
 import { createLocaleContentStore, type LocaleContent, type LocaleContentStore } from "./localeContent";
@@ -16,6 +17,8 @@ export const localeContents = createLocaleContentStore({
   examIdOf: (categoryId) => bankOfCategory(categoryId)?.groupId,
   ensureLocalePack,
   fetchLocaleFile,
+  // The document list reads the same companion file: one read serves both.
+  readCompanionBooks,
   rawBank: (categoryId) => bankLoader.rawBank(categoryId),
   hasher: hashCanonicalText,
   warn: (...args) => console.warn(...args),
