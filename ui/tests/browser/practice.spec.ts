@@ -102,7 +102,7 @@ describe("practice menus", () => {
     await app.page.getByTestId("menu-manage").click();
     await app.page.getByTestId("manage-tab-delete").click();
     const wrong = app.page.getByTestId("delete-wrong");
-    expect(await wrong.innerText()).toContain("Affects 1 questions (2 records)");
+    expect(await wrong.innerText()).toContain("Questions affected: 1 (records: 2)");
     await app.screenshot("practice-manage-delete-en");
     await wrong.click();
     await app.page.getByText("Delete practice records?").waitFor();
