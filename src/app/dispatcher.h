@@ -26,10 +26,11 @@ bool dispatch_command(CommandCall& call);
 
 std::string command_not_found_text(std::string_view name);
 
-// Runs one command of the table (or a test's own spec) as dispatch does.
+// Runs one command of the table (or a test's own entry) as dispatch does.
 void run_command(const CommandSpec& spec, CommandCall& call);
 
-// Checks args against the spec; the failure names the key and the command.
+// Checks args against the command's declared argument types; the failure
+// names the key and the command.
 Result<void> check_command_args(const CommandSpec& spec, const nlohmann::json& args);
 
 // Parses the argument text; a parse failure is an invalid-arguments failure.

@@ -190,7 +190,7 @@ export interface Harness {
   close(): Promise<void>;
 }
 
-/** Starts the static server over dist/ and launches Chromium. One per spec file. */
+/** Starts the static server over dist/ and launches Chromium. One per browser test file. */
 export async function startHarness(given: HarnessOptions = {}): Promise<Harness> {
   const options: HarnessOptions = { banks: SAMPLE_PACKS_DIR, ...given };
   if (!existsSync(join(DIST_DIR, "index.html"))) {
