@@ -11,6 +11,7 @@ import type { Paper } from "../bank/types";
 import { appText, formatText, homeText, pickUiText, uiText } from "../locale/uiText";
 import type { UiLanguage } from "../locale/uiLanguages";
 import type { ProgressStore } from "../progress/types";
+import { CrumbTrail } from "./CrumbTrail";
 import type { LiveExam } from "../session/activeExam";
 import { PageFrame } from "../shell/PageFrame";
 import {
@@ -95,25 +96,7 @@ function HomeMenuScreen(props: HomeMenuProps) {
   const back = homeBackTarget(nav);
   const crumbs = homeBreadcrumb(nav, language);
 
-  const breadcrumb = (
-    <>
-      {crumbs.map((c, i) => (
-        // Home and the mode keep their width; longer names give way with an ellipsis.
-        <span key={i} className={i < 2 ? "zv-home-crumb zv-home-crumb-fixed" : "zv-home-crumb"}>
-          {i > 0 ? <span className="zv-home-crumb-sep">›</span> : null}
-          {c.target ? (
-            <button type="button" className="zv-home-crumb-link" title={c.label} onClick={() => props.onNavigate(c.target!)}>
-              {c.label}
-            </button>
-          ) : (
-            <span className="zv-home-crumb-current" title={c.label}>
-              {c.label}
-            </span>
-          )}
-        </span>
-      ))}
-    </>
-  );
+  const breadcrumb = <CrumbTrail crumbs={crumbs} onNavigate={props.onNavigate} />;
 
   const headerRight = (
     <>

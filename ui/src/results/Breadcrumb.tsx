@@ -1,27 +1,13 @@
-// A breadcrumb of home records: every crumb but the last is a link.
-import "../home/home.css";
+// A breadcrumb of home records in the results screens.
 import "./results.css";
+import { CrumbTrail } from "../home/CrumbTrail";
 import type { HomeNav } from "../home/homeModel";
 import type { Crumb } from "./resultModel";
 
 export function Breadcrumb({ crumbs, onNavigate }: { crumbs: Crumb[]; onNavigate: (nav: HomeNav) => void }) {
   return (
     <span className="zv-results-crumbs">
-      {crumbs.map((c, i) => (
-        // Home and the mode keep their width; longer names give way with an ellipsis.
-        <span key={i} className={i < 2 ? "zv-home-crumb zv-home-crumb-fixed" : "zv-home-crumb"}>
-          {i > 0 ? <span className="zv-home-crumb-sep">›</span> : null}
-          {c.target && i < crumbs.length - 1 ? (
-            <button type="button" className="zv-home-crumb-link" title={c.label} onClick={() => onNavigate(c.target!)}>
-              {c.label}
-            </button>
-          ) : (
-            <span className="zv-home-crumb-current" title={c.label}>
-              {c.label}
-            </span>
-          )}
-        </span>
-      ))}
+      <CrumbTrail crumbs={crumbs} onNavigate={onNavigate} />
     </span>
   );
 }
