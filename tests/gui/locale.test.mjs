@@ -6,12 +6,11 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { randomUUID } from "node:crypto";
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import http from "node:http";
 import path from "node:path";
 import { test } from "node:test";
 import { gzipSync } from "node:zlib";
 
-import { BINARY, DATA_ID, startApp, tempDir } from "./lib/harness.mjs";
+import { BINARY, DATA_ID, startApp, tempDir, serveLoopback } from "./lib/harness.mjs";
 
 const EXAM_ID = "ssw1-agriculture-crop";
 const PACK_BUILDER = path.join(path.dirname(BINARY ?? "."), "pack_builder");
@@ -24,13 +23,6 @@ function buildPack(t, files, args) {
     writeFileSync(path.join(source, name), bytes);
   }
   execFileSync(PACK_BUILDER, ["--source", source, "--exam-id", EXAM_ID, ...args]);
-}
-
-async function serve(t, handler) {
-  const server = http.createServer(handler);
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  t.after(() => new Promise((resolve) => server.close(resolve)));
-  return `http://127.0.0.1:${server.address().port}`;
 }
 
 test("the page gets a locale pack and loads its overlay through the scheme", async (t) => {
@@ -60,7 +52,7 @@ test("the page gets a locale pack and loads its overlay through the scheme", asy
   writeFileSync(path.join(root, "active"), installName);
 
   let catalogRequests = 0;
-  const api = await serve(t, (request, response) => {
+  const api = await serveLoopback(t, (request, response) => {
     if (request.url === "/v1/locales/catalog") {
       catalogRequests += 1;
       response.setHeader("content-type", "application/json");

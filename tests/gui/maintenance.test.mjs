@@ -3,23 +3,15 @@
 // and the "error" progress event reach the page), and a feedback form
 // posted to a loopback site origin that answers with a rate limit.
 import assert from "node:assert/strict";
-import http from "node:http";
 import { test } from "node:test";
 
-import { startApp, waitFor } from "./lib/harness.mjs";
-
-async function serve(t, handler) {
-  const server = http.createServer(handler);
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  t.after(() => new Promise((resolve) => server.close(resolve)));
-  return `http://127.0.0.1:${server.address().port}`;
-}
+import { startApp, waitFor, serveLoopback } from "./lib/harness.mjs";
 
 test("the update check answers the page and a failed download reports its error", async (t) => {
   const digest = "ab".repeat(32);
   // Port 1 on the content host: trusted, but nothing listens there.
   const packageUrl = "https://127.0.0.1:1/releases/zorvik_99.0.0_amd64.deb";
-  const api = await serve(t, (request, response) => {
+  const api = await serveLoopback(t, (request, response) => {
     if (request.method === "GET" && request.url === "/v1/public/site-config") {
       response.setHeader("content-type", "application/json");
       response.end(JSON.stringify({
@@ -92,7 +84,7 @@ function formBody(boundary, input) {
 
 test("feedback is posted as a multipart form and a rate limit comes back as a result", async (t) => {
   const seen = [];
-  const site = await serve(t, (request, response) => {
+  const site = await serveLoopback(t, (request, response) => {
     const chunks = [];
     request.on("data", (chunk) => chunks.push(chunk));
     request.on("end", () => {

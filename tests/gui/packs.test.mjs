@@ -5,21 +5,13 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import http from "node:http";
 import path from "node:path";
 import { test } from "node:test";
 
-import { BINARY, DATA_ID, startApp, tempDir } from "./lib/harness.mjs";
+import { BINARY, DATA_ID, startApp, tempDir, serveLoopback } from "./lib/harness.mjs";
 
 const EXAM_ID = "ssw1-agriculture-crop";
 const PACK_BUILDER = path.join(path.dirname(BINARY ?? "."), "pack_builder");
-
-async function listen(t, handler) {
-  const server = http.createServer(handler);
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  t.after(() => new Promise((resolve) => server.close(resolve)));
-  return `http://127.0.0.1:${server.address().port}`;
-}
 
 test("the page installs an exam pack with progress and reads it through the scheme", async (t) => {
   const work = tempDir("zorvik-gui-pack-");
@@ -32,7 +24,7 @@ test("the page installs an exam pack with progress and reads it through the sche
   writeFileSync(path.join(source, "media", "noise.bin"), Buffer.alloc(600_000, 7));
 
   const requests = [];
-  const origin = await listen(t, (request, response) => {
+  const origin = await serveLoopback(t, (request, response) => {
     requests.push(request.url);
     const url = new URL(request.url, "http://x");
     let file = null;

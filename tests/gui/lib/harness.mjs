@@ -4,6 +4,7 @@
 // test ends (t.after), including the application process itself.
 import { spawn, execFileSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import http from "node:http";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
@@ -26,6 +27,15 @@ export async function freePort() {
       server.close(() => resolve(port));
     });
   });
+}
+
+// An HTTP server on 127.0.0.1 with a port the system picks, closed when the
+// test ends; answers its origin.
+export async function serveLoopback(t, handler) {
+  const server = http.createServer(handler);
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  t.after(() => new Promise((resolve) => server.close(resolve)));
+  return `http://127.0.0.1:${server.address().port}`;
 }
 
 // Polls until check() returns a truthy value or the time is up.
