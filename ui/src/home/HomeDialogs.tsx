@@ -20,7 +20,6 @@ import { raiseBankRevision } from "../bank/revision";
 import type { UiLanguage } from "../locale/uiLanguages";
 import { appText, formatText, homeText } from "../locale/uiText";
 import { getPrefs, updatePrefs } from "../prefs/prefsStore";
-import { clearMockPaper } from "../progress/store";
 import type { ProgressStore } from "../progress/types";
 import {
   ACTIVE_EXAM_KEY,
@@ -67,7 +66,7 @@ export interface HomeDialogsProps {
   onPausedMockRestored: (exam: LiveExam | undefined) => void;
   onOpen: (dialog: HomeDialog) => void;
   onClose: () => void;
-  onStartMock?: (paper: Paper) => void;
+  onStartMock?: (paper: Paper, options?: { retake?: boolean }) => void;
   onStartPractice?: (paper: Paper, scope?: string) => void;
   /** Colour of the download dialog: green while choosing a mock exam. */
   tone?: "blue" | "green";
@@ -231,10 +230,9 @@ export function HomeDialogs(props: HomeDialogsProps) {
   const redoFull = (categoryId: string, prompt: ChangedMockPaperDto) => {
     const paper = findPaper(categoryId, prompt.paperId);
     if (!paper) return;
-    props.onUpdateProgress((record) => clearMockPaper(record, paper));
     setReconcilePrompt(undefined);
     onClose();
-    props.onStartMock?.(paper);
+    props.onStartMock?.(paper, { retake: true });
   };
 
   const closeList = () => {

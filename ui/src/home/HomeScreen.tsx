@@ -27,7 +27,8 @@ export interface HomeScreenProps {
   progress: ProgressStore;
   /** The running mock exam, shown in the banner. */
   liveExam?: LiveExam | undefined;
-  onStartMock?: (paper: Paper) => void;
+  /** `retake`: the paper's mock records are cleared when the new session is created. */
+  onStartMock?: (paper: Paper, options?: { retake?: boolean }) => void;
   /** `scope` names the practice run when it is not the whole bank. */
   onStartPractice?: (paper: Paper, scope?: string) => void;
   onResume?: () => void;

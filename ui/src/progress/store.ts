@@ -325,23 +325,43 @@ export function deletePracticeRecords(record: ProgressStore, questionIds: readon
   return { ...record, evidence, attempts };
 }
 
-/** Returns a mock paper to its untaken state: its exam attempts, their redo attempts and its exam evidence. */
+/**
+ * Returns a mock paper to its untaken state: its exam attempts, their redo
+ * attempts and its exam evidence. Only exam evidence is removed, so a
+ * practice run that once shared a number with one of the paper's attempts
+ * keeps its answers.
+ */
 export function clearMockPaper(record: ProgressStore, paper: Pick<Paper, "id" | "sections">): ProgressStore {
   const examAttemptIds = new Set(record.attempts.filter((a) => a.mode === "exam" && a.paper.id === paper.id).map((a) => a.id));
   const questionIds = new Set(paperQuestions(paper as Paper).map((q) => q.id));
   return {
     ...record,
     attempts: record.attempts.filter((a) => !examAttemptIds.has(a.id) && !(a.parentId !== undefined && examAttemptIds.has(a.parentId))),
-    evidence: record.evidence.filter((e) => !examAttemptIds.has(e.runId) && !(e.mode === "exam" && questionIds.has(e.questionId))),
+    evidence: record.evidence.filter((e) => !(e.mode === "exam" && (examAttemptIds.has(e.runId) || questionIds.has(e.questionId)))),
     reviewed: record.reviewed.filter((id) => !questionIds.has(id)),
     abandonedMockIds: record.abandonedMockIds.filter((id) => id !== paper.id),
   };
 }
 
-/** The largest run id the record and a stored active exam know of. */
+/**
+ * Every run id the record uses: attempt ids, the run ids of answer records
+ * (a practice run that was left makes no attempt but owns its answers) and
+ * the parents of redo attempts.
+ */
+export function usedRunIds(record: ProgressStore): Set<number> {
+  const ids = new Set<number>();
+  for (const a of record.attempts) {
+    ids.add(a.id);
+    if (a.parentId !== undefined && Number.isFinite(a.parentId)) ids.add(a.parentId);
+  }
+  for (const e of record.evidence) ids.add(e.runId);
+  return ids;
+}
+
+/** The largest run id the record and a stored active exam know of: new runs are numbered above it. */
 export function largestRunId(record: ProgressStore, activeExamId?: number): number {
   let max = 0;
-  for (const a of record.attempts) if (a.id > max) max = a.id;
+  for (const id of usedRunIds(record)) if (Number.isFinite(id) && id > max) max = id;
   if (activeExamId !== undefined && Number.isFinite(activeExamId) && activeExamId > max) max = activeExamId;
   return max;
 }

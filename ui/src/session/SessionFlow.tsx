@@ -125,7 +125,7 @@ export function SessionFlow() {
 
   const start = (request: StartRequest) => {
     clearToast();
-    dispatch({ type: "start", request, uiLang: language, now: Date.now() });
+    dispatch({ type: "start", request, uiLang: language, now: Date.now(), skipRetake: request.retake === true });
   };
 
   // A question of any loaded bank; the banks it may belong to are loaded first when it is not.
@@ -217,7 +217,7 @@ export function SessionFlow() {
         onNavigate={(nav) => dispatch({ type: "navigate", nav })}
         progress={state.progress}
         liveExam={live?.mode === "exam" ? asLiveExam(live) : undefined}
-        onStartMock={(paper) => start({ paper, mode: "exam" })}
+        onStartMock={(paper, options) => start(options?.retake ? { paper, mode: "exam", retake: true } : { paper, mode: "exam" })}
         onStartPractice={(paper, scope) => start({ paper, mode: "practice", scope: scope ?? `${paper.categoryId}·all` })}
         onResume={() => dispatch({ type: "resume", now: Date.now() })}
         onDiscardActive={() => dispatch({ type: "abandon" })}
