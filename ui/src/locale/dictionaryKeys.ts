@@ -121,6 +121,8 @@ export const APP_KEYS = [
   "appUpdVersionCompare", "appUpdSafeNote", "appUpdDownloadInstallBtn", "appUpdDownloading",
   "appUpdVerifying", "appUpdLaunchingWin", "appUpdLaunchingMac", "appUpdManualDownload", "appUpdOfflineErr",
   "dlInstallTitle", "dlInstallActive", "dlInstallDone", "dlRunningHint", "updReconcileUntaken", "appUpdKeepsProgress",
+  "storageNearlyFullToast", "storageQuotaFullToast", "examResultNotSavedToast", "backupTooLargeForStore",
+  "backupPausedMockNotRestored", "pausedMockNotResumedToast",
 ] as const;
 
 export const MENU_KEYS = [

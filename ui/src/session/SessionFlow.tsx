@@ -29,6 +29,7 @@ import { clearToast, showToast } from "../shell/statusToast";
 import { loadActiveExam, removeActiveExam, restoreActiveExam, saveActiveExam, type LiveExam } from "./activeExam";
 import { englishPaperTitle, homeCrumb, sessionCrumbs, type CrumbPart } from "./breadcrumbs";
 import { newestAttemptWith, redoSingleRequest, similarTopicRequest } from "./redoStarts";
+import { FlowStorage } from "./flowStorage";
 import { SessionOpsContext, type SessionOps } from "./sessionOps";
 import { examMenuNav, initialFlow, reduceFlow, referencedCategories, type FlowState, type LiveSession, type StartRequest } from "./sessionFlow";
 
@@ -92,23 +93,18 @@ export function SessionFlow() {
     };
   }, []);
 
-  // The progress record is written after every change.
-  const writtenProgress = useRef(state.progress);
+  // The progress record is written after every change and a live mock exam stored after every
+  // change; a finished exam's stored form goes once its result is written.
+  const languageRef = useRef(language);
+  languageRef.current = language;
+  const storage = useRef<FlowStorage<LiveSession> | undefined>(undefined);
+  storage.current ??= new FlowStorage<LiveSession>(
+    { writeProgress: (record) => persistProgress(record, languageRef.current), saveActiveExam, removeActiveExam: () => removeActiveExam() },
+    state.progress,
+  );
   useEffect(() => {
-    if (writtenProgress.current === state.progress) return;
-    writtenProgress.current = state.progress;
-    persistProgress(state.progress, language);
-  }, [state.progress, language]);
-
-  // A live mock exam is stored after every change; when it goes, its record goes.
-  const storedLive = useRef<LiveSession | undefined>(undefined);
-  useEffect(() => {
-    if (storedLive.current === live) return;
-    const before = storedLive.current;
-    storedLive.current = live;
-    if (live?.mode === "exam") saveActiveExam(live);
-    else if (before?.mode === "exam") removeActiveExam();
-  }, [live]);
+    if (storage.current!.sync(state.progress, live).examHeld) showToast(appText(languageRef.current).examResultNotSavedToast);
+  }, [state.progress, live]);
 
   useEffect(() => {
     if (state.stopSpeech > 0) stopSpeech();
