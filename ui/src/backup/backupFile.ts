@@ -10,7 +10,8 @@ import {
   type CountdownRecord,
   type UserPrefs,
 } from "../prefs/userPrefs";
-import type { ActiveExamSession } from "../session/activeExam";
+import { isKnownCategory } from "../catalog";
+import { completeActiveExam, type ActiveExamSession } from "../session/activeExam";
 import type { AttemptRecord, EvidenceRecord, ProgressStore } from "../progress/types";
 
 export const BACKUP_FORMAT = "zorvik-backup";
@@ -198,8 +199,14 @@ export function parseBackup(text: string, now: number = Date.now()): BackupCheck
   };
 }
 
+/**
+ * A paused mock exam that a restore can bring back: a record the active exam
+ * store accepts, naming a paper of a category this version knows. Whether
+ * the paper itself is there shows only once its bank is loaded.
+ */
 export function hasPausedMock(exam: ActiveExamSession | null | undefined): exam is ActiveExamSession {
-  return isObject(exam) && isText(exam.paperId) && exam.paperId !== "";
+  const record = completeActiveExam(exam, 0);
+  return record !== undefined && record.paperId !== "" && isKnownCategory(record.categoryId);
 }
 
 // ---------------------------------------------------------------------------
