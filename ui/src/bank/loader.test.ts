@@ -311,3 +311,24 @@ describe("single flight and stale loads", () => {
     expect(await loader.loadBank("hotel")).toBeDefined();
   });
 });
+
+describe("mock papers without a time limit", () => {
+  it.each([
+    ["no minutes and sections without their own", { minutes: undefined }, [{ minutes: undefined }], false],
+    ["zero minutes", { minutes: 0 }, [{ minutes: undefined }], false],
+    ["paper minutes", { minutes: 40 }, [{ minutes: undefined }], true],
+    ["minutes on every section", { minutes: undefined }, [{ minutes: 30 }], true],
+  ])("%s: kept %s", async (_name, paperPatch, sectionPatch, kept) => {
+    const hotel = readSampleBundle("hotel") as { mockPapers: Record<string, unknown>[]; examConfig?: { sections?: Record<string, unknown>[] } };
+    const mock = { ...hotel.mockPapers[0]!, ...paperPatch };
+    const sections = (hotel.examConfig?.sections ?? []).map((s) => ({ ...s, ...sectionPatch[0] }));
+    const refused: string[] = [];
+    const { loader } = makeLoader(
+      { [bundleUrl("hotel")]: { body: { ...hotel, mockPapers: [mock], examConfig: { ...hotel.examConfig, sections } } } },
+      { onUntimedPaper: (paper) => refused.push(paper.id) },
+    );
+    const bank = await loader.loadBank("hotel");
+    expect(bank!.mockPapers.map((p) => p.id)).toEqual(kept ? ["zv-hotel-mock-01"] : []);
+    expect(refused).toEqual(kept ? [] : ["zv-hotel-mock-01"]);
+  });
+});

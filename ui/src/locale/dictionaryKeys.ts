@@ -122,7 +122,7 @@ export const APP_KEYS = [
   "appUpdVerifying", "appUpdLaunchingWin", "appUpdLaunchingMac", "appUpdManualDownload", "appUpdOfflineErr",
   "dlInstallTitle", "dlInstallActive", "dlInstallDone", "dlRunningHint", "updReconcileUntaken", "appUpdKeepsProgress",
   "storageNearlyFullToast", "storageQuotaFullToast", "examResultNotSavedToast", "backupTooLargeForStore",
-  "backupPausedMockNotRestored", "pausedMockNotResumedToast",
+  "backupPausedMockNotRestored", "pausedMockNotResumedToast", "untimedPaperRefused",
 ] as const;
 
 export const MENU_KEYS = [

@@ -579,6 +579,7 @@ const en: CompleteDictionary = {
     examResultNotSavedToast: "Storage is full, so this result couldn't be saved yet. Your exam stays paused and will be offered again if the app closes. Export a backup or clear mocks you no longer need to make room; the result is saved as soon as there is space.",
     backupTooLargeForStore: "This backup is too large for this app's storage, so nothing was restored and your records are unchanged. Clear finished mocks you no longer need, or restore a smaller backup.",
     backupPausedMockNotRestored: "Your records were restored, but the paused mock exam in the backup could not be: its paper is not available on this computer.",
+    untimedPaperRefused: "The mock paper \"{title}\" has no time limit, so it can't be taken as a timed mock exam and is left out of the paper list.",
     pausedMockNotResumedToast: "Your paused mock exam couldn't be opened because its question bank did not load ({reason}). It is kept and will be offered again the next time the app starts.",
   },
   menu: {
