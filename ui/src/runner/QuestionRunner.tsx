@@ -6,7 +6,7 @@ import { useEffect, useMemo, useReducer, useRef, useState, type ReactNode } from
 import type { Paper, Question, TextbookRef } from "../bank/types";
 import { paceTexts, useExamClock, usePracticePace } from "../clock";
 import { isAudioExhausted, playLimit, playsUsed, useListeningPlayback } from "../listening";
-import { answerState, countAnswerStates } from "../checking/answerCheck";
+import { answerState, countAnswerStates, isAnswered } from "../checking/answerCheck";
 import { appText, formatText, uiText } from "../locale/uiText";
 import type { UiLanguage } from "../locale/uiLanguages";
 import type { PracticeSpeed } from "../progress/types";
@@ -138,6 +138,10 @@ export function QuestionRunner(props: QuestionRunnerProps) {
   });
   const locked = isLocked(ctx, state, Date.now());
 
+  // The textbook reader and the enlarged picture cover the question: the pace counts nothing while either is open.
+  const [reader, setReader] = useState<{ reference: TextbookRef | undefined } | null>(null);
+  const [zoomImage, setZoomImage] = useState<string | null>(null);
+
   // The practice pace counter.
   const pace = usePracticePace({
     active: props.mode === "practice",
@@ -145,7 +149,7 @@ export function QuestionRunner(props: QuestionRunnerProps) {
     initialChecked: props.initialProgress.checked,
     questionId: question?.id,
     audioPlaying: playback.playingId !== undefined,
-    dialogOpen: state.dialog !== null,
+    dialogOpen: state.dialog !== null || reader !== null || zoomImage !== null,
     finished: false,
     onSpeedChange: props.onSpeedChange,
   });
@@ -198,7 +202,6 @@ export function QuestionRunner(props: QuestionRunnerProps) {
 
   // Textbooks of the exam (open modes): a checked question links to its page.
   const docs = useExamDocuments(paper.categoryId, uiLang, !live);
-  const [reader, setReader] = useState<{ reference: TextbookRef | undefined } | null>(null);
   const openTextbook = (q: Question) => {
     playback.stop();
     setReader({ reference: q.textbookRefs?.[0] });
@@ -207,7 +210,6 @@ export function QuestionRunner(props: QuestionRunnerProps) {
   // The content scrolls back to the top and the translation returns to its default on every change of question.
   const contentRef = useRef<HTMLDivElement>(null);
   const [translationOpen, setTranslationOpen] = useState(contentLang !== "ja");
-  const [zoomImage, setZoomImage] = useState<string | null>(null);
   const [scrollMore, setScrollMore] = useState(false);
   useEffect(() => {
     setTranslationOpen(contentLang !== "ja");
@@ -423,6 +425,8 @@ export function QuestionRunner(props: QuestionRunnerProps) {
           const id = question?.id;
           const answers = { ...progress.answers };
           if (id) dispatch({ type: "check", ids: [id] });
+          // The question checked on leaving counts before the totals are reported, as its time already does.
+          if (id && isAnswered(answers[id])) pace.markChecked([id]);
           pace.reportTotals();
           props.onExitToMenu?.(answers, id);
         }}

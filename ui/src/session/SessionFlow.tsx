@@ -7,6 +7,7 @@ import { useEffect, useMemo, useReducer, useRef, type ReactNode } from "react";
 import { categoriesOfId, categoryOfId } from "../catalog";
 import { allMockPapers, buildQuestionPool, isBankLoaded, loadBank, type PoolEntry } from "../bank/loader";
 import { raiseBankRevision } from "../bank/revision";
+import { failureText } from "../bridge/backendBridge";
 import { HomeScreen } from "../home/HomeScreen";
 import { OnboardingRoot } from "../onboarding/OnboardingRoot";
 import { PreExamScreen } from "../preexam/PreExamScreen";
@@ -77,6 +78,7 @@ export function SessionFlow() {
       others();
     } else {
       // Inside the shell an installed pack is mounted first; a missing one is not downloaded here.
+      // A bank that fails to load leaves the record stored for a later start, and the learner is told why.
       void ensureCategoryReady(categoryId, { silentIfCached: true })
         .then(() => (isBankLoaded(categoryId) ? loadBank(categoryId) : undefined))
         .then((bank) => {
@@ -85,6 +87,9 @@ export function SessionFlow() {
           const restored = restoreActiveExam(record, allMockPapers());
           if (restored) dispatch({ type: "restore", live: restored });
           else removeActiveExam();
+        })
+        .catch((err: unknown) => {
+          if (!cancelled) showToast(formatText(appText(languageRef.current).pausedMockNotResumedToast, { reason: failureText(err) }));
         })
         .finally(others);
     }
