@@ -121,9 +121,12 @@ export function QuestionRunner(props: QuestionRunnerProps) {
       questionId: question.id,
       audio: question.audio,
       volume: props.audioVolume ?? 0.8,
+      // In the live exam a started play is counted (and so stored) at once: a reload mid-clip cannot give it back.
+      countOnStart: live,
       onCount: (id) => {
         if (live) dispatch({ type: "played", id, limit });
       },
+      onUncount: (id) => dispatch({ type: "unplayed", id }),
     });
   };
 
@@ -245,6 +248,8 @@ export function QuestionRunner(props: QuestionRunnerProps) {
     if (!review && props.mode === "practice" && (kind === "openList" || kind === "nextSection")) return kind === "openList" ? t.reviewFinish : t.nextSection;
     return uiLang === "zh" ? "下一题" : t.next;
   })();
+  // The bilingual hint of the live exam's forward button, in the interface language as Flag and Back have.
+  const nextHint = live ? (kind === "test1" ? t.finishExam : kind === "sec1" ? t.finishSection : app.nextQuestion) : nextLabel;
 
   const finishButton = review ? (
     <button type="button" className="zv-runner-head-btn" onClick={() => props.examReview?.onBackToList()}>
@@ -291,7 +296,15 @@ export function QuestionRunner(props: QuestionRunnerProps) {
       <HeaderBar
         left={
           <>
-            <button type="button" className="zv-logo-btn" onClick={props.onBrandClick}>
+            <button
+              type="button"
+              className="zv-logo-btn"
+              onClick={() => {
+                // The live exam's logo opens the exit dialog: nothing plays behind it.
+                if (live) playback.stop();
+                props.onBrandClick?.();
+              }}
+            >
               <BrandLogo height={38} />
             </button>
             <span className="zv-crumb-sep" aria-hidden="true">
@@ -391,6 +404,7 @@ export function QuestionRunner(props: QuestionRunnerProps) {
         question={question}
         favorite={question ? favorites.has(question.id) : false}
         nextLabel={nextLabel}
+        nextHint={nextHint}
         canBack={canGoBack(ctx, progress) && !locked}
         listHidden={listHidden}
         hasImage={Boolean(question?.stemImages?.[0] ?? question?.image)}
@@ -398,7 +412,10 @@ export function QuestionRunner(props: QuestionRunnerProps) {
         dispatch={dispatch}
         onToggleFavorite={props.onToggleFavorite}
         onExit={() => {
-          if (live) props.onPauseExam?.();
+          if (live) {
+            playback.stop();
+            props.onPauseExam?.();
+          }
           else if (review) props.examReview?.onBackToList();
           else dispatch({ type: "openDialog", dialog: "test1" });
         }}
