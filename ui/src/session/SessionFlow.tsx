@@ -383,7 +383,7 @@ function FlowDialogs({ state, dispatch, language }: { state: FlowState; dispatch
           <p>{formatText(app.retakeMockConfirmBody, { title: dialog.request.paper.title })}</p>
           <div className="zv-runner-dialog-actions">
             <DialogActionButton onClick={close}>{t.cancel}</DialogActionButton>
-            <DialogActionButton look="green" onClick={() => dispatch({ type: "confirmRetake", uiLang: language, now: Date.now() })}>
+            <DialogActionButton look="green" data-testid="retake-confirm" onClick={() => dispatch({ type: "confirmRetake", uiLang: language, now: Date.now() })}>
               {app.retakeMockConfirmBtn}
             </DialogActionButton>
           </div>
