@@ -23,6 +23,21 @@ async function openHotelPractice(app: AppHandle) {
   await app.page.getByTestId("practice-start").waitFor();
 }
 
+/** Takes the hotel mock from the home screen to its result, answering its first question or none. */
+async function takeHotelMock(app: AppHandle, options: { answerFirst: boolean }) {
+  await app.page.getByTestId("home-exam").click();
+  await app.page.getByTestId("industry-hotel").click();
+  await app.page.getByTestId("exam-hotel").click();
+  await app.page.getByTestId("paper-zv-hotel-mock-01").click();
+  await passPreExam(app.page);
+  if (options.answerFirst) await app.page.getByRole("radio").first().click();
+  await app.page.getByTestId("runner-finish").click();
+  await app.page.getByTestId("finish-section-yes").click();
+  await app.page.getByTestId("runner-finish").click();
+  await app.page.getByTestId("finish-test-yes").click();
+  await app.page.getByTestId("result-summary").waitFor();
+}
+
 /** A record with practice answers of the first two questions (the second wrong) and the first saved. */
 function practisedRecord() {
   const evidence = [
@@ -55,17 +70,7 @@ describe("practice menus", () => {
 
   it("lists a finished mock exam after a reload and opens its review", async () => {
     const app = await openApp(h);
-    await app.page.getByTestId("home-exam").click();
-    await app.page.getByTestId("industry-hotel").click();
-    await app.page.getByTestId("exam-hotel").click();
-    await app.page.getByTestId("paper-zv-hotel-mock-01").click();
-    await passPreExam(app.page);
-    await app.page.getByRole("radio").first().click();
-    await app.page.getByTestId("runner-finish").click();
-    await app.page.getByTestId("finish-section-yes").click();
-    await app.page.getByTestId("runner-finish").click();
-    await app.page.getByTestId("finish-test-yes").click();
-    await app.page.getByTestId("result-summary").waitFor();
+    await takeHotelMock(app, { answerFirst: true });
 
     await app.page.reload();
     await openHotelPractice(app);
@@ -110,16 +115,7 @@ describe("practice menus", () => {
 
     // A restart: the page loads the record and numbers new runs again.
     await app.page.reload();
-    await app.page.getByTestId("home-exam").click();
-    await app.page.getByTestId("industry-hotel").click();
-    await app.page.getByTestId("exam-hotel").click();
-    await app.page.getByTestId("paper-zv-hotel-mock-01").click();
-    await passPreExam(app.page);
-    await app.page.getByTestId("runner-finish").click();
-    await app.page.getByTestId("finish-section-yes").click();
-    await app.page.getByTestId("runner-finish").click();
-    await app.page.getByTestId("finish-test-yes").click();
-    await app.page.getByTestId("result-summary").waitFor();
+    await takeHotelMock(app, { answerFirst: false });
 
     await app.page.getByRole("button", { name: "再考一次" }).click();
     await app.page.getByTestId("retake-confirm").click();
