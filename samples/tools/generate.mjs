@@ -1,11 +1,11 @@
 // Writes samples/packs/<category id>/ (bundle.json, questionReadings.json,
 // media/) from the question tables in content/, and the page's built-in
 // reading table from the same texts. Run: node samples/tools/generate.mjs
-import { mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { segment, uncovered, hasReadings } from "./readings.mjs";
-import { PICTURES, chime } from "./media.mjs";
+import { PICTURES, canSpeak, chime, speech } from "./media.mjs";
 import crop from "./content/crop.mjs";
 import kaigoSkill from "./content/kaigo-skill.mjs";
 import kaigoJa from "./content/kaigo-ja.mjs";
@@ -78,24 +78,57 @@ function bundle(pack) {
   return out;
 }
 
+/** Media paths of a pack, each with the Japanese transcript of its clip. */
 function mediaOf(pack) {
-  const paths = new Set();
+  const paths = new Map();
   for (const q of allQuestions(pack)) {
-    (q.stem.images ?? []).forEach((p) => paths.add(p));
-    q.options.forEach((o) => (o.images ?? []).forEach((p) => paths.add(p)));
+    (q.stem.images ?? []).forEach((p) => paths.set(p, undefined));
+    q.options.forEach((o) => (o.images ?? []).forEach((p) => paths.set(p, undefined)));
     const a = q.stem.audio?.[0];
-    if (a && typeof a === "object") paths.add(a.path);
+    if (a && typeof a === "object") paths.set(a.path, a.transcript?.ja);
   }
   return [...paths];
 }
 
+/** The kana of a Japanese text, split where the speaker changes ("A：", "B：", "――"). */
+function spokenParts(text) {
+  return text
+    .split(/――|[AB]：/)
+    .map((part) => part.trim())
+    .filter((part) => part !== "")
+    .map((part) => {
+      const missing = uncovered(part);
+      if (missing.length) throw new Error(`no reading to speak: ${missing.join(" ")}`);
+      return segment(part).map((s) => (typeof s === "string" ? s : s[1])).join("");
+    });
+}
+
+// Spoken clips are kept from the last run when the speech tools are missing,
+// so the packs can be written again on a machine without them.
+const speaking = canSpeak();
+const previous = new Map();
+function keepPrevious(dir) {
+  if (!existsSync(dir)) return;
+  for (const entry of readdirSync(dir, { recursive: true })) {
+    const file = join(dir, String(entry));
+    if (file.endsWith(".mp3")) previous.set(file, readFileSync(file));
+  }
+}
+function spoken(file, transcript) {
+  if (speaking) return speech(spokenParts(transcript));
+  const kept = previous.get(file);
+  if (!kept) throw new Error(`${file}: install espeak-ng, sox and lame to speak new clips`);
+  return kept;
+}
+
+keepPrevious(packsDir);
 rmSync(packsDir, { recursive: true, force: true });
 for (const [n, pack] of PACKS.entries()) {
   const dir = join(packsDir, pack.categoryId);
   mkdirSync(dir, { recursive: true });
   writeFileSync(join(dir, "bundle.json"), json(bundle(pack)));
   writeFileSync(join(dir, "questionReadings.json"), json(readingsFile(pack)));
-  for (const [i, path] of mediaOf(pack).entries()) {
+  for (const [i, [path, transcript]] of mediaOf(pack).entries()) {
     const name = path.replace(/^media\//, "");
     const file = join(dir, "media", name);
     mkdirSync(join(dir, "media"), { recursive: true });
@@ -104,6 +137,8 @@ for (const [n, pack] of PACKS.entries()) {
       writeFileSync(file, PICTURES[name]);
     } else if (name.endsWith(".wav")) {
       writeFileSync(file, chime(2.4, 440 + 40 * ((n + i) % 6)));
+    } else if (name.endsWith(".mp3")) {
+      writeFileSync(file, spoken(file, transcript));
     }
   }
 }
