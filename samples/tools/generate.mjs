@@ -12,10 +12,13 @@ import kaigoJa from "./content/kaigo-ja.mjs";
 import hotel from "./content/hotel.mjs";
 import foodmfg from "./content/foodmfg.mjs";
 import jft from "./content/jft-basic.mjs";
+import { WORKBOOK_TRACKS, textbookFiles, trackFile, workbookManifest } from "./textbooks.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, "..", "..");
 const packsDir = join(root, "samples", "packs");
+const assetsDir = join(root, "samples", "public-assets");
+const workbookAudioDir = join(assetsDir, "textbook-audio", "agri", "textbooks");
 const PACKS = [crop, kaigoSkill, kaigoJa, hotel, foodmfg, jft];
 
 const json = (v) => JSON.stringify(v, null, 2) + "\n";
@@ -104,7 +107,8 @@ function spokenParts(text) {
 }
 
 // Spoken clips are kept from the last run when the speech tools are missing,
-// so the packs can be written again on a machine without them.
+// so the packs can be written again on a machine without them. A clip given
+// as kana is spoken as it is.
 const speaking = canSpeak();
 const previous = new Map();
 function keepPrevious(dir) {
@@ -114,15 +118,17 @@ function keepPrevious(dir) {
     if (file.endsWith(".mp3")) previous.set(file, readFileSync(file));
   }
 }
-function spoken(file, transcript) {
-  if (speaking) return speech(spokenParts(transcript));
+function spoken(file, transcript, kana = false) {
+  if (speaking) return speech(kana ? [transcript] : spokenParts(transcript));
   const kept = previous.get(file);
   if (!kept) throw new Error(`${file}: install espeak-ng, sox and lame to speak new clips`);
   return kept;
 }
 
 keepPrevious(packsDir);
+keepPrevious(workbookAudioDir);
 rmSync(packsDir, { recursive: true, force: true });
+rmSync(workbookAudioDir, { recursive: true, force: true });
 for (const [n, pack] of PACKS.entries()) {
   const dir = join(packsDir, pack.categoryId);
   mkdirSync(dir, { recursive: true });
@@ -141,6 +147,19 @@ for (const [n, pack] of PACKS.entries()) {
       writeFileSync(file, spoken(file, transcript));
     }
   }
+  for (const [name, bytes] of textbookFiles(pack.categoryId)) {
+    mkdirSync(join(dir, "textbooks"), { recursive: true });
+    writeFileSync(join(dir, "textbooks", name), bytes);
+  }
+}
+
+// The listening workbook's manifest and tracks, as the content server
+// serves them under /public-assets/textbook-audio/agri/.
+mkdirSync(join(workbookAudioDir, "audio"), { recursive: true });
+writeFileSync(join(workbookAudioDir, "agri-listening-manifest.json"), json(workbookManifest()));
+for (const [code, , kana] of WORKBOOK_TRACKS) {
+  const file = join(workbookAudioDir, "audio", trackFile(code));
+  writeFileSync(file, spoken(file, kana, true));
 }
 
 // The built-in reading table: the three fixed examples, every option text
