@@ -1,6 +1,8 @@
 // Writes samples/packs/<category id>/ (bundle.json, questionReadings.json,
 // media/) from the question tables in content/, and the page's built-in
 // reading table from the same texts. Run: node samples/tools/generate.mjs
+import { createHash } from "node:crypto";
+import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -12,6 +14,8 @@ import kaigoJa from "./content/kaigo-ja.mjs";
 import hotel from "./content/hotel.mjs";
 import foodmfg from "./content/foodmfg.mjs";
 import jft from "./content/jft-basic.mjs";
+import * as cropVi from "./content/crop-vi.mjs";
+import { makePdf } from "./pdf.mjs";
 import { WORKBOOK_TRACKS, textbookFiles, trackFile, workbookManifest } from "./textbooks.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -197,3 +201,78 @@ if (missing.size) {
   console.log(`kanji without readings (${missing.size}): ${[...missing].join(" ")}`);
 }
 console.log(`wrote ${PACKS.length} packs and ${table.size} table entries`);
+
+// The source hash of a stored question: the first 8 hex digits of the
+// SHA-256 of the compact JSON of its Japanese stem, (option id, Japanese
+// option) pairs and stored answer, as the page and the native side compute it.
+function sourceHash(q) {
+  const answer = typeof q.answer === "string" ? q.answer : typeof q.answer === "number" ? String(q.answer) : "";
+  const canonical = JSON.stringify({
+    stemJa: q.stem?.ja ?? "",
+    options: (q.options ?? []).map((o) => [o.id || o.label || "", o.ja ?? ""]),
+    answer,
+  });
+  return createHash("sha256").update(canonical, "utf8").digest("hex").slice(0, 8);
+}
+
+// The Vietnamese locale pack of the crop exam, its catalogue entry, its
+// official document and the Vietnamese interface font.
+const localeDir = join(root, "samples", "locale-packs", "crop", "vi");
+rmSync(join(root, "samples", "locale-packs"), { recursive: true, force: true });
+mkdirSync(localeDir, { recursive: true });
+const cropQuestions = new Map(allQuestions(crop).map((q) => [q.id, q]));
+const overlayQuestions = {};
+for (const [id, [stem, options, why, transcript]] of Object.entries(cropVi.OVERLAY)) {
+  const q = cropQuestions.get(id);
+  if (!q) throw new Error(`crop-vi: no question ${id}`);
+  const missingOptions = q.options.map((o) => o.id).filter((o) => !options[o]);
+  if (missingOptions.length) throw new Error(`crop-vi: ${id} lacks options ${missingOptions.join(" ")}`);
+  const entry = { sourceHash: sourceHash(q), stem };
+  if (q.options.length) entry.options = options;
+  entry.explanation = { overall: why };
+  if (transcript) entry.listening = { transcript };
+  overlayQuestions[id] = entry;
+}
+const missingEntries = [...cropQuestions.keys()].filter((id) => !overlayQuestions[id]);
+if (missingEntries.length) throw new Error(`crop-vi: no entry for ${missingEntries.join(" ")}`);
+writeFileSync(join(localeDir, "overlay.json"), json({ schemaVersion: 1, examId: crop.groupId, locale: "vi", questions: overlayQuestions }));
+writeFileSync(join(localeDir, "companion-textbooks.json"), json(cropVi.COMPANION));
+
+const catalogDir = join(root, "samples", "catalog");
+mkdirSync(catalogDir, { recursive: true });
+writeFileSync(join(catalogDir, "locales.json"), json({ items: [cropVi.CATALOG_ENTRY] }));
+
+const officialDir = join(assetsDir, "official-pdfs", crop.groupId, "vi");
+rmSync(join(assetsDir, "official-pdfs"), { recursive: true, force: true });
+mkdirSync(officialDir, { recursive: true });
+const line = (y, size, text) => ({ x: 48, y, size, text });
+writeFileSync(join(officialDir, cropVi.CATALOG_ENTRY.officialPdfs[0].filename), makePdf([
+  [line(776, 20, "Crop farming skills test - exam guide (sample)"), line(700, 12, "Stand-in for the official guide of the Vietnamese locale pack."),
+    line(676, 12, "Written for the ZORVIK sample content; not an official document.")],
+  [line(776, 18, "1. The test"), line(700, 12, "Written and listening questions on a computer."), line(676, 12, "Listen to each clip, then answer."),
+    line(652, 12, "Times are written with four digits: 8:30 is 0830.")],
+  [line(776, 18, "2. On the day"), line(700, 12, "Bring your identity document."), line(676, 12, "Arrive 30 minutes before the start.")],
+]));
+
+// The interface font of Vietnamese: Noto Sans (Debian's fonts-noto-core)
+// cut to the Latin and Vietnamese letters. Kept from the last run when
+// fonttools is missing.
+const fontFile = join(assetsDir, "fonts", "vi", "NotoSans-Regular.woff2");
+const notoSans = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+let canSubset = existsSync(notoSans);
+try {
+  execFileSync("sh", ["-c", "command -v pyftsubset"], { stdio: "ignore" });
+} catch {
+  canSubset = false;
+}
+if (canSubset) {
+  mkdirSync(dirname(fontFile), { recursive: true });
+  execFileSync("pyftsubset", [notoSans, "--flavor=woff2", `--output-file=${fontFile}`,
+    "--unicodes=U+0020-007E,U+00A0-00FF,U+0102-0103,U+0110-0111,U+0128-0129,U+0168-0169,U+01A0-01A1,U+01AF-01B0,U+0300-0301,U+0303,U+0309,U+0323,U+1EA0-1EF9,U+20AB,U+2013-2014,U+2018-201D,U+2026",
+    "--layout-features=*", "--no-hinting", "--desubroutinize"]);
+  // The font's licence (SIL Open Font License) travels with it.
+  writeFileSync(join(here, "fonts-noto-core.copyright"), readFileSync("/usr/share/doc/fonts-noto-core/copyright"));
+} else if (!existsSync(fontFile)) {
+  throw new Error("install fonts-noto-core and fonttools to write the Vietnamese font");
+}
+console.log(`wrote the crop/vi locale pack (${Object.keys(overlayQuestions).length} entries)`);
