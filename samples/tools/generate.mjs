@@ -14,6 +14,7 @@ import kaigoJa from "./content/kaigo-ja.mjs";
 import hotel from "./content/hotel.mjs";
 import foodmfg from "./content/foodmfg.mjs";
 import jft from "./content/jft-basic.mjs";
+import building from "./content/building.mjs";
 import * as cropVi from "./content/crop-vi.mjs";
 import { makePdf } from "./pdf.mjs";
 import { WORKBOOK_TRACKS, textbookFiles, trackFile, workbookManifest } from "./textbooks.mjs";
@@ -23,7 +24,9 @@ const root = join(here, "..", "..");
 const packsDir = join(root, "samples", "packs");
 const assetsDir = join(root, "samples", "public-assets");
 const workbookAudioDir = join(assetsDir, "textbook-audio", "agri", "textbooks");
-const PACKS = [crop, kaigoSkill, kaigoJa, hotel, foodmfg, jft];
+const PACKS = [crop, kaigoSkill, kaigoJa, hotel, foodmfg, jft, building];
+// The generated speed bank's texts stay out of the page's built-in reading table.
+const TABLE_PACKS = PACKS.filter((p) => p !== building);
 
 const json = (v) => JSON.stringify(v, null, 2) + "\n";
 const missing = new Set();
@@ -173,7 +176,7 @@ const table = new Map([
   ["船首（バウ）", [["船首", "せんしゅ"], "（バウ）"]],
   ["右舷（スターボード）", [["右舷", "うげん"], "（スターボード）"]],
 ]);
-for (const pack of PACKS) {
+for (const pack of TABLE_PACKS) {
   for (const q of allQuestions(pack)) {
     for (const o of q.options) {
       const s = segment(o.ja);

@@ -40,6 +40,11 @@ export const CATALOGUE_FILES = {
     ["foodmfg-zh", "食品饮料制造业特定技能一号学习教材__简体中文__e3e29b7c4fd7d8ec.pdf"],
     ["foodmfg-high-frequency", "zorvik-ssw1-food-manufacturing-glossary-v1.pdf"],
   ],
+  building: [
+    ["building-ja", "zorvik-ssw1-building-cleaning-textbook-ja.pdf"],
+    ["building-zh", "zorvik-ssw1-building-cleaning-textbook-zh.pdf"],
+    ["building-high-frequency", "zorvik-ssw1-building-cleaning-glossary-v1.pdf"],
+  ],
   "jft-basic": [
     ["jft-irodori-starter-zh", "irodori-starter-zh.pdf"],
     ["jft-irodori-e1-zh", "irodori-elementary01-zh.pdf"],

@@ -16,8 +16,8 @@ function questionsOf(bundle: PackBundle): SourceQuestion[] {
 }
 
 describe("sample packs", () => {
-  it("cover six known categories", () => {
-    expect(categories).toEqual(["crop", "foodmfg", "hotel", "jft-basic", "kaigo-ja", "kaigo-skill"]);
+  it("cover seven known categories", () => {
+    expect(categories).toEqual(["building", "crop", "foodmfg", "hotel", "jft-basic", "kaigo-ja", "kaigo-skill"]);
     for (const c of categories) expect(bankOfCategory(c), c).toBeDefined();
   });
 

@@ -4028,7 +4028,7 @@ export const FURIGANA_TABLE: Readonly<Record<string, Segments>> = {
   "ったシーツを",
   [
    "床",
-   "とこ"
+   "ゆか"
   ],
   "に",
   [
