@@ -1,7 +1,7 @@
 // The sample Vietnamese locale pack of the crop exam (samples/locale-packs)
 // as a learner sees it: practice in Vietnamese shows the overlay's
-// translation of the question and its explanation, and the document list
-// offers the pack's glossary.
+// translation of the question and its explanation, and the reader offers
+// the pack's glossary and the catalogue's official PDF.
 import { mkdtempSync, readFileSync, rmSync, symlinkSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -42,12 +42,16 @@ const shell = {
       companionUrl: "/zv-banks/crop-vi/companion-textbooks.json?v=sample",
     }),
     ensure_locale_font: () => null,
+    ensure_official_pdf: (args: unknown) => {
+      const { examId, locale, filename } = args as { examId: string; locale: string; filename: string };
+      return `/zv-assets/official-pdfs/${examId}/${locale}/${filename}`;
+    },
   },
 };
 
 describe("sample Vietnamese locale pack", () => {
   it("shows the crop practice question and its explanation in Vietnamese", async () => {
-    const app = await openApp(h, { storage: { local: { zorvik_user_prefs_v1: { appLocale: "vi" } } }, shell, banks });
+    const app = await openApp(h, { storage: { local: { zorvik_user_prefs_v1: { appLocale: "vi" } } }, shell, banks, assets: join(SAMPLE_PACKS_DIR, "..", "public-assets") });
     await app.page.getByTestId("home-practice").click();
     await app.page.getByTestId("industry-agri").click();
     await app.page.getByTestId("exam-crop").click();
@@ -62,6 +66,21 @@ describe("sample Vietnamese locale pack", () => {
     await app.page.getByText(entry.explanation.overall).waitFor();
     await app.page.locator(".zv-runner-content").evaluate((el) => el.scrollTo({ top: el.scrollHeight }));
     await app.screenshot("sample-locale-vi-explained");
+
+    // The reader lists the pack's glossary and the catalogue's official PDF beside the textbooks.
+    await app.page.getByRole("button", { name: "Open linked page" }).click();
+    const reader = app.page.getByTestId("textbook-reader");
+    await reader.waitFor();
+    await reader.locator(".zv-picker-button").first().click();
+    const list = reader.locator(".zv-picker-list").first();
+    await list.getByText("Từ vựng nông nghiệp trồng trọt (mẫu)").waitFor();
+    await list.getByText("Hướng dẫn kỳ thi nông nghiệp trồng trọt (mẫu)").click();
+    await app.page.waitForTimeout(1500);
+    await app.screenshot("sample-locale-vi-official-pdf");
+    await reader.locator(".zv-picker-button").first().click();
+    await reader.locator(".zv-picker-list").first().getByText("Từ vựng nông nghiệp trồng trọt (mẫu)").click();
+    await reader.getByText("phân ủ, phân hữu cơ").waitFor();
+    await app.screenshot("sample-locale-vi-glossary");
     expect(app.errors).toEqual([]);
     await app.close();
   });
