@@ -22,6 +22,8 @@ let banks: string;
 beforeAll(async () => {
   banks = mkdtempSync(join(tmpdir(), "zv-sample-locale-"));
   symlinkSync(join(SAMPLE_PACKS_DIR, "crop"), join(banks, "crop"));
+  // The textbooks of crop are asked for under their area, as the application serves them.
+  symlinkSync(join(SAMPLE_PACKS_DIR, "crop"), join(banks, "agri"));
   symlinkSync(LOCALE_PACK, join(banks, "crop-vi"));
   h = await startHarness();
 });
