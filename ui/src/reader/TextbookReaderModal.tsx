@@ -53,6 +53,10 @@ export interface TextbookReaderProps {
   standalone?: boolean;
   onSyncState?: (docId: string, page: number) => void;
   docs: readonly TextbookDoc[];
+  /** The list may still grow (the locale catalogue or the companion books
+   *  have not answered yet): a requested document missing from it is waited
+   *  for instead of replaced. */
+  docsPending?: boolean;
   initialDocId?: string;
   initialPage?: number;
   lang: string;
@@ -71,8 +75,16 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
   const inShell = isDesktopShell();
   const { overlayRoot } = useStage();
 
-  const [docId, setDocId] = useState(() => (docs.find((d) => d.id === props.initialDocId) ?? docs[0])?.id);
-  const doc = docs.find((d) => d.id === docId) ?? docs[0];
+  // The document asked for (at start, by a picker or by the other window)
+  // stays asked for while it is missing from the list: a late catalogue
+  // brings it, and until then nothing else is taken for it.
+  const [docId, setDocId] = useState(() => props.initialDocId ?? docs[0]?.id);
+  const requested = docs.find((d) => d.id === docId);
+  const waiting = !requested && docId !== undefined && (props.docsPending ?? false);
+  const doc = requested ?? (waiting ? undefined : docs[0]);
+  const fallback = !!doc && doc !== requested;
+  const arrivedRef = useRef(!!requested);
+  const startPageRef = useRef(initialNav(props.initialPage ?? 1).page);
   const [nav, setNav] = useState<NavState>(() => initialNav(props.initialPage ?? 1));
   const [fullscreen, setFullscreen] = useState(standalone);
   const [tracks, setTracks] = useState<AudioTrack[]>([]);
@@ -102,6 +114,7 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
     (id: string, page = 1) => {
       const next = docs.find((d) => d.id === id);
       if (!next) return;
+      arrivedRef.current = true;
       setDocId(id);
       setNav((s) => documentChanged(s, page, next.format === "pdf"));
       setTracks([]);
@@ -146,9 +159,20 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
   // The standalone window reports what it shows to the main window.
   const syncRef = useRef(props.onSyncState);
   syncRef.current = props.onSyncState;
+  // A stand-in for a document that is missing is never reported: the main
+  // window would follow it away from the one the learner asked for.
+  const shownId = fallback ? undefined : doc?.id;
   useEffect(() => {
-    if (standalone && doc) syncRef.current?.(doc.id, nav.page);
-  }, [standalone, doc, nav.page]);
+    if (standalone && shownId) syncRef.current?.(shownId, nav.page);
+  }, [standalone, shownId, nav.page]);
+
+  // When the document asked for at start arrives late, open it at the page
+  // asked for, not at the page the stand-in ended on.
+  useEffect(() => {
+    if (!requested || arrivedRef.current) return;
+    arrivedRef.current = true;
+    setNav((s) => documentChanged(s, startPageRef.current, requested.format === "pdf"));
+  }, [requested]);
 
   // A dialog of the main window follows the standalone window of its exam.
   useEffect(() => {
@@ -317,8 +341,15 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
     </div>
   ) : null;
 
+  const loadingNotice = (
+    <div className="zv-reader-notice" role="status">
+      <span className="zv-reader-spinner" aria-hidden="true" />
+      <p>{app.loadingTextbook}</p>
+    </div>
+  );
   let body;
-  if (!doc) body = <p className="zv-reader-empty">{app.noTextbooksConfigured}</p>;
+  if (waiting) body = loadingNotice;
+  else if (!doc) body = <p className="zv-reader-empty">{app.noTextbooksConfigured}</p>;
   else if (doc.format === "structured-json" && doc.structuredBook) {
     body = (
       <div className="zv-reader-glossary">
@@ -344,10 +375,7 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
           </button>
         </div>
       ) : (
-        <div className="zv-reader-notice" role="status">
-          <span className="zv-reader-spinner" aria-hidden="true" />
-          <p>{app.loadingTextbook}</p>
-        </div>
+        loadingNotice
       );
   } else if (pdfUrl) {
     body = (

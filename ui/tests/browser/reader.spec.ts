@@ -1,0 +1,117 @@
+// The textbook reader against documents that arrive late or change under it:
+// a standalone window whose locale catalogue answers after the reader is up,
+// and the sync record it writes meanwhile.
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { makePdf, type PdfText } from "../../../samples/tools/pdf.mjs";
+import { openApp, startHarness, STORAGE_KEYS, type AppHandle, type Harness } from "./harness";
+
+let h: Harness;
+let banks: string;
+let assets: string;
+
+function pages(title: string, count: number): PdfText[][] {
+  return Array.from({ length: count }, (_, i) => [
+    { x: 56, y: 764, size: 26, text: `${title} - page ${i + 1}` },
+    { x: 56, y: 60, size: 11, text: `${i + 1} / ${count}` },
+  ]);
+}
+
+beforeAll(async () => {
+  banks = mkdtempSync(join(tmpdir(), "zv-reader-banks-"));
+  assets = mkdtempSync(join(tmpdir(), "zv-reader-assets-"));
+  const jft = join(banks, "jft-basic");
+  mkdirSync(join(jft, "textbooks"), { recursive: true });
+  mkdirSync(join(jft, "i18n", "en"), { recursive: true });
+  writeFileSync(join(jft, "textbooks", "irodori-starter-zh.pdf"), makePdf(pages("Starter", 2)));
+  writeFileSync(
+    join(jft, "i18n", "en", "companion-textbooks.json"),
+    JSON.stringify({ schemaVersion: 1, books: [{ id: "words", title: { en: "Word book" }, entries: [{ id: "w1", term: "駅", meaning: { en: "station" } }] }] }),
+  );
+  mkdirSync(join(assets, "official"), { recursive: true });
+  writeFileSync(join(assets, "official", "guide.pdf"), makePdf(pages("Official guide", 5)));
+  h = await startHarness({ banks });
+});
+
+afterAll(async () => {
+  await h?.close();
+  rmSync(banks, { recursive: true, force: true });
+  rmSync(assets, { recursive: true, force: true });
+});
+
+/** Records every value the page writes under the sync key, before the page's own script runs. */
+async function recordSyncWrites(page: AppHandle["page"]): Promise<void> {
+  await page.addInitScript((key) => {
+    const writes: string[] = [];
+    (window as unknown as { __syncWrites: string[] }).__syncWrites = writes;
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (this: Storage, k: string, v: string) {
+      if (k === key) writes.push(v);
+      return setItem.call(this, k, v);
+    };
+  }, STORAGE_KEYS.textbookSync);
+}
+
+async function syncWrites(app: AppHandle): Promise<{ docId: string; page: number }[]> {
+  const raw = await app.page.evaluate(() => (window as unknown as { __syncWrites: string[] }).__syncWrites);
+  return raw.map((v) => JSON.parse(v) as { docId: string; page: number });
+}
+
+/** A locale catalogue that answers only when the test lets it. */
+function lateCatalog(entries: unknown[]): { handler: () => Promise<unknown>; answer: () => void } {
+  let answer = () => undefined as void;
+  const ready = new Promise<void>((ok) => (answer = ok));
+  return { handler: () => ready.then(() => entries), answer };
+}
+
+describe("standalone window with a late catalogue", () => {
+  it.each([
+    {
+      name: "an official PDF",
+      docId: "official:vi:guide.pdf",
+      entries: [{ examId: "jft-basic", locale: "vi", version: "1", officialPdfs: ["guide.pdf"], hasCompanionTextbook: false }],
+      shown: async (app: AppHandle) => app.page.getByText("/ 5").waitFor(),
+      page: 3,
+    },
+    {
+      name: "a companion book",
+      docId: "companion:words",
+      entries: [{ examId: "jft-basic", locale: "en", version: "1", officialPdfs: [], hasCompanionTextbook: true }],
+      shown: async (app: AppHandle) => app.page.getByText("station").waitFor(),
+      page: 1,
+    },
+  ])("waits for $name instead of showing and reporting the first book", async ({ docId, entries, shown, page }) => {
+    const catalog = lateCatalog(entries);
+    const app = await openApp(h, {
+      path: `/index.html?standalone=textbook&examId=jft-basic&docId=${encodeURIComponent(docId)}&page=${page}&lang=en&tone=blue`,
+      shell: {
+        handlers: {
+          get_locale_catalog: catalog.handler,
+          ensure_official_pdf: () => "/zv-assets/official/guide.pdf",
+          ensure_locale_pack: () => ({ version: "1", tier: "full", overlayUrl: "", companionUrl: "/zv-banks/jft-basic/i18n/en/companion-textbooks.json" }),
+        },
+      },
+      banks,
+      assets,
+      beforeLoad: recordSyncWrites,
+    });
+    const reader = app.page.getByTestId("textbook-reader");
+    await reader.waitFor();
+    await app.page.getByRole("status").getByText("Loading textbook...").waitFor();
+    expect(await reader.getAttribute("data-doc-id")).toBe("");
+    expect(await app.page.locator(".zv-pdf-page canvas").count()).toBe(0);
+
+    catalog.answer();
+    await expect.poll(() => reader.getAttribute("data-doc-id")).toBe(docId);
+    await shown(app);
+    if (page > 1) await expect.poll(() => app.page.getByRole("textbox", { name: "Page number" }).inputValue()).toBe(String(page));
+    await expect.poll(() => syncWrites(app)).not.toEqual([]);
+    const writes = await syncWrites(app);
+    expect(writes.map((w) => w.docId)).toEqual(writes.map(() => docId));
+    expect(writes.at(-1)).toMatchObject({ docId, page });
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+});
