@@ -1,12 +1,13 @@
-// The textbook reader against documents that arrive late or change under it:
-// a standalone window whose locale catalogue answers after the reader is up,
-// and the sync record it writes meanwhile.
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+// The textbook reader against documents that arrive late or change under it
+// (a standalone window whose locale catalogue answers after the reader is up,
+// and the sync record it writes meanwhile) and the ways into it (the review
+// of a wrong answer).
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { makePdf, type PdfText } from "../../../samples/tools/pdf.mjs";
-import { openApp, startHarness, STORAGE_KEYS, type AppHandle, type Harness } from "./harness";
+import { openApp, SAMPLE_PACKS_DIR, startHarness, STORAGE_KEYS, type AppHandle, type Harness } from "./harness";
 
 let h: Harness;
 let banks: string;
@@ -30,6 +31,16 @@ beforeAll(async () => {
     join(jft, "i18n", "en", "companion-textbooks.json"),
     JSON.stringify({ schemaVersion: 1, books: [{ id: "words", title: { en: "Word book" }, entries: [{ id: "w1", term: "駅", meaning: { en: "station" } }] }] }),
   );
+  // The sample hotel exam, its second question citing page 3 of the English textbook.
+  const hotel = join(banks, "hotel");
+  mkdirSync(join(hotel, "textbooks"), { recursive: true });
+  const bundle = JSON.parse(readFileSync(join(SAMPLE_PACKS_DIR, "hotel", "bundle.json"), "utf8"));
+  const cited = bundle.practiceBank.questions.find((q: { id: string }) => q.id === "zv-hotel-q002");
+  cited.textbook_mapping = { references: [{ title: "Hotel textbook", language: "en", pdf_file_name: "hotel-en.pdf", pdf_page: 3 }] };
+  writeFileSync(join(hotel, "bundle.json"), JSON.stringify(bundle));
+  writeFileSync(join(hotel, "questionReadings.json"), readFileSync(join(SAMPLE_PACKS_DIR, "hotel", "questionReadings.json")));
+  writeFileSync(join(hotel, "textbooks", "hotel-ja.pdf"), makePdf(pages("Hotel ja", 4)));
+  writeFileSync(join(hotel, "textbooks", "hotel-en.pdf"), makePdf(pages("Hotel en", 4)));
   mkdirSync(join(assets, "official"), { recursive: true });
   writeFileSync(join(assets, "official", "guide.pdf"), makePdf(pages("Official guide", 5)));
   h = await startHarness({ banks });
@@ -112,6 +123,46 @@ describe("standalone window with a late catalogue", () => {
     expect(writes.map((w) => w.docId)).toEqual(writes.map(() => docId));
     expect(writes.at(-1)).toMatchObject({ docId, page });
     expect(app.errors).toEqual([]);
+    await app.close();
+  });
+});
+
+/** Practice answers of the sample hotel exam: the second question answered wrong twice. */
+function wrongAnswerRecord() {
+  const evidence = [
+    { questionId: "zv-hotel-q001", value: 0, correct: true, mode: "practice", runId: 1, sequence: 1 },
+    { questionId: "zv-hotel-q002", value: 3, correct: false, mode: "practice", runId: 1, sequence: 2 },
+  ];
+  return { evidence, attempts: [], favorites: [], reviewed: [], resetAt: {}, lastPracticePos: { hotel: "zv-hotel-q002" }, practiceSpeedByExam: {}, abandonedMockIds: [], sequence: 2 };
+}
+
+describe("review of a wrong answer", () => {
+  it("opens the textbook at the page its reference cites", async () => {
+    const app = await openApp(h, { storage: { local: { [STORAGE_KEYS.prefs]: { appLocale: "en" }, [STORAGE_KEYS.progress]: wrongAnswerRecord() } } });
+    await app.page.getByTestId("home-practice").click();
+    await app.page.getByTestId("industry-hotel").click();
+    await app.page.getByTestId("exam-hotel").click();
+    await app.page.getByTestId("menu-saved").click();
+    await app.page.getByTestId("saved-tab-pending").click();
+    await app.page.getByTestId("saved-list").getByRole("button").first().click();
+    await app.page.getByTestId("review-screen").waitFor();
+
+    await app.page.getByRole("button", { name: "Open p.3" }).click();
+    const reader = app.page.getByTestId("textbook-reader");
+    await expect.poll(() => reader.getAttribute("data-doc-id")).toBe("hotel-en");
+    await app.page.getByText("/ 4").waitFor();
+    await expect.poll(() => app.page.getByRole("textbox", { name: "Page number" }).inputValue()).toBe("3");
+    await app.page.locator('.zv-pdf-page[data-page="3"] canvas').waitFor();
+    await app.screenshot("review-textbook-en");
+    await reader.getByRole("button", { name: "Close" }).click();
+    await reader.waitFor({ state: "detached" });
+
+    // The footer button opens the cited page too; the review stays underneath.
+    await app.page.getByRole("button", { name: "Open linked page" }).click();
+    await expect.poll(() => reader.getAttribute("data-doc-id")).toBe("hotel-en");
+    await expect.poll(() => app.page.getByRole("textbox", { name: "Page number" }).inputValue()).toBe("3");
+    await reader.getByRole("button", { name: "Close" }).click();
+    await app.page.getByTestId("review-screen").waitFor();
     await app.close();
   });
 });
