@@ -7,7 +7,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { makePdf, type PdfText } from "../../../samples/tools/pdf.mjs";
-import { openApp, SAMPLE_PACKS_DIR, startHarness, STORAGE_KEYS, type AppHandle, type Harness } from "./harness";
+import { openApp, openSavedQuestionReview, SAMPLE_PACKS_DIR, startHarness, STORAGE_KEYS, type AppHandle, type Harness } from "./harness";
 
 let h: Harness;
 let banks: string;
@@ -139,13 +139,7 @@ function wrongAnswerRecord() {
 describe("review of a wrong answer", () => {
   it("opens the textbook at the page its reference cites", async () => {
     const app = await openApp(h, { storage: { local: { [STORAGE_KEYS.prefs]: { appLocale: "en" }, [STORAGE_KEYS.progress]: wrongAnswerRecord() } } });
-    await app.page.getByTestId("home-practice").click();
-    await app.page.getByTestId("industry-hotel").click();
-    await app.page.getByTestId("exam-hotel").click();
-    await app.page.getByTestId("menu-saved").click();
-    await app.page.getByTestId("saved-tab-pending").click();
-    await app.page.getByTestId("saved-list").getByRole("button").first().click();
-    await app.page.getByTestId("review-screen").waitFor();
+    await openSavedQuestionReview(app.page, "hotel", "hotel");
 
     await app.page.getByRole("button", { name: "Open p.3" }).click();
     const reader = app.page.getByTestId("textbook-reader");
