@@ -6,6 +6,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "nod
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { chime } from "../../../samples/tools/media.mjs";
 import { makePdf, type PdfText } from "../../../samples/tools/pdf.mjs";
 import { openApp, openSavedQuestionReview, SAMPLE_PACKS_DIR, startHarness, STORAGE_KEYS, type AppHandle, type Harness } from "./harness";
 
@@ -26,7 +27,14 @@ beforeAll(async () => {
   const jft = join(banks, "jft-basic");
   mkdirSync(join(jft, "textbooks"), { recursive: true });
   mkdirSync(join(jft, "i18n", "en"), { recursive: true });
-  writeFileSync(join(jft, "textbooks", "irodori-starter-zh.pdf"), makePdf(pages("Starter", 2)));
+  // A track code in the middle of a line of Helvetica 16 at (90, 600), and
+  // the book's manifest in its plain several-book form.
+  const starter = pages("Starter", 2);
+  starter[0]!.push({ x: 90, y: 600, size: 16, text: "Listen to 03-12 now" });
+  writeFileSync(join(jft, "textbooks", "irodori-starter-zh.pdf"), makePdf(starter));
+  mkdirSync(join(jft, "irodori-audio", "X"), { recursive: true });
+  writeFileSync(join(jft, "irodori-audio", "manifest.json"), JSON.stringify({ X: { "03-12": { file: "03-12.wav", labelZh: "问路", labelJa: "道を聞く" } } }));
+  writeFileSync(join(jft, "irodori-audio", "X", "03-12.wav"), chime(6, 440));
   writeFileSync(
     join(jft, "i18n", "en", "companion-textbooks.json"),
     JSON.stringify({ schemaVersion: 1, books: [{ id: "words", title: { en: "Word book" }, entries: [{ id: "w1", term: "駅", meaning: { en: "station" } }] }] }),
@@ -157,6 +165,49 @@ describe("review of a wrong answer", () => {
     await expect.poll(() => app.page.getByRole("textbox", { name: "Page number" }).inputValue()).toBe("3");
     await reader.getByRole("button", { name: "Close" }).click();
     await app.page.getByTestId("review-screen").waitFor();
+    await app.close();
+  });
+});
+
+/** Where the badge of a code sits on its page, in page units (the page is 595 wide). */
+async function badgeInPageUnits(app: AppHandle, name: string): Promise<{ left: number; top: number; size: number }> {
+  const badge = app.page.getByRole("button", { name });
+  await badge.waitFor();
+  return badge.evaluate((el) => {
+    const page = el.closest(".zv-pdf-page")!.getBoundingClientRect();
+    const box = el.getBoundingClientRect();
+    const unit = 595 / page.width;
+    return { left: (box.left - page.left) * unit, top: (box.top - page.top) * unit, size: box.width * unit };
+  });
+}
+
+describe("track badges", () => {
+  // "Listen to 03-12 now" is 139.632 units wide in Helvetica 16 and the code
+  // starts at character 10 of 19: the badge centre lies 1.432 font sizes left
+  // of 90 + 139.632 * 10 / 19 and 0.37 above the baseline (842 - 600), and
+  // the badge is 1.98 font sizes across.
+  const want = { left: 90 + (139.632 * 10) / 19 - 1.432 * 16 - 0.99 * 16, top: 842 - 600 - 0.37 * 16 - 0.99 * 16, size: 1.98 * 16 };
+  const path = "/index.html?standalone=textbook&examId=jft-basic&docId=jft-irodori-starter-zh&page=1&lang=en&tone=blue";
+
+  it.each([
+    { name: "a wide window", viewport: { width: 1280, height: 800 }, spread: false },
+    { name: "a narrow window", viewport: { width: 560, height: 700 }, spread: false },
+    { name: "a two-page spread", viewport: { width: 1280, height: 800 }, spread: true },
+  ])("sit on a code in the middle of a line in $name", async ({ viewport, spread }) => {
+    const app = await openApp(h, { path, viewport });
+    const name = "Play 03-12 问路";
+    if (spread) {
+      await app.page.getByRole("button", { name }).waitFor();
+      await app.page.getByRole("button", { name: "Two-page spread" }).click();
+      await app.page.getByText("– 2").waitFor();
+      await app.page.locator('.zv-pdf-page[data-page="2"] canvas').waitFor();
+    }
+    const got = await badgeInPageUnits(app, name);
+    expect(got.left).toBeCloseTo(want.left, 0);
+    expect(got.top).toBeCloseTo(want.top, 0);
+    expect(got.size).toBeCloseTo(want.size, 0);
+    expect(await app.page.locator(".zv-pdf-page").first().evaluate((el) => el.getBoundingClientRect().width)).toBeGreaterThan(0);
+    await app.screenshot(`textbook-badge-${viewport.width}${spread ? "-spread" : ""}`);
     await app.close();
   });
 });
