@@ -22,7 +22,7 @@ import { appText, uiText } from "../locale/uiText";
 import { isUiLanguage, type UiLanguage } from "../locale/uiLanguages";
 import { LocaleSelect } from "../shell/LocaleSelect";
 import { useStage } from "../shell/FixedStage";
-import { resolveAudioBook, type AudioBook, type AudioTrack } from "./audioBook";
+import { resolveAudioBook, type AudioBook, type AudioOverlay, type AudioTrack } from "./audioBook";
 import { CustomAudioPlayer } from "./CustomAudioPlayer";
 import { GlossaryBrowser } from "./GlossaryBrowser";
 import { companionAudioPath } from "./glossary";
@@ -124,37 +124,49 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
     [docs],
   );
 
+  // The effects below follow what a document is, not the object that holds
+  // it: the list is rebuilt with new objects (a language switch, a late
+  // catalogue), and an unchanged document must not be fetched again.
+  const assetExam = doc?.officialAsset?.examId;
+  const assetFile = doc?.officialAsset?.filename;
+  const assetLang = doc?.lang;
+  const overlay = doc?.audioOverlay;
+  const manifestUrl = overlay?.manifestUrl;
+  const overlayBase = overlay?.baseUrl;
+  const overlayBook = overlay?.bookKey;
+  const overlayTone = overlay?.tone;
+
   // Official PDFs are fetched on demand; a late answer for another document is dropped.
   useEffect(() => {
-    if (!doc?.officialAsset) {
+    if (assetExam === undefined || assetFile === undefined || assetLang === undefined) {
       setOfficial({ status: "idle" });
       return;
     }
     let live = true;
     setOfficial({ status: "loading" });
-    ensureOfficialPdf(doc.officialAsset.examId, doc.lang, doc.officialAsset.filename).then(
+    ensureOfficialPdf(assetExam, assetLang, assetFile).then(
       (url) => live && setOfficial({ status: "ready", url }),
       (err: unknown) => live && setOfficial({ status: "failed", error: failureText(err) }),
     );
     return () => {
       live = false;
     };
-  }, [doc, officialTry]);
+  }, [assetExam, assetFile, assetLang, officialTry]);
 
   // The audio book of a document with an overlay.
   useEffect(() => {
     setAudioBook(undefined);
-    const overlay = doc?.audioOverlay;
-    if (!overlay) return;
+    if (manifestUrl === undefined || overlayBase === undefined) return;
+    const source: AudioOverlay = { manifestUrl, baseUrl: overlayBase, ...(overlayBook !== undefined ? { bookKey: overlayBook } : {}), ...(overlayTone ? { tone: overlayTone } : {}) };
     let live = true;
-    loadAudioManifest(overlay.manifestUrl).then(
-      (manifest) => live && setAudioBook(resolveAudioBook(manifest, overlay)),
+    loadAudioManifest(manifestUrl).then(
+      (manifest) => live && setAudioBook(resolveAudioBook(manifest, source)),
       () => undefined,
     );
     return () => {
       live = false;
     };
-  }, [doc]);
+  }, [manifestUrl, overlayBase, overlayBook, overlayTone]);
 
   // The standalone window reports what it shows to the main window.
   const syncRef = useRef(props.onSyncState);

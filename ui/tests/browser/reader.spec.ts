@@ -211,3 +211,46 @@ describe("track badges", () => {
     await app.close();
   });
 });
+
+describe("switching the language while reading", () => {
+  it("keeps an official PDF open at its page and fetches nothing again", async () => {
+    const app = await openApp(h, {
+      path: `/index.html?standalone=textbook&examId=jft-basic&docId=${encodeURIComponent("official:vi:guide.pdf")}&page=3&lang=en&tone=blue`,
+      shell: {
+        handlers: {
+          get_locale_catalog: () => [{ examId: "jft-basic", locale: "vi", version: "1", officialPdfs: ["guide.pdf"], hasCompanionTextbook: false }],
+          ensure_official_pdf: () => "/zv-assets/official/guide.pdf",
+        },
+      },
+      banks,
+      assets,
+    });
+    const pdfLoads: string[] = [];
+    app.page.on("request", (request) => {
+      if (request.url().endsWith("/guide.pdf")) pdfLoads.push(request.url());
+    });
+    const field = app.page.locator(".zv-reader-page-label input");
+    await app.page.getByText("/ 5").waitFor();
+    await expect.poll(() => field.inputValue()).toBe("3");
+    await app.page.locator('.zv-pdf-page[data-page="3"] canvas').waitFor();
+    const canvas = await app.page.locator('.zv-pdf-page[data-page="3"] canvas').elementHandle();
+    const loadsBefore = pdfLoads.length;
+
+    await app.page.getByRole("button", { name: "App language" }).click();
+    await app.page.getByRole("option", { name: "日本語" }).click();
+    await app.page.getByRole("button", { name: "App language" }).getByText("日本語").waitFor();
+    expect(await field.inputValue()).toBe("3");
+    // A turn of the page after the switch: anything the switch had started
+    // (a fetch, a new viewer back on page 1) shows by then.
+    await app.page.getByRole("button", { name: "Next" }).click();
+    await expect.poll(() => field.inputValue()).toBe("4");
+    await app.page.locator('.zv-pdf-page[data-page="4"] canvas').waitFor();
+    expect(await app.page.getByTestId("textbook-reader").getAttribute("data-doc-id")).toBe("official:vi:guide.pdf");
+    expect(app.shell!.calls("ensure_official_pdf")).toHaveLength(1);
+    expect(pdfLoads.length).toBe(loadsBefore);
+    // The same canvas is still on the page: the viewer was not mounted anew.
+    expect(await canvas!.evaluate((el) => el.isConnected)).toBe(true);
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+});
