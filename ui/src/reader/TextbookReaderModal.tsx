@@ -4,7 +4,7 @@
 // can move into the standalone window; in that window it fills the window.
 // Every asynchronous answer (official PDF, manifest, window state) is checked
 // on arrival against the document and reader that asked for it.
-import { useCallback, useEffect, useRef, useState, type FormEvent } from "react";
+import { useCallback, useEffect, useRef, useState, type CSSProperties, type FormEvent } from "react";
 import { createPortal } from "react-dom";
 import {
   ensureOfficialPdf,
@@ -73,7 +73,7 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
   const app = appText(lang);
   const ui = uiText(lang);
   const inShell = isDesktopShell();
-  const { overlayRoot } = useStage();
+  const { overlayRoot, scale } = useStage();
 
   // The document asked for (at start, by a picker or by the other window)
   // stays asked for while it is missing from the list: a late catalogue
@@ -459,6 +459,7 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
   const layer = (
     <div
       className={`zv-reader-backdrop${fullscreen ? " is-fullscreen" : ""}`}
+      style={overlayRoot && !fullscreen ? ({ "--zv-reader-scale": String(scale) } as CSSProperties) : undefined}
       onMouseDown={(e) => {
         if (e.target !== e.currentTarget) return;
         if (fullscreen) leaveInPageFullscreen();
@@ -468,7 +469,23 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
       {panel}
     </div>
   );
-  return overlayRoot ? createPortal(layer, overlayRoot) : layer;
+  // Over the main window the dialog lies on a layer of the whole window, not
+  // of the stage: in-page fullscreen fills the window, and outside it the
+  // box is scaled as the stage is. One layer whatever the mode, so that a
+  // switch of mode keeps the viewer and the player as they are.
+  return overlayRoot ? createPortal(layer, windowLayer()) : layer;
+}
+
+let readerLayer: HTMLElement | undefined;
+
+/** The page's one layer over the whole window for reader dialogs. */
+function windowLayer(): HTMLElement {
+  if (!readerLayer || !readerLayer.isConnected) {
+    readerLayer = document.createElement("div");
+    readerLayer.className = "zv-reader-layer";
+    document.body.appendChild(readerLayer);
+  }
+  return readerLayer;
 }
 
 /** The term audio of a companion book: one element that restarts on every request. */

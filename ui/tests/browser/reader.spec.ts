@@ -254,3 +254,57 @@ describe("switching the language while reading", () => {
     await app.close();
   });
 });
+
+describe("the reader over the main window", () => {
+  it("scales its box with the stage and fills the whole window in fullscreen", async () => {
+    // A window wider than the stage's shape: the stage leaves dark bands left and right.
+    const app = await openApp(h, { viewport: { width: 1600, height: 900 }, storage: { local: { [STORAGE_KEYS.prefs]: { appLocale: "en" }, [STORAGE_KEYS.progress]: wrongAnswerRecord() } } });
+    await openSavedQuestionReview(app.page, "hotel", "hotel");
+    await app.page.getByRole("button", { name: "Open p.3" }).click();
+    const reader = app.page.getByTestId("textbook-reader");
+    await app.page.locator('.zv-pdf-page[data-page="3"] canvas').waitFor();
+    const scale = Math.min(1600 / 1280, 900 / 800);
+    const box = await reader.boundingBox();
+    expect(box!.width).toBeCloseTo(860 * scale, 0);
+    expect(box!.height).toBeCloseTo(688 * scale, 0);
+    expect(box!.x + box!.width / 2).toBeCloseTo(800, 0);
+
+    await reader.getByRole("button", { name: "Fullscreen" }).click();
+    await expect.poll(async () => (await reader.boundingBox())!.width).toBeCloseTo(1600 - 24, 0);
+    const full = await reader.boundingBox();
+    expect(full!.height).toBeCloseTo(900 - 24, 0);
+    expect([full!.x, full!.y]).toEqual([12, 12]);
+    await expect.poll(() => app.page.getByRole("textbox", { name: "Page number" }).inputValue()).toBe("3");
+    await app.page.locator('.zv-pdf-page[data-page="3"] canvas').waitFor();
+    await app.screenshot("textbook-in-page-fullscreen");
+
+    await app.page.keyboard.press("Escape");
+    await expect.poll(async () => (await reader.boundingBox())!.width).toBeCloseTo(860 * scale, 0);
+    await app.close();
+  });
+});
+
+describe("the audio bar in the shell", () => {
+  it("downloads the page's first track only when it is played", async () => {
+    const app = await openApp(h, {
+      path: "/index.html?standalone=textbook&examId=jft-basic&docId=jft-irodori-starter-zh&page=1&lang=en&tone=blue",
+      shell: {},
+      banks,
+    });
+    const trackLoads: string[] = [];
+    app.page.on("request", (request) => {
+      if (request.url().endsWith("/03-12.wav")) trackLoads.push(request.url());
+    });
+    await app.page.getByText("Audio on this page").waitFor();
+    await app.page.locator(".zv-reader-player-row").getByText("--:--").waitFor();
+    expect(trackLoads).toEqual([]);
+    await app.page.locator(".zv-reader-player-row").getByRole("button", { name: "Play", exact: true }).click();
+    await expect.poll(() => app.page.evaluate(() => {
+      const audio = document.querySelector<HTMLAudioElement>(".zv-player audio");
+      return audio ? { blob: audio.src.startsWith("blob:"), playing: !audio.paused && audio.currentTime > 0 } : undefined;
+    }), { timeout: 10_000 }).toEqual({ blob: true, playing: true });
+    expect(trackLoads).toHaveLength(1);
+    await app.page.locator(".zv-reader-player-row").getByText("00:06").waitFor();
+    await app.close();
+  });
+});
