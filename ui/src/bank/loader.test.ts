@@ -50,7 +50,7 @@ describe("sample packs", () => {
     expect(await shape("hotel")).toEqual([{ id: "zv-hotel-mock-01", sample: false, sections: [["学科試験", 6], ["実技試験", 4]] }]);
     expect(await shape("foodmfg")).toEqual([{ id: "zv-foodmfg-mock-01", sample: false, sections: [["学科・実技試験", 15]] }]);
     expect(await shape("jft-basic")).toEqual([
-      { id: "zv-jft-basic-mock-01", sample: false, sections: [["文字与词汇", 3], ["会话与表达", 3], ["听力理解", 3], ["阅读理解", 3]] },
+      { id: "zv-jft-basic-mock-01", sample: false, sections: [["文字与词汇", 8], ["会话与表达", 8], ["听力理解", 8], ["阅读理解", 8]] },
     ]);
     expect(errors).toEqual([]);
   });
