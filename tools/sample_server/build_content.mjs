@@ -119,7 +119,21 @@ function stageLocalePack(source, staging) {
   }
 }
 
-function buildLocalePacks(args, tmp) {
+// The entries of samples/catalog/*.json, in file order.
+function handWrittenEntries(args) {
+  const catalogDir = path.join(args.samples, "catalog");
+  if (!isDir(catalogDir)) return [];
+  const items = [];
+  for (const name of readdirSync(catalogDir).filter((n) => n.endsWith(".json")).sort()) {
+    const doc = JSON.parse(readFileSync(path.join(catalogDir, name), "utf8"));
+    items.push(...(Array.isArray(doc) ? doc : doc.items ?? []).map((item) => ({ ...item, from: name })));
+  }
+  return items;
+}
+
+const entryKey = (e) => `${e.examId}\u0000${e.locale}`;
+
+function buildLocalePacks(args, tmp, written) {
   const entries = [];
   for (const category of subdirs(path.join(args.samples, "locale-packs"))) {
     const examId = examIds.get(category);
@@ -135,7 +149,10 @@ function buildLocalePacks(args, tmp) {
       }
       const staging = path.join(tmp, category, locale);
       stageLocalePack(source, staging);
-      const version = contentVersion(source);
+      // A version the hand-written catalogue names is the pack's version,
+      // since the application installs only the version it announces.
+      const named = written.find((e) => entryKey(e) === entryKey({ examId, locale }) && typeof e.version === "string");
+      const version = named?.version ?? contentVersion(source);
       buildPack(args, {
         source: staging, examId, locale, version, chunkSize: LOCALE_CHUNK_SIZE,
         serverDir: path.join(args.out, "locale-packages", examId, locale),
@@ -152,8 +169,8 @@ function buildLocalePacks(args, tmp) {
 // One entry per (exam, locale): the locale packs', their official PDFs from
 // public-assets/official-pdfs/<exam id>/<locale>/, then the hand-written
 // entries of samples/catalog/ laid over them key by key.
-function buildCatalog(args, localeEntries) {
-  const key = (e) => `${e.examId}\u0000${e.locale}`;
+function buildCatalog(args, localeEntries, written) {
+  const key = entryKey;
   const entries = new Map(localeEntries.map((e) => [key(e), { ...e }]));
   const pdfRoot = path.join(args.samples, "public-assets", "official-pdfs");
   for (const examId of subdirs(pdfRoot)) {
@@ -165,19 +182,13 @@ function buildCatalog(args, localeEntries) {
       else console.log(`  official PDFs of ${examId}/${locale} listed only through samples/catalog/`);
     }
   }
-  const catalogDir = path.join(args.samples, "catalog");
-  if (isDir(catalogDir)) {
-    for (const name of readdirSync(catalogDir).filter((n) => n.endsWith(".json")).sort()) {
-      const doc = JSON.parse(readFileSync(path.join(catalogDir, name), "utf8"));
-      for (const item of Array.isArray(doc) ? doc : doc.items ?? []) {
-        const merged = { ...(entries.get(key(item)) ?? {}), ...item };
-        if (typeof merged.version !== "string") {
-          console.log(`  skipped a catalogue entry of ${name} for ${item.examId}/${item.locale}: no version`);
-          continue;
-        }
-        entries.set(key(item), merged);
-      }
+  for (const { from, ...item } of written) {
+    const merged = { ...(entries.get(key(item)) ?? {}), ...item };
+    if (typeof merged.version !== "string") {
+      console.log(`  skipped a catalogue entry of ${from} for ${item.examId}/${item.locale}: no version`);
+      continue;
     }
+    entries.set(key(item), merged);
   }
   return [...entries.values()];
 }
@@ -191,8 +202,9 @@ function main() {
     console.log("exam packs:");
     buildExamPacks(args);
     console.log("locale packs:");
-    const localeEntries = buildLocalePacks(args, tmp);
-    const catalog = buildCatalog(args, localeEntries);
+    const written = handWrittenEntries(args);
+    const localeEntries = buildLocalePacks(args, tmp, written);
+    const catalog = buildCatalog(args, localeEntries, written);
     writeFileSync(path.join(args.out, "locale-catalog.json"), `${JSON.stringify(catalog, null, 2)}\n`);
     console.log(`locale catalogue: ${catalog.length} entries`);
     const assets = path.join(args.samples, "public-assets");

@@ -65,9 +65,10 @@ const css = (testId) => `[data-testid="${testId}"]`;
 // The page as a learner sees it: elements by test id (or CSS when the
 // argument starts with "css:"), clicked through WebDriver like a mouse.
 export class Ui {
-  constructor(app, t) {
+  // `part` tells the screenshots of a restarted application apart.
+  constructor(app, t, part = "") {
     this.app = app;
-    this.name = t.name.replace(/[^a-z0-9]+/gi, "-").toLowerCase().slice(0, 60);
+    this.name = t.name.replace(/[^a-z0-9]+/gi, "-").toLowerCase().slice(0, 60) + part;
     this.shots = 0;
   }
 
@@ -145,13 +146,13 @@ export class Ui {
 
   // Clicks the first button (or element matching css) whose text matches.
   async clickText(pattern, selector = "button") {
-    const index = await waitFor(async () => {
+    const index = await this.shootOnFailure(() => waitFor(async () => {
       const texts = await this.app.exec(
         `return [...document.querySelectorAll(arguments[0])].map((el) =>
            (el.offsetParent || el.getClientRects().length) && !el.disabled ? el.innerText : null);`, selector);
       const i = texts.findIndex((text) => text !== null && pattern.test(text));
       return i >= 0 ? i + 1 : false;
-    }, { what: `a ${selector} showing ${pattern}` });
+    }, { what: `a ${selector} showing ${pattern}` }));
     const found = await this.app.request("POST", "/elements", { using: "css selector", value: selector });
     const id = Object.values(found[index - 1])[0];
     await this.app.request("POST", `/element/${id}/click`, {});
@@ -224,4 +225,149 @@ export async function answerChoice(ui, questions, { correct }) {
   const found = await ui.app.request("POST", "/elements", { using: "css selector", value: '.zv-runner-options [role="radio"]' });
   await ui.app.request("POST", `/element/${Object.values(found[index])[0]}/click`, {});
   return { ...question, explanation: question.explanations[0] ?? "", chosen: index, right };
+}
+
+// Terms and wizard: an industry (and exam, when the industry has several)
+// chosen, then the ready step's practice or mock exam button. The exam's
+// pack is installed through the download dialog, which is closed with its
+// start button.
+export async function onboard(ui, { industry, exam, mode }) {
+  await passTerms(ui);
+  await ui.click("wizard-next");
+  await ui.click(`wizard-industry-${industry}`);
+  if (exam) await ui.click(`wizard-exam-${exam}`);
+  await ui.waitText("wizard-chosen", /✓/);
+  await ui.click("wizard-next");
+  await ui.element("wizard-ready");
+  await ui.recordPackProgress();
+  await ui.click(mode === "exam" ? "wizard-exam" : "wizard-practice");
+  await ui.element("pack-download-dialog");
+  await ui.waitText("pack-download-status", /校验通过/, 60000);
+  await ui.click("css:[data-testid=pack-download-dialog] .zv-dl-foot button");
+}
+
+// The pre-exam pages of a mock exam just started, to its first question:
+// exam language Japanese, candidate confirmed, rules read, the sound check
+// (played until the page lets the learner say it was heard), the overview.
+export async function passPreExam(ui) {
+  await ui.element("preexam-language");
+  await ui.screenshot("preexam-language");
+  await ui.click("exam-lang-ja");
+  await ui.click("preexam-next");
+  await ui.click("confirm-ok");
+  await ui.click("rules-read");
+  await ui.screenshot("preexam-rules");
+  await ui.click("preexam-next");
+  await waitFor(async () => (await ui.has("preexam-sound")) || (await ui.has("preexam-overview")),
+    { what: "the sound check or the overview" });
+  if (await ui.has("preexam-sound")) {
+    await ui.screenshot("preexam-sound");
+    await ui.click("sound-play");
+    await ui.click("sound-yes", { timeout: 30000 });
+    await ui.click("preexam-next");
+  }
+  await ui.element("preexam-overview");
+  await ui.screenshot("preexam-overview");
+  await ui.click("preexam-start");
+  await ui.element("question-runner");
+}
+
+export function mockQuestions(category, paperId) {
+  const bundle = JSON.parse(readFileSync(path.join(ROOT, "samples/packs", category, "bundle.json"), "utf8"));
+  const paper = bundle.mockPapers.find((p) => p.id === paperId);
+  return questionsOf(paper.bank.questions);
+}
+
+// The live exam's stored record (position, answers, clocks).
+export function activeExam(ui) {
+  return ui.storage("zorvik_pilot_active_exam_v1");
+}
+
+// Reads the question on screen: its sample question, its options as shown,
+// the section and position of the stored record.
+export async function readQuestion(ui, questions) {
+  const screen = await waitFor(() => ui.app.exec(`${PLAIN_TEXT}
+      const runner = document.querySelector('[data-testid="question-runner"]');
+      const options = [...document.querySelectorAll('.zv-runner-options [role="radio"]')];
+      return runner && options.length ? { text: plain(runner), options: options.map(plain),
+        checked: options.findIndex((o) => o.getAttribute("aria-checked") === "true") } : null;`),
+  { what: "a choice question" });
+  const question = questions.find((q) => q.stems.some((stem) => screen.text.includes(stem)));
+  assert.ok(question, `no sample question matches the screen: ${screen.text.slice(0, 300)}`);
+  const right = screen.options.findIndex((text) => question.options[question.correct].some((o) => text.includes(o)));
+  const record = await activeExam(ui);
+  return { question, right, checked: screen.checked, count: screen.options.length,
+    section: record?.progress?.sec ?? 0, index: record?.progress?.qi ?? 0 };
+}
+
+async function clickOption(ui, index) {
+  const found = await ui.app.request("POST", "/elements", { using: "css selector", value: '.zv-runner-options [role="radio"]' });
+  await ui.app.request("POST", `/element/${Object.values(found[index])[0]}/click`, {});
+}
+
+// Takes the live mock exam to its result: each question answered as the
+// plan says ("right", "wrong" or "open") from its position k and its id, then Next,
+// confirming the end of each section and of the test. Stops early, on the
+// question shown, when stopAt(k) says so. Answers what was given.
+export async function takeMock(ui, questions, { plan, stopAt = () => false, given = [] }) {
+  const seen = new Set(given.map((g) => g.id));
+  for (let step = 0; step < questions.length * 4; step += 1) {
+    if (await ui.has("result-summary")) return given;
+    if (await ui.has("finish-test-yes")) {
+      await ui.screenshot("finish-test");
+      await ui.click("finish-test-yes");
+      await ui.element("result-summary", { timeout: 30000 });
+      return given;
+    }
+    if (await ui.has("finish-section-yes")) {
+      await ui.click("finish-section-yes");
+      continue;
+    }
+    const shown = await readQuestion(ui, questions);
+    if (!seen.has(shown.question.id)) {
+      const k = given.length;
+      if (stopAt(k)) return given;
+      const answer = plan(k, shown.question.id);
+      if (answer !== "open") {
+        assert.ok(shown.right >= 0, `the correct option of ${shown.question.id} is shown`);
+        await clickOption(ui, answer === "right" ? shown.right : (shown.right + 1) % shown.count);
+      }
+      seen.add(shown.question.id);
+      given.push({ id: shown.question.id, section: shown.section, index: shown.index, answer,
+        option: answer === "open" ? -1 : answer === "right" ? shown.right : (shown.right + 1) % shown.count });
+    }
+    await ui.click("runner-next");
+    await waitFor(async () => (await ui.has("finish-section-yes")) || (await ui.has("finish-test-yes")) ||
+      (await ui.has("result-summary")) || (await readQuestion(ui, questions).then((q) => q.question.id !== shown.question.id, () => false)),
+    { what: "the next question or a confirmation" });
+  }
+  throw new Error("the mock exam did not end");
+}
+
+// The result screen's tiles and its table of sections.
+export async function resultFigures(ui) {
+  return ui.app.exec(`
+    const tiles = [...document.querySelectorAll(".zv-result-tile")].map((t) => t.innerText.replace(/\\s+/g, " "));
+    const rows = [...document.querySelectorAll(".zv-result-table tbody tr")].map((tr) => {
+      const cells = [...tr.querySelectorAll("td")].map((td) => td.innerText.trim());
+      return { questions: Number(cells[1]), correct: Number(cells[2]), incorrect: Number(cells[3]),
+        unanswered: Number(cells[4]), accuracy: Number(cells[5].replace("%", "")) };
+    });
+    return { tiles, rows };`);
+}
+
+// Ends the application the way a learner closes it and waits until it is
+// gone, so that a restart finds what it wrote.
+export async function closeApp(app) {
+  await fetch(`${app.driverUrl}/session/${app.sessionId}`, { method: "DELETE" }).catch(() => {});
+  await waitFor(() => app.pids().length === 0, { what: "the application to exit" });
+  await app.stop();
+}
+
+// Opens an exam's practice menu from the home screen.
+export async function openPracticeMenu(ui, industry, exam) {
+  await ui.click("home-practice");
+  await ui.click(`industry-${industry}`);
+  await ui.click(`exam-${exam}`);
+  await ui.element("practice-start");
 }
