@@ -306,7 +306,8 @@ async function clickOption(ui, index) {
 }
 
 // Takes the live mock exam to its result: each question answered as the
-// plan says ("right", "wrong" or "open") from its position k and its id, then Next,
+// plan says ("right", "wrong" or "open") from its position k and its id, then Next
+// ("finish" hands in the section there instead),
 // confirming the end of each section and of the test. Stops early, on the
 // question shown, when stopAt(k) says so. Answers what was given.
 export async function takeMock(ui, questions, { plan, stopAt = () => false, given = [] }) {
@@ -326,8 +327,15 @@ export async function takeMock(ui, questions, { plan, stopAt = () => false, give
     const shown = await readQuestion(ui, questions);
     if (!seen.has(shown.question.id)) {
       const k = given.length;
-      if (stopAt(k)) return given;
+      if (stopAt(k)) return Object.assign(given, { stoppedAt: shown.question.id });
       const answer = plan(k, shown.question.id);
+      if (answer === "finish") {
+        // Hands in the section as it stands (the rest stays unanswered).
+        await ui.click("runner-finish");
+        await waitFor(async () => (await ui.has("finish-section-yes")) || (await ui.has("finish-test-yes")),
+          { what: "the confirmation to hand in" });
+        continue;
+      }
       if (answer !== "open") {
         assert.ok(shown.right >= 0, `the correct option of ${shown.question.id} is shown`);
         await clickOption(ui, answer === "right" ? shown.right : (shown.right + 1) % shown.count);
