@@ -193,10 +193,10 @@ export function practiceQuestions(category) {
 }
 
 export function questionsOf(list) {
-  return list.filter((q) => Array.isArray(q.options)).map((q) => ({
+  return list.map((q) => ({
     id: q.id,
     stems: [q.stem?.ja, q.stem?.zh].filter(Boolean),
-    options: q.options.map((o) => [o.ja, o.zh].filter(Boolean)),
+    options: (q.options ?? []).map((o) => [o.ja, o.zh].filter(Boolean)),
     correct: q.options.findIndex((o) => o.id === q.correct_option_id),
     explanations: Object.values(q.analysis?.explanation?.correct_reason ?? {}),
     part: q.exam_part,
@@ -289,12 +289,13 @@ export async function readQuestion(ui, questions) {
   const screen = await waitFor(() => ui.app.exec(`${PLAIN_TEXT}
       const runner = document.querySelector('[data-testid="question-runner"]');
       const options = [...document.querySelectorAll('.zv-runner-options [role="radio"]')];
-      return runner && options.length ? { text: plain(runner), options: options.map(plain),
+      const typed = document.querySelector(".zv-runner-typed");
+      return runner && (options.length || typed) ? { text: plain(runner), options: options.map(plain),
         checked: options.findIndex((o) => o.getAttribute("aria-checked") === "true") } : null;`),
-  { what: "a choice question" });
+  { what: "a question" });
   const question = questions.find((q) => q.stems.some((stem) => screen.text.includes(stem)));
   assert.ok(question, `no sample question matches the screen: ${screen.text.slice(0, 300)}`);
-  const right = screen.options.findIndex((text) => question.options[question.correct].some((o) => text.includes(o)));
+  const right = screen.options.findIndex((text) => question.options[question.correct]?.some((o) => text.includes(o)));
   const record = await activeExam(ui);
   return { question, right, checked: screen.checked, count: screen.options.length,
     section: record?.progress?.sec ?? 0, index: record?.progress?.qi ?? 0 };
