@@ -11,12 +11,7 @@ import { mockQuestions, onboard, passPreExam, startSampleServer, takeMock, Ui } 
 
 const PAPER = "zv-crop-mock-01";
 
-// Skipped for now: opening the reader from the review's reference ends the
-// WebDriver session with "page crash or hang" under Xvfb (the standalone
-// reader of textbook.test.mjs works); see the team's notes.
-test("a question's textbook reference opens the workbook and plays a track", {
-  skip: "the reader opened from a question's reference crashes or hangs the page",
-}, async (t) => {
+test("a question's textbook reference opens the workbook and plays a track", async (t) => {
   const server = await startSampleServer(t);
   const app = await startApp(t, { env: server.env });
   const ui = new Ui(app, t);
