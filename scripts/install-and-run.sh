@@ -9,7 +9,8 @@
 # points the application's API, content and site origins at it; the server
 # ends when the application does. Feedback sent from the application is
 # stored under build/sample-feedback/. With --real-servers the application
-# talks to its built-in servers instead.
+# talks to its built-in servers instead. SKIP_INSTALL=1 leaves out the
+# package installation (for a machine that has everything already).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
