@@ -233,6 +233,12 @@ for (const [id, [stem, options, why, transcript]] of Object.entries(cropVi.OVERL
   const entry = { sourceHash: sourceHash(q), stem };
   if (q.options.length) entry.options = options;
   entry.explanation = { overall: why };
+  const zhPath = q.classification?.path?.["zh-CN"];
+  if (zhPath) {
+    const viPath = zhPath.map((part) => cropVi.TOPICS[part]);
+    if (viPath.some((part) => !part)) throw new Error(`crop-vi: no topic for ${zhPath.join(" / ")}`);
+    entry.classification = { path: viPath };
+  }
   if (transcript) entry.listening = { transcript };
   overlayQuestions[id] = entry;
 }

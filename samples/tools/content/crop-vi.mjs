@@ -69,6 +69,17 @@ export const OVERLAY = {
     "Cày sâu giúp rễ dễ phát triển."],
 };
 
+// Topic paths in Vietnamese, by the Chinese path of the question.
+export const TOPICS = {
+  农业: "Nông nghiệp",
+  耕种农业: "Nông nghiệp trồng trọt",
+  土壤与肥料: "Đất và phân bón",
+  病虫害防治: "Phòng trừ sâu bệnh",
+  农机安全: "An toàn máy nông nghiệp",
+  栽培管理: "Quản lý trồng trọt",
+  听力: "Nghe hiểu",
+};
+
 // The companion glossary: [id, term, reading, Vietnamese meaning, definition, example (ja, vi), category].
 const WORDS = [
   ["w01", "堆肥", "たいひ", "phân ủ, phân hữu cơ", "Phân làm từ rơm, lá và phân chuồng ủ hoai; làm đất tơi xốp.", ["畑に堆肥をまきます。", "Rải phân ủ lên ruộng."], "soil"],
