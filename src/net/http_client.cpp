@@ -72,6 +72,33 @@ struct Transfer {
 
   bool is_cancelled() const { return request->cancelled && request->cancelled(); }
 
+  // The absolute address the Location header of the current block leads
+  // to, resolved against the address that answered it, as curl will.
+  std::string redirect_target() const {
+    std::string location;
+    for (const auto& [name, value] : block_headers) {
+      if (name == "location") {
+        location = value;
+        break;
+      }
+    }
+    char* current = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &current) != CURLE_OK || !current) return location;
+    CURLU* url = curl_url();
+    if (!url) return location;
+    std::string target = location;
+    if (curl_url_set(url, CURLUPART_URL, current, 0) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, location.c_str(), CURLU_URLENCODE) == CURLUE_OK) {
+      char* resolved = nullptr;
+      if (curl_url_get(url, CURLUPART_URL, &resolved, 0) == CURLUE_OK && resolved) {
+        target = resolved;
+        curl_free(resolved);
+      }
+    }
+    curl_url_cleanup(url);
+    return target;
+  }
+
   // Called at the blank line that ends a header block. Returns false to
   // abort the transfer before any body byte.
   bool finish_block() {
@@ -82,7 +109,18 @@ struct Transfer {
     bool redirect = follow_redirects && has_location &&
                     (status == 301 || status == 302 || status == 303 || status == 307 ||
                      status == 308 || status == 300);
-    if (redirect) return true;  // curl follows it; the next block is the real one
+    if (redirect) {
+      // curl follows it; the next block is the real one. The hook sees
+      // where it leads first.
+      if (request->check_redirect) {
+        auto verdict = request->check_redirect(redirect_target());
+        if (!verdict) {
+          abort_reason = HttpError{HttpErrorKind::Handler, verdict.error()};
+          return false;
+        }
+      }
+      return true;
+    }
 
     HttpResponse response;
     response.status = status;
@@ -287,6 +325,11 @@ HttpOutcome HttpClient::stream(const HttpRequest& request, const OnHead& on_head
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(config_.max_redirects));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+  if (config_.low_speed && config_.low_speed->bytes_per_second > 0) {
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(config_.low_speed->bytes_per_second));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                     static_cast<long>(std::max<std::chrono::seconds::rep>(config_.low_speed->window.count(), 1)));
+  }
   curl_easy_setopt(easy, CURLOPT_NOPROXY, no_proxy.c_str());
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_buffer);
