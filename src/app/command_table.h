@@ -17,7 +17,7 @@
 
 enum class RunsOn {
   MainThread,  // short window, parse or hash work inside the dispatcher
-  Task,        // its own thread from task_pool(); may block for minutes
+  Task,        // a worker of task_pool() (queued when all are busy); may block for minutes
 };
 
 enum class ArgType { String, Bool, Object, OptionalString };

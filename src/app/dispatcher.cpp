@@ -139,7 +139,9 @@ bool dispatch_command(CommandCall& call) {
   return true;
 }
 
-void run_command(const CommandSpec& spec_ref, CommandCall& call) {
+void run_command(const CommandSpec& spec_ref, CommandCall& call) { run_command(spec_ref, call, task_pool()); }
+
+void run_command(const CommandSpec& spec_ref, CommandCall& call, ThreadPool& pool) {
   const CommandSpec* spec = &spec_ref;
   CommandReply reply = answer_once(std::move(call.reply), call.name);
 
@@ -161,9 +163,13 @@ void run_command(const CommandSpec& spec_ref, CommandCall& call) {
     return;
   }
 
-  task_pool().submit([spec = spec_ref, args_json = std::move(call.args_json), env = std::move(call.env),
-                      reply = std::move(reply)]() mutable {
+  // The reply is shared with the job so that a job the pool could not take
+  // is still answered, with the reason.
+  auto shared_reply = std::make_shared<CommandReply>(std::move(reply));
+  auto queued = pool.submit([spec = spec_ref, args_json = std::move(call.args_json),
+                             env = std::move(call.env), shared_reply]() mutable {
     auto result = std::make_shared<Result<nlohmann::json>>(run_body(spec, args_json, env));
-    post_to_main([reply = std::move(reply), result] { reply(std::move(*result)); });
+    post_to_main([shared_reply, result] { (*shared_reply)(std::move(*result)); });
   });
+  if (!queued) (*shared_reply)(fail("command " + std::string(spec->name) + " could not run: " + queued.error()));
 }

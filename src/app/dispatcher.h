@@ -13,6 +13,8 @@
 #include "app/command_env.h"
 #include "app/command_table.h"
 
+class ThreadPool;
+
 struct CommandCall {
   std::string name;
   std::string args_json;  // the page's argument object as JSON text
@@ -26,8 +28,11 @@ bool dispatch_command(CommandCall& call);
 
 std::string command_not_found_text(std::string_view name);
 
-// Runs one command of the table (or a test's own entry) as dispatch does.
+// Runs one command of the table (or a test's own entry) as dispatch does;
+// tasks go to task_pool(), or to the given pool. A task the pool cannot take
+// is answered at once with a failure text that says why.
 void run_command(const CommandSpec& spec, CommandCall& call);
+void run_command(const CommandSpec& spec, CommandCall& call, ThreadPool& pool);
 
 // Checks args against the command's declared argument types; the failure
 // names the key and the command.

@@ -23,3 +23,13 @@ uint64_t SchemeResponse::body_size() const {
   for (const auto& slice : body_slices) total += slice.bytes.size();
   return total;
 }
+
+std::string path_as_written(std::string_view uri) {
+  const size_t scheme_end = uri.find("://");
+  // The authority ends at the first "/", "?" or "#"; only a "/" starts a path.
+  const size_t start = uri.find_first_of("/?#", scheme_end == std::string_view::npos ? 0 : scheme_end + 3);
+  if (start == std::string_view::npos || uri[start] != '/') return "/";
+  const size_t end = uri.find_first_of("?#", start);
+  const std::string_view path = uri.substr(start, end == std::string_view::npos ? uri.npos : end - start);
+  return path.empty() ? std::string("/") : std::string(path);
+}

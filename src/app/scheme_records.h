@@ -41,5 +41,11 @@ struct SchemeResponse {
   uint64_t body_size() const;
 };
 
+// The path of an address exactly as written: from the first "/" after the
+// authority up to "?" or "#", nothing decoded or normalised ("/" when the
+// address has none). "zorvik-bank://localhost/zv-banks/%63rop/a?x" gives
+// "/zv-banks/%63rop/a".
+std::string path_as_written(std::string_view uri);
+
 // A plain-text answer, e.g. text_response(503, "...").
 SchemeResponse text_response(int status, std::string text);

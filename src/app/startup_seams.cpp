@@ -3,6 +3,7 @@
 #include "bank/bank_request.h"
 #include "net/http_client.h"
 #include "packs/asset_origin.h"
+#include "packs/leftovers.h"
 #include "packs/pack_mounts.h"
 #include "packs/pack_state.h"
 
@@ -16,10 +17,13 @@ std::shared_ptr<BankRegistry> make_bank_registry(const std::filesystem::path& pu
 Result<std::shared_ptr<HttpClient>> make_http_client() {
   HttpClientConfig config;
   config.total_timeout = std::chrono::seconds(60);
+  config.low_speed = DOWNLOAD_LOW_SPEED;
   return HttpClient::create(config);
 }
 
 void remount_packs_at_startup(const RuntimeState& state) {
+  // Before anything is mounted or asked for, so nothing removed is in use.
+  (void)remove_leftovers(state.data_dir);
   remount_installed_packs(state);
   schedule_pack_update_check(state, STARTUP_UPDATE_CHECK_DELAY);
 }

@@ -19,8 +19,9 @@ std::shared_ptr<BankRegistry> make_bank_registry(const std::filesystem::path& pu
 // failed: ".
 Result<std::shared_ptr<HttpClient>> make_http_client();
 
-// Mounts the packs recorded in vault/installed_packs.json; skips every
-// failure, never fails start-up.
+// Removes what earlier runs left behind (remove_leftovers), then mounts the
+// packs recorded in vault/installed_packs.json; skips every failure, never
+// fails start-up.
 void remount_packs_at_startup(const RuntimeState& state);
 
 // Answers one zorvik-bank request (503 while state is still null). Runs on

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 
 #include "app/startup.h"
@@ -119,6 +120,37 @@ std::string sanitize_backup_file_name(std::string_view proposed) {
   return name;
 }
 
+namespace {
+
+// When this process started: temporaries older than that are not ours to
+// finish, whoever else may be saving now.
+const std::time_t PROCESS_START = std::time(nullptr);
+
+bool is_backup_temporary_name(std::string_view name) {
+  constexpr std::string_view PREFIX = ".zorvik-backup-";
+  constexpr std::string_view SUFFIX = ".tmp";
+  if (name.size() != PREFIX.size() + 36 + SUFFIX.size()) return false;
+  if (!name.starts_with(PREFIX) || !name.ends_with(SUFFIX)) return false;
+  return is_uuid_v4_form(name.substr(PREFIX.size(), 36));
+}
+
+}  // namespace
+
+void remove_earlier_backup_temporaries(const fs::path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const fs::path& path = it->path();
+    if (!is_backup_temporary_name(path.filename().string())) continue;
+    struct stat info {};
+    // Only our own regular files, last written before this run began.
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+        info.st_mtime >= PROCESS_START) {
+      continue;
+    }
+    ::unlink(path.c_str());
+  }
+}
+
 Result<void> replace_file_contents(const fs::path& chosen, std::string_view content) {
   auto target = replacement_target(chosen);
   TRY_RESULT(target);
@@ -153,6 +185,8 @@ Result<void> replace_file_contents(const fs::path& chosen, std::string_view cont
   dir.fd = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(),
                   O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir.fd >= 0) (void)::fsync(dir.fd);
+  // What an interrupted save of an earlier run left beside it goes now.
+  remove_earlier_backup_temporaries(path.parent_path().empty() ? fs::path(".") : path.parent_path());
   return success();
 }
 

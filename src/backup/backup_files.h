@@ -57,6 +57,12 @@ std::string sanitize_backup_file_name(std::string_view proposed);
 // `content`. Failure: the system's description.
 Result<void> replace_file_contents(const std::filesystem::path& path, std::string_view content);
 
+// Removes ".zorvik-backup-<uuid>.tmp" files in the folder that an earlier
+// run's interrupted save left: our own regular files, last written before
+// this process started. Nothing else in the learner's folder is touched.
+// Called after every successful save into that folder.
+void remove_earlier_backup_temporaries(const std::filesystem::path& folder);
+
 Result<SaveBackupResult> save_backup_file(FileDialogs& dialogs, const DataDirResolver& data_dir,
                                           std::string_view default_file_name,
                                           std::string_view content);

@@ -56,6 +56,19 @@ std::optional<BankResponse> serve_cached(const fs::path& base, const std::vector
   return serve_open_file(fd, content_type, range);
 }
 
+// True when any directory that already exists on the way to the file is a
+// link (or not a directory). Parts not made yet are fine.
+bool link_along(const fs::path& base, const std::vector<std::string>& segments) {
+  fs::path at = base;
+  for (size_t i = 0; i + 1 < segments.size(); ++i) {
+    at /= segments[i];
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) return true;
+  }
+  return false;
+}
+
 bool recently_failed(BankRegistry& registry, const DownloadKey& key) {
   std::lock_guard lock(registry.download_failures_lock);
   auto it = registry.download_failures.find(key);
@@ -184,10 +197,17 @@ std::optional<BankResponse> serve_textbook_audio(BankRegistry& registry, std::st
   if (auto cached = serve_cached(*base, segments, content_type, range)) return cached;
   if (recently_failed(registry, key)) return not_found_response();
 
+  // Directories are made only for a file that arrived, so failed requests
+  // leave nothing behind; a link along the way refuses before any download.
+  if (link_along(*base, segments)) return std::nullopt;
+  auto bytes = download_textbook_audio(registry.audio, qualified->source, path, qualified->manifest);
+  if (!bytes.ok()) {
+    remember_failure(registry, key);
+    return not_found_response();
+  }
   auto target = create_dirs_under_base(*base, segments);
   if (!target) return std::nullopt;
-  auto bytes = download_textbook_audio(registry.audio, qualified->source, path, qualified->manifest);
-  if (!bytes.ok() || !store_file(*target, *bytes)) {
+  if (!store_file(*target, *bytes)) {
     remember_failure(registry, key);
     return not_found_response();
   }
@@ -216,6 +236,7 @@ Result<std::string> fetch_textbook_audio(const std::string& address, bool manife
   // A client of its own: the shared one waits 60 s, a download here 30 s.
   HttpClientConfig config;
   config.total_timeout = timeout;
+  config.low_speed = DOWNLOAD_LOW_SPEED;
   auto client = HttpClient::create(config);
   if (!client.ok()) return client.failure();
 
@@ -224,6 +245,10 @@ Result<std::string> fetch_textbook_audio(const std::string& address, bool manife
   // Stops at the cap + 1 byte; an announced length over it is refused
   // before any body byte arrives.
   request.max_body_bytes = TEXTBOOK_AUDIO_MAX_BYTES;
+  // What is cached here is served for good: every hop of a redirect must
+  // stay on the content server, over https, as every other content
+  // download does.
+  request.redirect_check = check_asset_redirect;
   HttpOutcome outcome = (*client)->fetch(request);
   if (!outcome.ok()) {
     if (outcome.error->kind == HttpErrorKind::TooLarge) return fail(std::string(ASSET_SIZE_OUT_OF_RANGE));

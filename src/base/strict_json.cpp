@@ -10,8 +10,14 @@ struct DuplicateKey {
   JsonPath path;
 };
 
+struct TooDeep {};
+
 // Follows the parser's callbacks to know which object every key belongs to;
-// nlohmann's own depth number cannot tell two sibling objects apart.
+// nlohmann's own depth number cannot tell two sibling objects apart. Each
+// level keeps only its own key or array position, so the cost per value is
+// constant; a path is assembled only for a failure text or when the caller's
+// duplicate rule asks for one. Nesting past JSON_MAX_DEPTH is refused at the
+// opening bracket, before the document can grow any deeper.
 template <typename Json>
 class DuplicateKeyGuard {
  public:
@@ -30,7 +36,7 @@ class DuplicateKeyGuard {
         Frame& top = stack_.back();
         top.current_key = parsed.template get<std::string>();
         if (top.refuse && !top.keys.insert(top.current_key).second) {
-          throw DuplicateKey{top.current_key, top.path};
+          throw DuplicateKey{top.current_key, path_of(stack_.size() - 1)};
         }
         break;
       }
@@ -50,24 +56,29 @@ class DuplicateKeyGuard {
   struct Frame {
     bool object = false;
     bool refuse = true;
-    JsonPath path;
     std::unordered_set<std::string> keys;
     std::string current_key;
     size_t index = 0;
   };
 
+  // The path of the container at stack_[level]: one step per enclosing level.
+  JsonPath path_of(size_t level) const {
+    JsonPath path;
+    path.reserve(level);
+    for (size_t i = 0; i < level; ++i) {
+      const Frame& parent = stack_[i];
+      path.push_back(parent.object ? parent.current_key
+                                   : "[" + std::to_string(parent.index) + "]");
+    }
+    return path;
+  }
+
   void push(bool object) {
+    if (stack_.size() >= JSON_MAX_DEPTH) throw TooDeep{};
     Frame frame;
     frame.object = object;
-    if (!stack_.empty()) {
-      const Frame& parent = stack_.back();
-      frame.path = parent.path;
-      frame.path.push_back(parent.object ? parent.current_key
-                                         : "[" + std::to_string(parent.index) + "]");
-    }
-    if (object) {
-      frame.refuse = options_.refuse_duplicate_keys ? options_.refuse_duplicate_keys(frame.path)
-                                                    : true;
+    if (object && options_.refuse_duplicate_keys) {
+      frame.refuse = options_.refuse_duplicate_keys(path_of(stack_.size()));
     }
     stack_.push_back(std::move(frame));
   }
@@ -104,6 +115,8 @@ Result<Json> parse_with_guard(std::string_view text, const StrictJsonOptions& op
     std::string where = json_path_text(duplicate.path);
     return fail("duplicate key \"" + duplicate.key + "\"" +
                 (where.empty() ? std::string(" in the top-level object") : " at " + where));
+  } catch (const TooDeep&) {
+    return fail(JSON_TOO_DEEP_TEXT);
   } catch (const nlohmann::json::exception& e) {
     return fail(strip_exception_tag(e.what()));
   } catch (const std::bad_alloc&) {
@@ -148,9 +161,10 @@ Result<nlohmann::json> parse_strict_json(std::string_view text, const StrictJson
   return parse_with_guard<nlohmann::json>(text, options);
 }
 
-Result<nlohmann::ordered_json> parse_strict_ordered_json(std::string_view text,
-                                                         const StrictJsonOptions& options) {
-  return parse_with_guard<nlohmann::ordered_json>(text, options);
+StrictJsonOptions duplicates_allowed_everywhere() {
+  StrictJsonOptions options;
+  options.refuse_duplicate_keys = [](const JsonPath&) { return false; };
+  return options;
 }
 
 std::string json_field_label(std::string_view key, std::string_view where) {

@@ -16,6 +16,12 @@
 
 #include "base/result.h"
 
+// Deepest nesting of arrays and objects a document may have. Every file and
+// answer we read is a few levels deep; the limit keeps a hostile document from
+// costing more than its size.
+inline constexpr size_t JSON_MAX_DEPTH = 64;
+inline constexpr const char* JSON_TOO_DEEP_TEXT = "JSON nested deeper than 64 levels";
+
 // Where an object sits in the document: the keys and array positions that
 // lead to it, e.g. {"chunks", "[2]"} for the third chunk object. The top-level
 // object has an empty path.
@@ -33,13 +39,15 @@ struct StrictJsonOptions {
 
 // Duplicates allowed in the top-level object, refused in every object below.
 StrictJsonOptions duplicates_allowed_at_top_level();
+// A later key replaces an earlier one everywhere, as in plain JSON readers;
+// for answers read leniently where only the depth and size bounds matter.
+StrictJsonOptions duplicates_allowed_everywhere();
 
-// Parses `text` whole. Failure texts describe the fault:
-// "duplicate key \"sha256\" at chunks[2]" or the parser's position and reason.
+// Parses `text` whole, in time and memory proportional to its length.
+// Failure texts describe the fault: "duplicate key \"sha256\" at chunks[2]",
+// JSON_TOO_DEEP_TEXT, or the parser's position and reason.
 Result<nlohmann::json> parse_strict_json(std::string_view text,
                                          const StrictJsonOptions& options = {});
-Result<nlohmann::ordered_json> parse_strict_ordered_json(
-    std::string_view text, const StrictJsonOptions& options = {});
 
 // Typed field reading from an object. `where` prefixes the key in failure
 // texts ("chunks[2]"); "missing key `sha256` at chunks[2]",

@@ -1,7 +1,9 @@
 // A pool of threads for work that blocks (file reads, network, locks). Threads
 // are started on demand up to a limit and leave after a spell of idleness, so
 // an unlimited pool costs nothing while quiet. Jobs run in submission order
-// when a thread is free; a job never runs on the submitting thread.
+// when a thread is free; a job never runs on the submitting thread. Jobs past
+// the limit wait in the queue, so a burst of submissions costs memory for the
+// queued closures only, never threads.
 #pragma once
 
 #include <chrono>
@@ -12,18 +14,28 @@
 #include <limits>
 #include <mutex>
 
+#include "base/result.h"
+
 class ThreadPool {
  public:
   static constexpr size_t UNLIMITED = std::numeric_limits<size_t>::max();
 
+  // Starts a detached thread running the given loop, or tells why it could
+  // not. Tests put in one that fails.
+  using ThreadStarter = std::function<Result<void>(std::function<void()> loop)>;
+
   explicit ThreadPool(size_t max_threads,
-                      std::chrono::milliseconds idle_exit = std::chrono::seconds(30));
+                      std::chrono::milliseconds idle_exit = std::chrono::seconds(30),
+                      ThreadStarter start_thread = {});
   // Waits for every queued and running job, then for the threads to leave.
   ~ThreadPool();
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
-  void submit(std::function<void()> job);
+  // Queues the job. Fails only when the job would never run: no thread of
+  // the pool is alive and a new one cannot be started (the job is dropped
+  // and the failure names the system's reason).
+  Result<void> submit(std::function<void()> job);
 
   size_t thread_count() const;
 
@@ -32,6 +44,7 @@ class ThreadPool {
 
   const size_t max_threads_;
   const std::chrono::milliseconds idle_exit_;
+  const ThreadStarter start_thread_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable all_gone_;
@@ -43,8 +56,10 @@ class ThreadPool {
 
 // The process-wide pools. Never destroyed: commands may still be blocked on
 // the network when the last window closes, and the process must not wait.
-// task_pool: one thread per running command, no limit (a command may wait
-// minutes on a download or a lock). blocking_pool: zorvik-bank requests and
-// other short file work, at most 32 at once.
+// task_pool: commands, at most TASK_POOL_THREADS at once; a command may wait
+// minutes on a download or a lock, so the pool is wide enough that a few long
+// installs leave room for every short command. blocking_pool: zorvik-bank
+// requests and other short file work, at most 32 at once.
+inline constexpr size_t TASK_POOL_THREADS = 64;
 ThreadPool& task_pool();
 ThreadPool& blocking_pool();

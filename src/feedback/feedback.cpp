@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/strict_json.h"
 #include "base/text.h"
 #include "base/uuid.h"
 #include "base/utf8.h"
@@ -156,8 +157,10 @@ Result<FeedbackBody> build_feedback_body(const FeedbackSubmitInput& input,
 }
 
 FeedbackSubmitResult read_feedback_answer(uint16_t status, std::string_view body) {
-  const auto parsed = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-  const nlohmann::json answer = parsed.is_discarded() ? nlohmann::json(nullptr) : parsed;
+  // The server's answer is read within the depth bound and never copied: a
+  // hostile body must not cost more than its length.
+  auto parsed = parse_strict_json(body, duplicates_allowed_everywhere());
+  const nlohmann::json answer = parsed.ok() ? std::move(parsed.value()) : nlohmann::json(nullptr);
   FeedbackSubmitResult out;
   out.status = status;
   const bool success = status >= 200 && status <= 299;
@@ -176,7 +179,8 @@ FeedbackSubmitResult read_feedback_answer(uint16_t status, std::string_view body
 
 Result<FeedbackSubmitResult> submit_feedback_to(const std::string& contact_url,
                                                 const FeedbackSubmitInput& input,
-                                                const std::optional<std::filesystem::path>& ca_bundle) {
+                                                const std::optional<std::filesystem::path>& ca_bundle,
+                                                std::chrono::milliseconds timeout) {
   if (input.attachments.size() > FEEDBACK_MAX_ATTACHMENTS) {
     return local_refusal("TOO_MANY_ATTACHMENTS");
   }
@@ -186,7 +190,7 @@ Result<FeedbackSubmitResult> submit_feedback_to(const std::string& contact_url,
   if (body->refusal) return *body->refusal;
 
   HttpClientConfig config;
-  config.total_timeout = FEEDBACK_TIMEOUT;
+  config.total_timeout = timeout;
   config.ca_bundle_file = ca_bundle;
   auto client = HttpClient::create(config);
   if (!client) return fail("http client error: " + client.error());
@@ -205,7 +209,12 @@ Result<FeedbackSubmitResult> submit_feedback_to(const std::string& contact_url,
     return fail("feedback submit failed: " +
                 (outcome.error ? outcome.error->text : std::string("no response")));
   }
-  // A body that could not be read whole counts as no body.
+  // A body cut off or never sent means the server's verdict is unknown: a
+  // failure, never a success on the strength of the status line alone. Only
+  // a body too large to keep counts as no body.
+  if (!outcome.ok() && outcome.error->kind != HttpErrorKind::TooLarge) {
+    return fail("feedback submit failed: " + outcome.error->text);
+  }
   const std::string_view answer = outcome.ok() ? std::string_view(outcome.response->body) : "";
   return read_feedback_answer(static_cast<uint16_t>(outcome.response->status), answer);
 }

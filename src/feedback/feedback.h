@@ -85,11 +85,14 @@ Result<FeedbackBody> build_feedback_body(const FeedbackSubmitInput& input,
 // and `error` only when they are JSON strings; an unreadable body is null.
 FeedbackSubmitResult read_feedback_answer(uint16_t status, std::string_view body);
 
-// Builds the body and posts it to `contact_url` (20 s in all). `ca_bundle`
-// replaces the system's TLS trust anchors (tests only).
-Result<FeedbackSubmitResult> submit_feedback_to(const std::string& contact_url,
-                                                const FeedbackSubmitInput& input,
-                                                const std::optional<std::filesystem::path>& ca_bundle);
+// Builds the body and posts it to `contact_url` (`timeout` in all).
+// `ca_bundle` replaces the system's TLS trust anchors (tests only). An answer
+// whose head arrived but whose body broke off or never came is a failed
+// transfer, not an answer.
+Result<FeedbackSubmitResult> submit_feedback_to(
+    const std::string& contact_url, const FeedbackSubmitInput& input,
+    const std::optional<std::filesystem::path>& ca_bundle,
+    std::chrono::milliseconds timeout = FEEDBACK_TIMEOUT);
 
 // The command: posts to "{site origin}/api/contact".
 Result<FeedbackSubmitResult> submit_feedback(const FeedbackSubmitInput& input);

@@ -325,6 +325,11 @@ HttpOutcome HttpClient::stream(const HttpRequest& request, const OnHead& on_head
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(config_.max_redirects));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+  if (config_.low_speed && config_.low_speed->bytes_per_second > 0) {
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(config_.low_speed->bytes_per_second));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                     static_cast<long>(std::max<std::chrono::seconds::rep>(config_.low_speed->window.count(), 1)));
+  }
   curl_easy_setopt(easy, CURLOPT_NOPROXY, no_proxy.c_str());
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_buffer);

@@ -38,6 +38,20 @@
 
 #include "base/result.h"
 
+// A transfer whose average rate stays below `bytes_per_second` for `window`
+// is stopped as timed out (libcurl's low-speed limit), like any other
+// failure of the transfer, so a trickling server cannot hold a download for
+// its whole time-out. The window is whole seconds, at least one.
+struct LowSpeedLimit {
+  uint32_t bytes_per_second = 0;
+  std::chrono::seconds window{0};
+};
+
+// The floor for downloads of the application: below 1 KiB/s for 20 seconds.
+// Far below any network a learner could install a pack over, far above a
+// server that sends a byte now and then.
+inline constexpr LowSpeedLimit DOWNLOAD_LOW_SPEED{1024, std::chrono::seconds(20)};
+
 struct HttpClientConfig {
   // Total time-out of every request made through this client (a request may
   // override it). Zero means none, which no production caller should use.
@@ -47,6 +61,8 @@ struct HttpClientConfig {
   std::optional<std::filesystem::path> ca_bundle_file;
   int max_redirects = 10;
   std::string user_agent = "zorvik/" ZORVIK_VERSION;
+  // Unset: only the total time-out bounds a slow transfer.
+  std::optional<LowSpeedLimit> low_speed;
 };
 
 // Header names are lower-cased; values keep their bytes, surrounding blanks

@@ -59,7 +59,7 @@ InstalledPacksRead read_installed_packs_checked(const std::filesystem::path& vau
     std::error_code ec;
     // A missing file is the normal state before the first install.
     if (std::filesystem::exists(std::filesystem::symlink_status(vault_dir / INSTALLED_PACKS_FILE, ec))) {
-      result.damage = "unreadable: " + text.error();
+      result.read_error = text.error();
     }
     return result;
   }
@@ -96,6 +96,11 @@ Result<void> update_installed_packs(const std::filesystem::path& vault_dir,
                                     const std::function<void(InstalledPackMap&)>& update,
                                     std::filesystem::path* damaged_copy) {
   auto current = read_installed_packs_checked(vault_dir);
+  if (current.read_error) {
+    // The records may be perfectly sound; a passing fault must not cost the
+    // learner every installed pack.
+    return fail(std::string(INSTALLED_PACKS_FILE) + " could not be read: " + *current.read_error);
+  }
   if (current.damage) {
     // Writing now would replace every other record with nothing; keep the
     // damaged file beside the new one so its records can still be recovered.

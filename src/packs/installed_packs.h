@@ -3,7 +3,8 @@
 // whole (atomic_write), and every read-update-write of it runs inside one
 // critical section (`update_installed_packs`), so two installs finishing at
 // once never lose each other's record. A damaged file is never overwritten
-// silently: it is moved aside and kept before the next write.
+// silently: it is moved aside and kept before the next write. A file that
+// could not be read is left exactly as it is and the write fails.
 #pragma once
 
 #include <filesystem>
@@ -24,9 +25,13 @@ inline constexpr std::string_view INSTALLED_PACKS_FILE = "installed_packs.json";
 
 struct InstalledPacksRead {
   InstalledPackMap packs;
-  // Set when the file exists but cannot be read or is not a valid record
-  // file; the map is then empty. Absent for a missing file.
+  // Set when the file was read whole but is not a valid record file; the map
+  // is then empty. Absent for a missing file.
   std::optional<std::string> damage;
+  // Set when the file exists but reading it failed (too many open files, an
+  // I/O error, a directory in its place): nothing is known about its
+  // records, so it must be neither replaced nor moved aside.
+  std::optional<std::string> read_error;
 };
 
 // Reads the file: every record needs its four keys, unknown keys are ignored,
@@ -55,7 +60,9 @@ void upsert_installed_pack(InstalledPackMap& packs, const std::string& exam_id,
 // the map it is given; the map is then written. When the file on disk was
 // damaged it is first renamed to "installed_packs.json.damaged-<uuid>" so
 // the records it may still hold are kept for the user, and `damaged_copy`
-// receives that path. If it cannot be moved aside, nothing is written.
+// receives that path. If it cannot be moved aside, nothing is written. When
+// the file cannot be read, nothing is written either and the failure says
+// why ("installed_packs.json could not be read: ...").
 Result<void> update_installed_packs(const std::filesystem::path& vault_dir,
                                     const std::function<void(InstalledPackMap&)>& update,
                                     std::filesystem::path* damaged_copy = nullptr);

@@ -64,7 +64,8 @@ Result<void> check_manifest(const CloudManifestResponse& m, const std::string& e
   return success();
 }
 
-// Writes a verified chunk straight to its file in the new install directory.
+// Writes a verified chunk straight to its file in the new install directory,
+// on disk before `active` can name the directory.
 Result<void> write_new_file(const std::filesystem::path& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) return fail(os_error_text(errno));
@@ -79,7 +80,23 @@ Result<void> write_new_file(const std::filesystem::path& path, std::string_view 
     }
     done += static_cast<size_t>(n);
   }
+  if (::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail(os_error_text(err));
+  }
   if (::close(fd) != 0) return fail(os_error_text(errno));
+  return success();
+}
+
+// Makes the names created in a directory durable.
+Result<void> sync_dir(const std::filesystem::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return fail(os_error_text(errno));
+  const int synced = ::fsync(fd);
+  const int err = errno;
+  ::close(fd);
+  if (synced != 0) return fail(os_error_text(err));
   return success();
 }
 
@@ -119,21 +136,28 @@ bool is_integer_one(const nlohmann::json& value) {
   return value.is_number_integer() && value.get<int64_t>() == 1;
 }
 
-// The gzipped JSON files the page reads: schema 1, and for the overlay the
-// identity of the request.
+// The gzipped JSON files the page reads.
 Result<void> check_locale_json(const std::string& path, const std::string& gz_bytes,
                                const std::string& exam_id, const std::string& locale) {
   auto text = gunzip_entry(gz_bytes);
   if (!text.ok()) return text.failure();
-  auto doc = parse_strict_json(*text);
+  return check_locale_json_text(path, *text, exam_id, locale);
+}
+
+}  // namespace
+
+Result<void> check_locale_json_text(std::string_view path, std::string_view text,
+                                    std::string_view exam_id, std::string_view locale) {
+  auto doc = parse_strict_json(text);
   if (!doc.ok()) return doc.failure();
   if (!doc->is_object() || !doc->contains("schemaVersion") || !is_integer_one((*doc)["schemaVersion"])) {
     return fail("Unsupported locale JSON schema");
   }
   if (path == LOCALE_OVERLAY_FILE) {
     const auto& d = *doc;
-    const bool same = d.contains("examId") && d["examId"].is_string() && d["examId"] == exam_id &&
-                      d.contains("locale") && d["locale"].is_string() && d["locale"] == locale &&
+    const bool same = d.contains("examId") && d["examId"].is_string() &&
+                      d["examId"].get_ref<const std::string&>() == exam_id && d.contains("locale") &&
+                      d["locale"].is_string() && d["locale"].get_ref<const std::string&>() == locale &&
                       d.contains("questions") && d["questions"].is_object();
     if (!same) return fail("Locale JSON identity mismatch");
   } else {
@@ -143,6 +167,8 @@ Result<void> check_locale_json(const std::string& path, const std::string& gz_by
   }
   return success();
 }
+
+namespace {
 
 // Reads every file back through a registry of its own (nothing enters the
 // shared chunk cache) and checks it against its digest.
@@ -293,6 +319,10 @@ Result<std::shared_ptr<const MountedPack>> install_locale_pack(
   auto pack = load_pack_dir(install_dir, exam_id, locale);
   if (!pack.ok()) return pack.failure();
   TRY_RESULT(verify_pack_files(**pack, exam_id, locale));
+  // Every chunk and its name are on disk before `active` points at them: a
+  // power cut must not leave `active` naming a directory of empty files.
+  TRY_RESULT(sync_dir(chunks_dir));
+  TRY_RESULT(sync_dir(install_dir));
   TRY_RESULT(atomic_write(root / "active", install_name));
   guard.keep();
   return std::move(*pack);

@@ -45,6 +45,11 @@ bool validate_file_index(const std::vector<VirtualFileEntry>& files, uint64_t to
                          std::set<std::string>& seen);
 bool has_overlay(const std::set<std::string>& paths);
 
+// A locale JSON file the page reads, unpacked: schema 1, and for the overlay
+// the identity of the request; companion textbooks need their `books` list.
+Result<void> check_locale_json_text(std::string_view path, std::string_view text,
+                                    std::string_view exam_id, std::string_view locale);
+
 // The manifest a locale-pack answer of the API server names: the document
 // at its `manifest_url` (or `manifestUrl`), else its `manifest`, else the
 // answer itself. When the answer lists download bases, they replace the

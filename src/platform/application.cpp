@@ -86,7 +86,11 @@ void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const Resu
     envelope = {{"ok", false}, {"error", result.error()}};
   }
   const std::string text = to_page_json(envelope);
-  JSCValue* value = jsc_value_new_string_from_bytes(context, g_bytes_new(text.data(), text.size()));
+  // JavaScriptCore copies the bytes into its own string and does not take
+  // over the GBytes: ours is released here, or every answer would stay behind.
+  GBytes* bytes = g_bytes_new(text.data(), text.size());
+  JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
+  g_bytes_unref(bytes);
   webkit_script_message_reply_return_value(reply, value);
   g_object_unref(value);
 }
@@ -202,15 +206,10 @@ SchemeRequest to_request(WebKitURISchemeRequest* request) {
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   r.method = method ? method : "GET";
   r.uri = webkit_uri_scheme_request_get_uri(request);
-  // The path as written in the address, still percent-encoded.
-  GUri* parsed = g_uri_parse(r.uri.c_str(), G_URI_FLAGS_ENCODED, nullptr);
-  if (parsed) {
-    r.path = g_uri_get_path(parsed);
-    g_uri_unref(parsed);
-  } else {
-    const char* path = webkit_uri_scheme_request_get_path(request);
-    r.path = path ? path : "/";
-  }
+  // The path as written in the address, still percent-encoded. (GLib's URI
+  // parser would decode escaped unreserved characters such as "%63", and a
+  // bank code must reach the handler exactly as the page wrote it.)
+  r.path = path_as_written(r.uri);
   if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
     soup_message_headers_foreach(headers, [](const char* name, const char* value, gpointer data) {
       static_cast<HeaderList*>(data)->emplace_back(name, value);
@@ -290,7 +289,7 @@ template <typename Handler>
 void answer_async(WebKitURISchemeRequest* request, Handler handler) {
   auto held = GObjectPtr<WebKitURISchemeRequest>::retain(request);
   SchemeRequest record = to_request(request);
-  blocking_pool().submit([held, record = std::move(record), handler = std::move(handler)]() mutable {
+  auto queued = blocking_pool().submit([held, record = std::move(record), handler = std::move(handler)]() mutable {
     SchemeResponse response;
     try {
       response = handler(record);
@@ -300,6 +299,8 @@ void answer_async(WebKitURISchemeRequest* request, Handler handler) {
     auto shared = std::make_shared<SchemeResponse>(std::move(response));
     post_to_main([held, shared] { finish(held.get(), std::move(*shared)); });
   });
+  // answer_async runs on the main thread, so a refused job is finished here.
+  if (!queued) finish(request, text_response(500, queued.error()));
 }
 
 void on_app_scheme(WebKitURISchemeRequest* request, gpointer) {

@@ -54,7 +54,7 @@ class PartFile {
   }
 
   Result<void> create() {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd_ < 0) return fail("创建临时安装文件失败：" + errno_text(errno));
     return success();
   }
@@ -94,6 +94,7 @@ Result<fs::path> fetch_verify_and_open(const std::string& url, const std::string
   HttpClientConfig config;
   config.total_timeout = UPDATE_DOWNLOAD_TIMEOUT;
   config.ca_bundle_file = env.ca_bundle_file;
+  config.low_speed = env.low_speed;
   auto client = HttpClient::create(config);
   if (!client) return fail("创建下载客户端失败：" + client.error());
 
@@ -105,7 +106,9 @@ Result<fs::path> fetch_verify_and_open(const std::string& url, const std::string
 
   HttpRequest request;
   request.url = url;
-  request.max_body_bytes = std::nullopt;  // bounded by the total time-out
+  // An announced length over the cap is refused before the first byte; a
+  // body that keeps coming stops at the cap, never filling the disk.
+  request.max_body_bytes = env.max_download_bytes;
   const HttpOutcome outcome = client.value()->stream(
       request,
       [&](const HttpResponse& head) -> Result<void> {

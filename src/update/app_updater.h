@@ -18,10 +18,14 @@
 
 #include "app/command_env.h"
 #include "base/result.h"
+#include "net/http_client.h"
 #include "update/site_config.h"
 
 inline constexpr std::chrono::seconds UPDATE_CHECK_TIMEOUT{12};
 inline constexpr std::chrono::seconds UPDATE_DOWNLOAD_TIMEOUT{600};
+// The largest installer accepted, whatever the server announces: the
+// package is a few tens of MiB, so anything near this is not ours.
+inline constexpr uint64_t UPDATE_DOWNLOAD_MAX_BYTES = uint64_t{512} << 20;
 inline constexpr std::chrono::milliseconds UPDATE_PROGRESS_INTERVAL{120};
 inline constexpr std::string_view APP_UPDATE_PROGRESS_EVENT = "app-update-progress";
 
@@ -73,6 +77,10 @@ struct UpdaterEnv {
   std::function<std::chrono::steady_clock::time_point()> now;
   // Trust anchors for TLS instead of the system's (tests only).
   std::optional<std::filesystem::path> ca_bundle_file;
+  // Bounds of the download: a body over the cap (announced or not) and a
+  // transfer that stays under the rate floor are stopped. Tests shrink them.
+  uint64_t max_download_bytes = UPDATE_DOWNLOAD_MAX_BYTES;
+  LowSpeedLimit low_speed = DOWNLOAD_LOW_SPEED;
 };
 
 // The real surroundings: environment settings, xdg-open, the steady clock,

@@ -4,7 +4,11 @@
 #   ThreadSanitizer (gcc, build dir build-tsan);
 # - the libFuzzer target over the zorvik-bank request handler with
 #   AddressSanitizer and UBSan (clang, build dir build-fuzz), for
-#   FUZZ_SECONDS (default 60) from the seeds in tests/fuzz/seeds.
+#   FUZZ_SECONDS (default 60) from the seeds in tests/fuzz/seeds;
+# - the libFuzzer targets over the other readers of outside input (the JSON
+#   readers, the byte-range parser, the external-URL normaliser, the strict
+#   Base64 decoder), in the same build, for READER_FUZZ_SECONDS (default 30)
+#   each from the seeds in tests/fuzz/seeds-<name>.
 # Each build compiles only what its run needs. Ends with the line
 # "N passed, N failed" (one count per run) and exits non-zero on a failure.
 set -uo pipefail
@@ -12,6 +16,7 @@ cd "$(dirname "$0")/../.."
 ROOT="$PWD"
 JOBS="${JOBS:-$(nproc)}"
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
+READER_FUZZ_SECONDS="${READER_FUZZ_SECONDS:-30}"
 passed=0
 failed=0
 outcome() {
@@ -49,6 +54,26 @@ echo "== libFuzzer: zorvik-bank request handler for ${FUZZ_SECONDS}s"
     "$corpus" "$ROOT/tests/fuzz/seeds" 2>&1 | tail -n 25
 )
 outcome $? "fuzz"
+
+for name in json_readers byte_range external_url strict_base64; do
+  case "$name" in
+    json_readers) seeds=json ;;
+    byte_range) seeds=range ;;
+    external_url) seeds=url ;;
+    strict_base64) seeds=base64 ;;
+  esac
+  echo "== libFuzzer: ${name} for ${READER_FUZZ_SECONDS}s"
+  (
+    set -e
+    cmake --build build-fuzz -j"$JOBS" --target "fuzz_${name}" >/dev/null
+    corpus="$(mktemp -d /tmp/zorvik-fuzz-corpus.XXXXXX)"
+    trap 'rm -rf "$corpus"' EXIT
+    cd build-fuzz
+    "./fuzz_${name}" -max_total_time="$READER_FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=65536 -print_final_stats=1 "$corpus" "$ROOT/tests/fuzz/seeds-${seeds}" 2>&1 | tail -n 25
+  )
+  outcome $? "fuzz ${name}"
+done
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

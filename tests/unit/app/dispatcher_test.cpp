@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <latch>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "base/main_thread.h"
+#include "base/thread_pool.h"
 
 using namespace std::chrono_literals;
 using nlohmann::json;
@@ -217,6 +219,61 @@ TEST(Dispatcher, AnswersEveryCallExactlyOnce) {
   run_command(twice, c);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(got->value(), 1);
+}
+
+// Bodies that block until the test opens the gate, as commands waiting on a
+// server that never answers do.
+std::shared_future<void> g_gate;
+std::atomic<int> g_waiting{0};
+Result<json> waits_at_gate(const json&, const CommandEnv&) {
+  ++g_waiting;
+  g_gate.wait();
+  return json(true);
+}
+
+TEST(Dispatcher, QueuesWaitingTasksWithinThePool) {
+  constexpr size_t THREADS = 3;
+  constexpr int CALLS = 300;
+  ThreadPool pool(THREADS);
+  std::promise<void> gate;
+  g_gate = gate.get_future().share();
+  g_waiting = 0;
+  const CommandSpec spec{"wait", RunsOn::Task, {}, &waits_at_gate};
+  int answered = 0;
+  for (int i = 0; i < CALLS; ++i) {
+    CommandCall c{"wait", "{}", {}, [&](Result<json> r) {
+                    EXPECT_TRUE(r.ok());
+                    ++answered;
+                  }};
+    run_command(spec, c, pool);
+  }
+  // Three calls get threads and wait; the rest are queued behind them.
+  EXPECT_EQ(pool.thread_count(), THREADS);
+  for (int i = 0; i < 60000 && g_waiting < static_cast<int>(THREADS); ++i) {
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(g_waiting.load(), static_cast<int>(THREADS));
+  EXPECT_EQ(answered, 0);
+  gate.set_value();
+  for (int i = 0; i < 60000 && answered < CALLS; ++i) {
+    if (drain_main_queue() == 0) std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(answered, CALLS);
+  EXPECT_LE(pool.thread_count(), THREADS);
+}
+
+TEST(Dispatcher, AnswersATaskThePoolCannotStartWithTheReason) {
+  ThreadPool broken(4, std::chrono::seconds(30), [](std::function<void()>) -> Result<void> {
+    return fail("could not start a thread: Resource temporarily unavailable");
+  });
+  const CommandSpec spec{"echo", RunsOn::Task, {{"v", ArgType::String}}, &echo_body};
+  std::optional<Result<json>> got;
+  CommandCall c{"echo", R"({"v":"x"})", {}, [&](Result<json> r) { got = std::move(r); }};
+  run_command(spec, c, broken);
+  ASSERT_TRUE(got.has_value());  // answered at once, on the calling thread
+  ASSERT_FALSE(got->ok());
+  EXPECT_EQ(got->error(),
+            "command echo could not run: could not start a thread: Resource temporarily unavailable");
 }
 
 TEST(Dispatcher, ToleratesHugeAndOddArguments) {

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 
@@ -106,6 +107,31 @@ TEST_F(BackupFiles, SaveKeepsPermissionsAndSymbolicLinks) {
   struct stat info {};
   ASSERT_EQ(::stat(real.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(BackupFiles, SaveRemovesOnlyOurTemporariesLeftByAnEarlierRun) {
+  const fs::path folder = temp / "learner";
+  const std::string id = "0b7e3f5e-1c2d-4e8f-9a0b-1c2d3e4f5a6b";
+  const fs::path earlier = folder / (".zorvik-backup-" + id + ".tmp");
+  const fs::path current = folder / ".zorvik-backup-9f8e7d6c-5b4a-4392-8170-6f5e4d3c2b1a.tmp";
+  write_test_file(earlier, "half a backup");
+  write_test_file(current, "being written now");
+  write_test_file(folder / ".zorvik-backup-mine.tmp", "not one of our names");
+  write_test_file(folder / "notes.tmp", "the learner's own");
+  fs::create_symlink(temp / "elsewhere", folder / (".zorvik-backup-" + std::string("aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa") + ".tmp"));
+  const auto yesterday = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  for (const char* name : {".zorvik-backup-mine.tmp", "notes.tmp"}) fs::last_write_time(folder / name, yesterday);
+  fs::last_write_time(earlier, yesterday);
+
+  choose(folder / "zorvik-backup.json");
+  const auto result = save_backup_file(dialogs, data_dir, "x", "{}");
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_FALSE(fs::exists(earlier));
+  EXPECT_TRUE(fs::exists(current));  // written since this run began: maybe a save under way
+  EXPECT_TRUE(fs::exists(folder / ".zorvik-backup-mine.tmp"));
+  EXPECT_TRUE(fs::exists(folder / "notes.tmp"));
+  EXPECT_TRUE(fs::is_symlink(folder / (".zorvik-backup-" + std::string("aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa") + ".tmp")));
+  EXPECT_EQ(read_test_file(folder / "zorvik-backup.json"), "{}");
 }
 
 TEST_F(BackupFiles, FailedSaveKeepsThePreviousBackupWhole) {

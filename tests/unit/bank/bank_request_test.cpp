@@ -103,6 +103,7 @@ TEST_F(BankRequestTest, AnswersEveryRouteWithItsStatus) {
       {"GET", "/zv-banks/crop/empty.txt", 200, "text/plain", ""},
       // Unknown banks, exams without packs, missing files.
       {"GET", "/zv-banks/cr%6Fp/bundle.json", 404, "text/plain", "not found"},
+      {"GET", "/zv-banks/%63rop/bundle.json", 404, "text/plain", "not found"},
       {"GET", "/zv-banks/Crop/bundle.json", 404, "text/plain", "not found"},
       {"GET", "/zv-banks/hotel/bundle.json", 404, "text/plain", "not found"},
       {"GET", "/zv-banks/ssw1-agriculture-crop/bundle.json", 404, "text/plain", "not found"},
@@ -328,6 +329,31 @@ TEST(BankSchemeResponse, CarriesTheProtocolHeadersInOrder) {
     auto refused = bank_scheme_response(not_found_body(status));
     EXPECT_FALSE(header_of(refused, "Cache-Control")) << status;
     EXPECT_TRUE(header_of(refused, "Access-Control-Allow-Origin")) << status;
+  }
+}
+
+TEST_F(BankRequestTest, TheSchemePathIsTakenAsWrittenInTheAddress) {
+  struct Case {
+    const char* uri;
+    const char* path;
+    int status;
+  };
+  const Case cases[] = {
+      {"zorvik-bank://localhost/zv-banks/crop/bundle.json?v=1#top", "/zv-banks/crop/bundle.json", 200},
+      // Escapes of unreserved characters are not undone on the way in.
+      {"zorvik-bank://localhost/zv-banks/%63rop/bundle.json", "/zv-banks/%63rop/bundle.json", 404},
+      {"zorvik-bank://localhost/zv-banks/crop/%62undle.json", "/zv-banks/crop/%62undle.json", 200},
+      {"zorvik-bank://localhost", "/", 404},
+      {"zorvik-bank://localhost?x=/zv-banks/crop/bundle.json", "/", 404},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uri);
+    SchemeRequest request;
+    request.method = "GET";
+    request.uri = c.uri;
+    request.path = path_as_written(c.uri);
+    EXPECT_EQ(request.path, c.path);
+    EXPECT_EQ(answer_bank_scheme(registry.get(), request).status, c.status);
   }
 }
 

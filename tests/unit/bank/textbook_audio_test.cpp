@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "bank/bank_request.h"
@@ -147,6 +148,36 @@ TEST_F(TextbookAudioTest, RefusesBodiesOfTheWrongSizeAndStoresNothing) {
       EXPECT_EQ(fs::file_size(cached("agri/textbooks/audio/" + name)), cap);
     }
   }
+}
+
+TEST_F(TextbookAudioTest, RedirectsLeavingTheContentServerOrHttpsAreRefused) {
+  // The content server is https on 127.0.0.1 as far as the origin check is
+  // concerned; the loopback server below answers the first hop in its place.
+  ::setenv("ZORVIK_CONTENT_ORIGIN", ("https://127.0.0.1:" + std::to_string(server.port())).c_str(), 1);
+  server.serve("/elsewhere/T.mp3", Reply::bytes("not ours"));
+  const std::string port = std::to_string(server.port());
+  struct Case {
+    const char* name;
+    std::string location;
+  };
+  const Case cases[] = {
+      {"plain http on the same host", "http://127.0.0.1:" + port + "/elsewhere/T.mp3"},
+      {"another host", "http://localhost:" + port + "/elsewhere/T.mp3"},
+      {"relative, so plain http again", "/elsewhere/T.mp3"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "R" + std::to_string(++n) + ".mp3";
+    server.serve("/public-assets/textbook-audio/agri/textbooks/audio/" + name, Reply::redirect(c.location));
+    auto r = get("/zv-banks/agri/textbooks/audio/" + name);
+    EXPECT_EQ(r.status, 404);
+    EXPECT_FALSE(fs::exists(cached("agri/textbooks/audio/" + name)));
+  }
+  ::unsetenv("ZORVIK_CONTENT_ORIGIN");
+  EXPECT_EQ(server.hits("/elsewhere/T.mp3"), 0);
+  // Failed downloads leave no directories behind.
+  EXPECT_FALSE(fs::exists(cached("agri")));
 }
 
 TEST_F(TextbookAudioTest, ManifestsMustBeJsonWhileAudioIsNotInspected) {

@@ -217,6 +217,11 @@ TEST(FeedbackAnswer, ReadsStatusOkIdAndError) {
       {"400 with numeric id", 400, R"({"ok":false,"id":12,"error":"BAD"})",
        R"({"ok":false,"status":400,"id":null,"error":"BAD"})"},
       {"500 empty", 500, "", R"({"ok":false,"status":500,"id":null,"error":null})"},
+      {"later key wins", 200, R"({"ok":true,"ok":false})",
+       R"({"ok":false,"status":200,"id":null,"error":null})"},
+      // Nested far too deep to read: counts as no JSON, without exhausting the stack.
+      {"nested 100,000 deep", 200, std::string(100000, '[') + std::string(100000, ']'),
+       R"({"ok":true,"status":200,"id":null,"error":null})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -105,6 +105,26 @@ TEST_F(FeedbackSubmit, LocalRefusalsSendNothing) {
   EXPECT_EQ(server.total_hits(), 0);
 }
 
+TEST(FeedbackTransport, AnAnswerWhoseBodyNeverComesFails) {
+  LoopbackServer server;
+  Reply silent = Reply::json(R"({"ok":false,"error":"SPAM"})").with_fault(Fault::Stall);
+  Reply cut = Reply::json(R"({"ok":false,"error":"SPAM"})").with_fault(Fault::Truncate);
+  cut.truncate_at = 5;
+  server.serve("/silent", silent);
+  server.serve("/cut", cut);
+  FeedbackSubmitInput input;
+  input.name = "Ana";
+  for (const char* path : {"/silent", "/cut"}) {
+    SCOPED_TRACE(path);
+    // The stalled answer sends its head and status 200, then nothing until
+    // the (short) time-out ends the request.
+    const auto result = submit_feedback_to(server.url(path), input, std::nullopt,
+                                           std::chrono::milliseconds(1000));
+    ASSERT_FALSE(result.ok()) << feedback_result_json(result.value()).dump();
+    EXPECT_TRUE(result.error().starts_with("feedback submit failed: ")) << result.error();
+  }
+}
+
 TEST(FeedbackTransport, UnreachableSiteFails) {
   ::setenv("ZORVIK_SITE_ORIGIN", "http://127.0.0.1:1", 1);
   const auto result = submit_feedback_command(command_args(0), CommandEnv{});

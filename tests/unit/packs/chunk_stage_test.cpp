@@ -161,6 +161,25 @@ TEST(ChunkStage, FailedAttemptsPauseThenTheNextBaseIsTried) {
   EXPECT_EQ(chunk_download_url("https://a.test", "k/0"), "https://a.test/k/0");
 }
 
+TEST(ChunkStage, ATricklingChunkIsStoppedAndRetriedElsewhere) {
+  StageWorld world({2048});
+  // Under 1,000 bytes a second for a second counts as stalled; the slow base
+  // sends ten bytes a second.
+  HttpClientConfig config;
+  config.low_speed = LowSpeedLimit{1000, std::chrono::seconds(1)};
+  world.http = HttpClient::create(config).value();
+  Reply trickle = Reply::bytes(world.contents[0]).with_fault(Fault::Trickle);
+  trickle.trickle_interval = milliseconds(100);
+  world.server.serve("/slow/k/0", std::move(trickle));
+  world.bases = {world.server.url("/slow"), world.server.url("/cdn")};
+  auto result = world.run();
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(world.server.hits("/slow/k/0"), 3);
+  EXPECT_EQ(world.server.hits("/cdn/k/0"), 1);
+  EXPECT_EQ(world.pauses, THREE_PAUSES);
+  EXPECT_TRUE(leftovers(world.chunks_dir()).empty());
+}
+
 TEST(ChunkStage, FailureTextsOfAChunkThatNeverArrives) {
   struct Case {
     const char* name;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "temp_dir.h"
 
 namespace {
@@ -111,6 +113,64 @@ TEST(InstalledPacks, DamagedFileIsKeptAsideNotWipedByTheNextWrite) {
   std::filesystem::path none;
   ASSERT_TRUE(update_installed_packs(vault.path(), [](InstalledPackMap&) {}, &none).ok());
   EXPECT_TRUE(none.empty());
+}
+
+TEST(InstalledPacks, ReadErrorFailsTheUpdateWhileDamageIsMovedAside) {
+  enum class Want { Written, MovedAsideAndWritten, Failed };
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& file)> place;
+    Want want;
+    const char* failure;  // the update's failure text when Failed
+  };
+  const std::string sound =
+      serialize_installed_packs({{"ssw1-taxi", record("ssw1-taxi", "v3", 9)}});
+  const Case cases[] = {
+      {"no file yet", [](const auto&) {}, Want::Written, nullptr},
+      {"sound file", [&](const auto& file) { write_test_file(file, sound); }, Want::Written,
+       nullptr},
+      {"truncated text", [&](const auto& file) { write_test_file(file, sound.substr(0, 20)); },
+       Want::MovedAsideAndWritten, nullptr},
+      {"not an object", [](const auto& file) { write_test_file(file, "[1]"); },
+       Want::MovedAsideAndWritten, nullptr},
+      // Reads that fail say nothing about the records: the file stays.
+      {"a directory in its place",
+       [](const auto& file) { std::filesystem::create_directory(file); }, Want::Failed,
+       "installed_packs.json could not be read: Is a directory"},
+      {"a link that loops",
+       [](const auto& file) { std::filesystem::create_symlink(file.filename(), file); },
+       Want::Failed, "installed_packs.json could not be read: Too many levels of symbolic links"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir vault;
+    const auto file = vault / "installed_packs.json";
+    c.place(file);
+    std::filesystem::path aside;
+    auto updated = update_installed_packs(
+        vault.path(),
+        [](InstalledPackMap& m) { upsert_installed_pack(m, "ssw1-bus", record("ssw1-bus", "v1", 1)); },
+        &aside);
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(vault.path())) ++entries;
+    switch (c.want) {
+      case Want::Written:
+      case Want::MovedAsideAndWritten:
+        ASSERT_TRUE(updated.ok()) << updated.error();
+        EXPECT_EQ(aside.empty(), c.want == Want::Written);
+        EXPECT_EQ(entries, c.want == Want::Written ? 1u : 2u);
+        EXPECT_EQ(read_installed_packs(vault.path()).count("ssw1-bus"), 1u);
+        break;
+      case Want::Failed:
+        ASSERT_FALSE(updated.ok());
+        EXPECT_EQ(updated.error(), c.failure);
+        EXPECT_TRUE(aside.empty());
+        EXPECT_EQ(entries, 1u);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(file)));
+        EXPECT_EQ(read_installed_packs_checked(vault.path()).damage, std::nullopt);
+        break;
+    }
+  }
 }
 
 TEST(InstalledPacks, UnwritableVaultAnswersTheWriteFailure) {

@@ -32,16 +32,12 @@ TEST(StrictJson, RefusesDuplicatesTrailingTextAndMalformedInput) {
     const StrictJsonOptions options =
         c.top_level_duplicates_allowed ? duplicates_allowed_at_top_level() : StrictJsonOptions{};
     auto plain = parse_strict_json(c.text, options);
-    auto ordered = parse_strict_ordered_json(c.text, options);
     if (!c.want_error) {
       EXPECT_TRUE(plain.ok()) << plain.error();
-      EXPECT_TRUE(ordered.ok()) << ordered.error();
     } else {
       ASSERT_FALSE(plain.ok());
       EXPECT_NE(plain.error().find(c.want_error), std::string::npos) << plain.error();
       EXPECT_EQ(plain.error().find("[json.exception"), std::string::npos) << plain.error();
-      ASSERT_FALSE(ordered.ok());
-      EXPECT_EQ(ordered.error(), plain.error());
     }
   }
 }
@@ -85,4 +81,67 @@ TEST(StrictJson, FieldReadersCheckTypesAndRanges) {
       {json_string_list(o["list"], "list").error(), "list[1] must be a string, found an integer"},
   };
   for (const auto& [got, want] : failures) EXPECT_EQ(got, want);
+}
+
+TEST(StrictJson, RefusesNestingPastTheDepthLimit) {
+  const auto nested = [](char open, char close, size_t depth) {
+    return std::string(depth, open) + std::string(depth, close);
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"arrays at the limit", nested('[', ']', JSON_MAX_DEPTH), true},
+      {"arrays one past the limit", nested('[', ']', JSON_MAX_DEPTH + 1), false},
+      // Megabytes of openers are refused at the 65th, whatever follows.
+      {"four MiB of open arrays", std::string(size_t{4} << 20, '['), false},
+      {"objects past the limit", [] {
+         std::string text;
+         for (size_t i = 0; i <= JSON_MAX_DEPTH; ++i) text += "{\"k\":";
+         text += "1";
+         text += std::string(JSON_MAX_DEPTH + 1, '}');
+         return text;
+       }(),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parsed = parse_strict_json(c.text);
+    if (c.accepted) {
+      EXPECT_TRUE(parsed.ok()) << parsed.error();
+    } else {
+      ASSERT_FALSE(parsed.ok());
+      EXPECT_EQ(parsed.error(), JSON_TOO_DEEP_TEXT);
+    }
+  }
+}
+
+TEST(StrictJson, ParsesWideFourMebibyteDocuments) {
+  const size_t size = size_t{4} << 20;
+  // One object with a quarter of a million keys, and one array of two
+  // million numbers: the shapes whose per-value cost must stay constant.
+  std::string object = "{";
+  for (size_t i = 0; object.size() < size; ++i) {
+    if (i) object += ',';
+    object += "\"k" + std::to_string(i) + "\":[" + std::to_string(i) + "]";
+  }
+  object += '}';
+  std::string array = "[0";
+  size_t numbers = 1;
+  for (; array.size() < size; ++numbers) array += ",0";
+  array += ']';
+
+  auto wide_object = parse_strict_json(object);
+  ASSERT_TRUE(wide_object.ok()) << wide_object.error();
+  EXPECT_EQ((*wide_object)["k1000"][0], 1000);
+  auto wide_array = parse_strict_json(array, duplicates_allowed_at_top_level());
+  ASSERT_TRUE(wide_array.ok()) << wide_array.error();
+  EXPECT_EQ(wide_array->size(), numbers);
+
+  // A duplicate deep in a wide document is still named by its place.
+  auto duplicate = parse_strict_json(R"({"a":[0,0,{"b":[{}, {"c":1,"c":2}]}]})");
+  ASSERT_FALSE(duplicate.ok());
+  EXPECT_EQ(duplicate.error(), "duplicate key \"c\" at a[2].b[1]");
 }

@@ -327,4 +327,40 @@ TEST_F(Updater, SecondDownloadWaitsForTheFirst) {
   EXPECT_TRUE(second.get().ok());
 }
 
+TEST_F(Updater, OversizedAndStalledDownloadsAreStoppedAndLeaveNothing) {
+  const std::string package(100'000, 'o');
+  env.max_download_bytes = 50'000;
+  // Under 1,000 bytes a second for a second counts as stalled.
+  env.low_speed = {1000, std::chrono::seconds(1)};
+  Reply unannounced = Reply::bytes(package).with_fault(Fault::NoContentLength);
+  Reply stalled = Reply::bytes(std::string(20'000, 'o')).with_fault(Fault::Stall);
+  stalled.stall_after = 1000;
+  Reply trickle = Reply::bytes(std::string(20'000, 'o')).with_fault(Fault::Trickle);
+  trickle.trickle_interval = std::chrono::milliseconds(100);
+  struct Case {
+    const char* name;
+    Reply reply;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"announced over the cap", Reply::bytes(package), "下载更新包中断：Download exceeds size limit"},
+      {"body grows past the cap", unannounced, "下载更新包中断：Download exceeds size limit"},
+      {"head then silence", stalled, "下载更新包中断：Timeout was reached"},
+      {"a byte now and then", trickle, "下载更新包中断：Timeout was reached"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    server.serve("/releases/big.deb", c.reply);
+    const auto launch = download_and_install_app_update(release_url("big.deb"), sha256_hex(package), env);
+    ASSERT_FALSE(launch.ok());
+    EXPECT_TRUE(launch.error().starts_with(c.want)) << launch.error();
+    EXPECT_FALSE(fs::exists(updates() / "big.deb.part"));
+    EXPECT_FALSE(fs::exists(updates() / "big.deb"));
+    EXPECT_TRUE(opened.empty());
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().status, "error");
+  }
+}
+
 }  // namespace

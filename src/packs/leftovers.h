@@ -1,0 +1,31 @@
+// Giving disk space back at start-up: what interrupted or superseded work of
+// an earlier run left in the data directory. Runs before any pack is
+// mounted and before the page can ask for anything, so nothing removed here
+// is in use. Only our own names are touched, never through a link, and
+// whatever is recorded stays:
+// - packs/<exam>/<version>: every version except the recorded one and the
+//   newest other (an interrupted install resumes from it); nothing at all
+//   when installed_packs.json cannot be read or is damaged;
+// - lang-packs/<exam>/<locale>/<tier>/<install>: every install directory
+//   that `active` does not name; nothing when `active` cannot be read;
+// - "*.part" downloads and "*.tmp.<uuid>" files of interrupted writes below
+//   packs/, lang-packs/, vault/, public-assets/ and updates/, and beside the
+//   data directory's own files;
+// - empty directories below public-assets/textbook-audio/.
+#pragma once
+
+#include <filesystem>
+
+// Counts of what was removed, for tests and the log.
+struct LeftoversRemoved {
+  size_t pack_versions = 0;
+  size_t locale_installs = 0;
+  size_t temporaries = 0;
+  size_t empty_dirs = 0;
+};
+
+LeftoversRemoved remove_leftovers(const std::filesystem::path& data_dir);
+
+// True for the names our interrupted writes leave: "<name>.part" and
+// "<name>.tmp.<uuid v4>" (or the uuid's 32 hex digits without hyphens).
+bool is_leftover_temporary_name(std::string_view name);
