@@ -3,6 +3,7 @@ import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
 import { applyUiLanguage, LOCALE_FONT_ATTRIBUTE, resetLocaleFontCache, type FontEnvironment } from "./applyUiLanguage";
 import * as keys from "./dictionaryKeys";
 import en from "./dictionaries/en";
+import { EXAM_LANGUAGE_RESULT_TEXTS } from "./dictionaries/examLanguages";
 import zh from "./dictionaries/zh";
 import { DICTIONARIES, appText, formatText, homeText, menuText, pickUiText, resultText, uiText } from "./uiText";
 import { UI_LANGUAGES, isUiLanguage } from "./uiLanguages";
@@ -74,12 +75,12 @@ describe("uiText layering", () => {
 
   it("gives the English exam texts to an interface language outside zh, zh-TW and ja", () => {
     expect(uiText("id").sectionRemaining).toBe(en.exam.sectionRemaining);
-    expect(uiText("id").unavailable).toBe(en.notices.unavailable);
+    expect(uiText("id").unavailable).toBe("Belum tersedia");
   });
 
   it("uses the result words of an exam-only language and English for the rest", () => {
-    const spy = { ...resultText("ur") };
-    expect(spy.transcript).toBe(en.result.transcript);
+    expect(resultText("ur")).toEqual({ ...en.result, ...EXAM_LANGUAGE_RESULT_TEXTS.ur });
+    expect(uiText("ur").transcript).toBe(resultText("ur").transcript);
     expect(uiText("ur").appLanguage).toBe("App language");
     expect(uiText("fr").appLanguage).toBe("App language");
   });
