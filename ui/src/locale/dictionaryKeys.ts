@@ -121,7 +121,7 @@ export const APP_KEYS = [
   "appUpdVersionCompare", "appUpdSafeNote", "appUpdDownloadInstallBtn", "appUpdDownloading",
   "appUpdVerifying", "appUpdLaunchingWin", "appUpdLaunchingMac", "appUpdManualDownload", "appUpdOfflineErr",
   "dlInstallTitle", "dlInstallActive", "dlInstallDone", "dlRunningHint", "updReconcileUntaken", "appUpdKeepsProgress",
-  "answerHelpTime", "answerHelpDigits",
+  "answerHelpTime", "answerHelpDigits", "fullscreenToggleOff", "fullscreenToggleOn",
 ] as const;
 
 export const MENU_KEYS = [

@@ -30,7 +30,7 @@ describe("dictionary integrity", () => {
       controls: 20,
       notices: 23,
       home: 166,
-      app: 264,
+      app: 266,
       menu: 8,
     });
   });

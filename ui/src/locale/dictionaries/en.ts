@@ -580,6 +580,8 @@ const en: CompleteDictionary = {
     appUpdKeepsProgress: "Updating keeps all your progress, mistakes and favorites.",
     answerHelpTime: "Enter the time using digits. A colon is allowed.",
     answerHelpDigits: "Enter digits in the requested format.",
+    fullscreenToggleOff: "Fullscreen (F11)",
+    fullscreenToggleOn: "Exit fullscreen (F11)",
   },
   menu: {
     textbookSummary: "Companion textbooks: {books} · Listening tracks: {tracks}",

@@ -540,6 +540,8 @@ const id: LanguageDictionary = {
     appUpdKeepsProgress: "Pembaruan tetap menyimpan semua kemajuan, soal salah, dan soal tersimpan.",
     answerHelpTime: "Ketik jam dengan angka. Boleh memakai titik dua.",
     answerHelpDigits: "Ketik angka sesuai format yang diminta.",
+    fullscreenToggleOff: "Layar penuh (F11)",
+    fullscreenToggleOn: "Keluar layar penuh (F11)",
   },
   menu: {
     textbookSummary: "Buku ajar pendamping: {books} · Trek menyimak: {tracks}",

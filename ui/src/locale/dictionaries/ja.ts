@@ -590,6 +590,8 @@ const ja: LanguageDictionary = {
     appUpdKeepsProgress: "更新しても、進み具合、間違えた問題、お気に入りはすべて残ります。",
     answerHelpTime: "時刻を半角数字で入力してください。コロンも使用できます。",
     answerHelpDigits: "半角数字で入力してください。",
+    fullscreenToggleOff: "全画面 (F11)",
+    fullscreenToggleOn: "全画面を終了 (F11)",
   },
   menu: {
     textbookSummary: "教材：{books} 冊 · 聴解の音声：{tracks} 件",

@@ -540,6 +540,8 @@ const vi: LanguageDictionary = {
     appUpdKeepsProgress: "Cập nhật vẫn giữ toàn bộ tiến độ, câu sai và câu đã lưu.",
     answerHelpTime: "Nhập giờ bằng chữ số. Có thể dùng dấu hai chấm.",
     answerHelpDigits: "Nhập chữ số theo đúng dạng yêu cầu.",
+    fullscreenToggleOff: "Toàn màn hình (F11)",
+    fullscreenToggleOn: "Thoát toàn màn hình (F11)",
   },
   menu: {
     textbookSummary: "Giáo trình kèm theo: {books} · Bài nghe: {tracks}",

@@ -588,6 +588,8 @@ const zhTW: LanguageDictionary = {
     appUpdKeepsProgress: "更新不會影響您的學習進度、錯題與收藏。",
     answerHelpTime: "請輸入半形數字，可用半形冒號分隔小時與分鐘。",
     answerHelpDigits: "請依題目指定的格式輸入半形數字，需要時請補零。",
+    fullscreenToggleOff: "全螢幕模式 (F11)",
+    fullscreenToggleOn: "退出全螢幕 (F11)",
   },
   menu: {
     textbookSummary: "{books} 本配套教材 · {tracks} 段聽力材料",

@@ -580,6 +580,8 @@ const zh: CompleteDictionary = {
     appUpdKeepsProgress: "更新不会影响您的学习进度、错题与收藏。",
     answerHelpTime: "请输入半角数字，可用半角冒号分隔时和分。",
     answerHelpDigits: "请输入半角数字，按题目要求补零。",
+    fullscreenToggleOff: "全屏模式 (F11)",
+    fullscreenToggleOn: "退出全屏 (F11)",
   },
   menu: {
     textbookSummary: "{books} 本配套教材 · {tracks} 段听力材料",
