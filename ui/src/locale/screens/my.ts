@@ -1,10 +1,8 @@
 // Burmese texts of the runner, the live exam's mode switch and hints, the pace
 // counter and the feedback form; words follow the term list in dictionaries/my.ts.
-import type { PaceTexts } from "../../clock/paceTexts";
-import type { FeedbackTexts } from "../../feedback/feedbackTexts";
-import type { ChromeModeTexts, HintTexts, RunnerTexts } from "../../runner/runnerText";
+import type { ScreenTexts } from "./screenTexts";
 
-const runner: RunnerTexts = {
+const runner: ScreenTexts["runner"] = {
   clearMockRecord: "စမ်းသပ်စာမေးပွဲ မှတ်တမ်း ဖျက်မည်",
   closeOverview: "ပိတ်မည်",
   confirmPickResetTitle: "ရွေးထားသော မေးခွန်းများကို ပြန်သတ်မှတ်မလား။",
@@ -28,7 +26,7 @@ const runner: RunnerTexts = {
   zoomImageBtn: "ပုံချဲ့မည်",
 };
 
-const chromeMode: ChromeModeTexts = {
+const chromeMode: ScreenTexts["chromeMode"] = {
   toggleLabel: "စမ်းသပ်စာမေးပွဲ ခလုတ်ဘာသာစကား",
   strictLabel: "တရားဝင် အင်္ဂလိပ် (စာမေးပွဲအစစ်ပုံစံ)",
   bilingualLabel: "အင်္ဂလိပ် + မြန်မာ အကူ",
@@ -37,14 +35,14 @@ const chromeMode: ChromeModeTexts = {
   discardInterruptedMock: "စွန့်ပစ်မည်",
 };
 
-const hints: HintTexts = {
+const hints: ScreenTexts["hints"] = {
   stageTransition: "နောက်အဆင့်: ကဏ္ဍဆိုင်ရာ မေးခွန်း (သီအိုရီ 1 / လက်တွေ့ 2)။ ဘယ်ဘက်ရှိ အပိုင်းတိုးတက်မှုဘားသည် ကဏ္ဍဆိုင်ရာ 1–2 သို့ ပြောင်းပါမည်။",
   listeningNoBack: "ဤနားထောင်ခြင်းအပိုင်းတွင် ယခင်မေးခွန်းသို့ ပြန်သွားခြင်းနှင့် အမှတ်အသားပြုခြင်း မရပါ။",
   singleSection: "မတင်သွင်းမီ စာမေးပွဲတစ်ခုလုံးရှိ အဖြေများကို လွတ်လပ်စွာ ပြန်ကြည့်ပြီး ပြင်နိုင်ပါသည်။ ရလဒ်နှင့် ရှင်းလင်းချက်များကို တင်သွင်းပြီးမှ ပြပါမည်။",
   plays: "မေးခွန်းတစ်ပုဒ်လျှင် အသံကို {n} ကြိမ်အထိ ဖွင့်နိုင်ပါသည်။ ပြီးဆုံးသည့်အပိုင်းသို့ ပြန်မသွားနိုင်ပါ။ ရလဒ်နှင့် ရှင်းလင်းချက်များကို တင်သွင်းပြီးမှ ပြပါမည်။",
 };
 
-const pace: PaceTexts = {
+const pace: ScreenTexts["pace"] = {
   idleTitle: "ရှိနေသေးလား။",
   idleActivePrompt: "စက္ကန့် 30 ကျော် ဘာမှမလုပ်ပါ။ စဉ်းစားနေဆဲဆိုလျှင် စက္ကန့် 5 အတွင်း ရှိပါတယ် ကို နှိပ်ပါ။",
   imHereBtn: "ရှိပါတယ်",
@@ -52,7 +50,7 @@ const pace: PaceTexts = {
   secPerQuestion: "{n} စက္ကန့် / ပုဒ်",
 };
 
-const feedback: FeedbackTexts = {
+const feedback: ScreenTexts["feedback"] = {
   feedbackBtn: "အကြံပြုချက်",
   feedbackTitle: "အကြံပြုချက် ပို့မည်",
   feedbackSubtitle: "အဖြေမှား၊ ဘာသာပြန်ပြဿနာ တွေ့ပါသလား၊ သို့မဟုတ် အက်ပ်အတွက် အကြံရှိပါသလား။ ပြောပြပါ။",
@@ -83,7 +81,7 @@ const feedback: FeedbackTexts = {
   okDone: "ပြီးပါပြီ",
 };
 
-const screens: { runner: RunnerTexts; chromeMode: ChromeModeTexts; hints: HintTexts; pace: PaceTexts; feedback: FeedbackTexts } = {
+const screens: ScreenTexts = {
   runner,
   chromeMode,
   hints,

@@ -1,10 +1,8 @@
 // Thai texts of the runner, the live exam's mode switch and hints, the pace
 // counter and the feedback form; words follow the term list in dictionaries/th.ts.
-import type { PaceTexts } from "../../clock/paceTexts";
-import type { FeedbackTexts } from "../../feedback/feedbackTexts";
-import type { ChromeModeTexts, HintTexts, RunnerTexts } from "../../runner/runnerText";
+import type { ScreenTexts } from "./screenTexts";
 
-const runner: RunnerTexts = {
+const runner: ScreenTexts["runner"] = {
   clearMockRecord: "ล้างประวัติข้อสอบจำลอง",
   closeOverview: "ปิด",
   confirmPickResetTitle: "รีเซ็ตคำถามที่เลือกหรือไม่?",
@@ -28,7 +26,7 @@ const runner: RunnerTexts = {
   zoomImageBtn: "ขยายภาพ",
 };
 
-const chromeMode: ChromeModeTexts = {
+const chromeMode: ScreenTexts["chromeMode"] = {
   toggleLabel: "ภาษาของปุ่มในข้อสอบจำลอง",
   strictLabel: "ภาษาอังกฤษทางการ (แบบสอบจริง)",
   bilingualLabel: "อังกฤษ + คำใบ้ภาษาไทย",
@@ -37,14 +35,14 @@ const chromeMode: ChromeModeTexts = {
   discardInterruptedMock: "ทิ้ง",
 };
 
-const hints: HintTexts = {
+const hints: ScreenTexts["hints"] = {
   stageTransition: "ขั้นต่อไป: คำถามเฉพาะสาขา (ภาคทฤษฎี 1 / ภาคปฏิบัติ 2) แถบความคืบหน้าด้านซ้ายจะเปลี่ยนเป็นส่วนเฉพาะสาขา 1–2",
   listeningNoBack: "ในส่วนการฟังนี้ ย้อนกลับไปข้อก่อนหน้าและทำเครื่องหมายไม่ได้",
   singleSection: "ก่อนส่งคำตอบ คุณดูและแก้คำตอบได้ทั้งชุด คะแนนและคำอธิบายจะแสดงหลังส่งคำตอบ",
   plays: "เล่นเสียงได้สูงสุด {n} ครั้งต่อข้อ ส่วนที่จบแล้วจะกลับไปไม่ได้ คะแนนและคำอธิบายจะแสดงหลังส่งคำตอบ",
 };
 
-const pace: PaceTexts = {
+const pace: ScreenTexts["pace"] = {
   idleTitle: "ยังอยู่ไหม?",
   idleActivePrompt: "ไม่มีการใช้งานเกิน 30 วินาที ถ้ายังคิดอยู่ กด ฉันอยู่ ภายใน 5 วินาที",
   imHereBtn: "ฉันอยู่",
@@ -52,7 +50,7 @@ const pace: PaceTexts = {
   secPerQuestion: "{n} วินาที / ข้อ",
 };
 
-const feedback: FeedbackTexts = {
+const feedback: ScreenTexts["feedback"] = {
   feedbackBtn: "ส่งความคิดเห็น",
   feedbackTitle: "ส่งความคิดเห็น",
   feedbackSubtitle: "พบคำตอบผิด คำแปลมีปัญหา หรือมีข้อเสนอสำหรับแอป? บอกเราได้เลย",
@@ -83,7 +81,7 @@ const feedback: FeedbackTexts = {
   okDone: "เสร็จ",
 };
 
-const screens: { runner: RunnerTexts; chromeMode: ChromeModeTexts; hints: HintTexts; pace: PaceTexts; feedback: FeedbackTexts } = {
+const screens: ScreenTexts = {
   runner,
   chromeMode,
   hints,
