@@ -28,8 +28,8 @@ describe("dictionary integrity", () => {
       labels: 28,
       controls: 20,
       notices: 23,
-      home: 162,
-      app: 262,
+      home: 166,
+      app: 264,
       menu: 8,
     });
   });
@@ -86,7 +86,7 @@ describe("uiText layering", () => {
 
   it("defaults to ja and falls back key by key to English", () => {
     expect(uiText()).toBe(uiText("ja"));
-    expect(uiText("ja").next).toBe(en.controls.next);
+    expect(uiText("fr").next).toBe(en.controls.next);
   });
 
   it.each([

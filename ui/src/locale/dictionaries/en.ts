@@ -310,6 +310,10 @@ const en: CompleteDictionary = {
     deleteTab: "Delete records",
     backupTab: "Backup & Restore",
     textbookEntry: "Official textbooks & glossary",
+    editCandidateTip: "Edit Candidate ID & Name",
+    editCandidateShort: "Edit",
+    wizardSelectedExam: "Selected: {exam}",
+    disagreeStepTitle: "Agreement Required",
   },
   app: {
     pilotSample: "Sample run",
@@ -574,6 +578,8 @@ const en: CompleteDictionary = {
     dlRunningHint: "The download is running. This window will tell you when it finishes.",
     updReconcileUntaken: " {m} untaken mock papers were also updated automatically.",
     appUpdKeepsProgress: "Updating keeps all your progress, mistakes and favorites.",
+    answerHelpTime: "Enter the time using digits. A colon is allowed.",
+    answerHelpDigits: "Enter digits in the requested format.",
   },
   menu: {
     textbookSummary: "Companion textbooks: {books} · Listening tracks: {tracks}",

@@ -310,6 +310,10 @@ const zh: CompleteDictionary = {
     deleteTab: "删除记录",
     backupTab: "备份与恢复",
     textbookEntry: "官方原版教材与高频词",
+    editCandidateTip: "修改考号与姓名",
+    editCandidateShort: "修改",
+    wizardSelectedExam: "已选优先科目：【{exam}】",
+    disagreeStepTitle: "未同意协议 · 无法使用",
   },
   app: {
     pilotSample: "流程体验",
@@ -574,6 +578,8 @@ const zh: CompleteDictionary = {
     dlRunningHint: "下载在后台进行中，完成后会在此提示。",
     updReconcileUntaken: " 您未考过的 {m} 套模拟卷也已静默升级为新版。",
     appUpdKeepsProgress: "更新不会影响您的学习进度、错题与收藏。",
+    answerHelpTime: "请输入半角数字，可用半角冒号分隔时和分。",
+    answerHelpDigits: "请输入半角数字，按题目要求补零。",
   },
   menu: {
     textbookSummary: "{books} 本配套教材 · {tracks} 段听力材料",

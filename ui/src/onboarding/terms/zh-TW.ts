@@ -1,7 +1,99 @@
-// The terms document of this language is written on its own; until then the
-// English document is shown.
+// The terms of service and privacy policy in Traditional Chinese.
 import type { TermsDocument } from "../termsDocuments";
+import { TERMS_DATE, TERMS_VERSION } from "../consentKeys";
 
-const zhTW: TermsDocument | null = null;
+const zhTW: TermsDocument = {
+  version: TERMS_VERSION,
+  date: TERMS_DATE,
+  documentTitle: "岚途 ZORVIK 使用者服務協議與隱私政策",
+  versionLabel: `版本 ${TERMS_VERSION}`,
+  updatedLabel: `更新日期：${TERMS_DATE}`,
+  preamble: [
+    "歡迎使用岚途 ZORVIK（以下簡稱「本軟體」）。本協議是您與本軟體提供方之間就安裝、使用本軟體及相關服務所訂立的協議，同時說明本軟體如何處理您的資訊。",
+    "請您在使用前仔細閱讀全部條款，特別是免除或限制責任的條款。勾選同意並繼續使用，即表示您已閱讀、理解並接受本協議的全部內容。",
+  ],
+  sections: [
+    {
+      id: "intro",
+      heading: "第一條 適用範圍與定義",
+      paragraphs: [
+        "本協議適用於本軟體的桌面客戶端及其下載的題庫包、語言包、教材與其他內容。",
+        "「題庫包」指本軟體為特定考試科目下載並在本機儲存的題目、解析、音訊與圖片；「學習記錄」指您在本軟體中產生的作答、收藏、模考成績與設定。",
+      ],
+    },
+    {
+      id: "service",
+      heading: "第二條 服務內容",
+      paragraphs: ["本軟體提供特定技能評價考試與日語基礎測試的備考練習、計時模考、答案解析、成績統計與官方教材閱讀等功能。"],
+      bullets: [
+        "題庫包下載完成後，練習與模考可在離線狀態下使用；",
+        "題庫內容依據公開資料整理編寫，僅供學習參考，不代表任何考試主辦機構的官方試題；",
+        "模考成績與合格判定僅為自我評估，不構成對真實考試結果的任何保證。",
+      ],
+    },
+    {
+      id: "privacy",
+      heading: "第三條 隱私與資料處理",
+      paragraphs: [
+        "您的學習記錄、考試日程、考生姓名與應試號碼僅儲存在本機的應用資料中，本軟體不會將其上傳至任何伺服器。",
+        "下載題庫包、語言包、字型與教材，或檢查軟體更新時，本軟體會向內容伺服器傳送必要的請求（如科目代碼、語言與版本號），不包含您的學習記錄。",
+        "只有在您主動提交意見回饋時，您填寫的內容、聯絡方式與您選擇附加的圖片才會傳送給我們，僅用於處理該回饋。",
+      ],
+    },
+    {
+      id: "conduct",
+      heading: "第四條 使用規範",
+      paragraphs: ["您應合法、合理地使用本軟體，不得從事下列行為："],
+      bullets: [
+        "對本軟體或題庫包進行反向工程、破解、批次提取或再分發；",
+        "將本軟體內容用於商業培訓、出售或其他未經許可的用途；",
+        "干擾本軟體或相關伺服器的正常運作。",
+      ],
+    },
+    {
+      id: "ip",
+      heading: "第五條 智慧財產權",
+      paragraphs: [
+        "本軟體及其題目、解析、介面設計與編排的智慧財產權歸提供方或相關權利人所有。官方教材與公開檔案的權利歸其原權利人所有，本軟體僅提供閱讀便利。",
+        "本軟體使用了若干開源元件，這些元件依其各自的開源許可證提供。",
+      ],
+    },
+    {
+      id: "backup",
+      heading: "第六條 題庫更新與資料備份",
+      paragraphs: [
+        "題庫包更新後，發生變動的題目的練習記錄可能被重置，以保證記錄與新題目一致。",
+        "學習記錄僅儲存在本機，解除安裝軟體、更換裝置或系統故障都可能導致記錄丟失。請您定期透過「備份和恢復」匯出備份檔案並妥善儲存。",
+      ],
+    },
+    {
+      id: "disclaimer",
+      heading: "第七條 免責宣告與責任限制",
+      paragraphs: [
+        "本軟體按現狀提供。我們盡力保證內容準確，但不保證題庫與考試實際內容一致，也不保證服務不中斷、無錯誤。",
+        "在法律允許的範圍內，對於因使用或無法使用本軟體而產生的考試結果、資料丟失或其他間接損失，提供方不承擔責任。",
+      ],
+    },
+    {
+      id: "notices",
+      heading: "第八條 通知與條款變更",
+      paragraphs: ["本協議可能隨功能調整而更新。條款發生實質變更時，本軟體會在啟動時再次展示新版本並請您重新確認；您不同意新條款的，可停止使用本軟體。"],
+    },
+    {
+      id: "governing",
+      heading: "第九條 適用法律與其他",
+      paragraphs: [
+        "本協議的訂立、效力與解釋適用提供方所在地法律。因本協議產生的爭議，雙方應先友好協商解決。",
+        "本協議任何條款被認定無效的，不影響其餘條款的效力。",
+      ],
+    },
+  ],
+  checkboxTerms: "我已閱讀並同意《岚途 ZORVIK 使用者服務協議與隱私政策》的全部內容。",
+  readStatusDone: "已瀏覽全文",
+  readStatusReading: "請仔細閱讀全文",
+  agreeHint: "請先勾選上方同意選項",
+  disagreeBtn: "不同意並退出",
+  continueBtn: "同意並繼續使用",
+};
 
 export default zhTW;
