@@ -3,6 +3,7 @@ import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
 import { applyUiLanguage, LOCALE_FONT_ATTRIBUTE, resetLocaleFontCache, type FontEnvironment } from "./applyUiLanguage";
 import * as keys from "./dictionaryKeys";
 import en from "./dictionaries/en";
+import km from "./dictionaries/km";
 import zh from "./dictionaries/zh";
 import { DICTIONARIES, appText, formatText, homeText, menuText, pickUiText, resultText, uiText } from "./uiText";
 import { UI_LANGUAGES, isUiLanguage } from "./uiLanguages";
@@ -92,9 +93,9 @@ describe("uiText layering", () => {
   it.each([
     ["fr", "en"],
     ["zh", "zh"],
-    ["km", "en"],
+    ["km", "km"],
   ])("homeText/appText/menuText of %s use the %s dictionary", (language, from) => {
-    const source = from === "zh" ? zh : en;
+    const source = { zh, km, en }[from as "zh" | "km" | "en"];
     expect(homeText(language).myTargetExams).toBe(source.home.myTargetExams);
     expect(appText(language).homeLabel).toBe(source.app.homeLabel);
     expect(menuText(language).passReached).toBe(source.menu.passReached);

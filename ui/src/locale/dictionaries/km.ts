@@ -15,7 +15,10 @@
 // Test names (JFT-Basic, CBT, Prometric) stay in Latin letters.
 import type { CompleteDictionary } from "../dictionaryTypes";
 
-const km: CompleteDictionary = {
+// The exam table is read only in zh, zh-TW, ja and en; every other table is complete here.
+type InterfaceDictionary = Omit<CompleteDictionary, "exam">;
+
+const km: InterfaceDictionary = {
   result: {
     locale: "ភាសា",
     cancel: "បោះបង់",
@@ -32,56 +35,6 @@ const km: CompleteDictionary = {
     noTranscript: "គ្មានអត្ថបទសំឡេងទេ។",
     back: "ត្រឡប់ក្រោយ",
     section: "ផ្នែក",
-  },
-  exam: {
-    reviewFinish: "ពិនិត្យការហាត់ឡើងវិញ",
-    finishSummary: "មុនពេលបញ្ចប់",
-    finishHelp: "ការបញ្ចប់នឹងដាក់ស្នើសំណួរបច្ចុប្បន្ន ហើយរក្សាទុកវឌ្ឍនភាពនៃការហាត់។ អ្នកអាចត្រឡប់មកវិញពេលណាក៏បាន។",
-    audioFailed: "មិនអាចចាក់សំឡេងបានទេ។ សូមព្យាយាមម្ដងទៀត។",
-    page: "ទំព័រ {n}",
-    candidateId: "លេខបេក្ខជន",
-    name: "ឈ្មោះ",
-    submitPrompt: "បន្ទាប់ពីដាក់ស្នើ អ្នកមិនអាចកែចម្លើយបានទៀតទេ។ ដាក់ស្នើ និងគណនាពិន្ទុឥឡូវនេះ?",
-    sectionPrompt: "បន្ទាប់ពីបញ្ចប់ផ្នែកនេះ អ្នកមិនអាចត្រឡប់មកវិញបានទេ។ បញ្ចប់ឥឡូវនេះ?",
-    sectionRemaining: "ពេលនៅសល់នៃផ្នែកនេះ",
-    totalRemaining: "ពេលនៅសល់",
-    expired: "អស់ពេលហើយ។ ចម្លើយរបស់អ្នកនឹងត្រូវដាក់ស្នើដោយស្វ័យប្រវត្តិ។",
-    sectionExpired: "អស់ពេលសម្រាប់ផ្នែកនេះហើយ។ កំពុងទៅផ្នែកបន្ទាប់។",
-    invalidFormat: "ទម្រង់ចម្លើយមិនត្រឹមត្រូវ",
-    answerFirst: "សូមឆ្លើយមុននឹងបន្ត។",
-    answerLabel: "ចម្លើយ",
-    formatHelp: "សរសេរតាមទម្រង់ដែលបង្ហាញខាងលើ។",
-    yourChoice: "ជម្រើសរបស់អ្នក",
-    answered: "បានឆ្លើយ",
-    navigation: "បញ្ជីសំណួរ",
-    currentQuestion: "សំណួរបច្ចុប្បន្ន",
-    helpPractice: "ក្នុងរបៀបហាត់ ចម្លើយនីមួយៗត្រូវបានពិនិត្យភ្លាមៗ ជាមួយការពន្យល់។ អ្នកអាចត្រឡប់ទៅម៉ឺនុយពេលណាក៏បាន វឌ្ឍនភាពត្រូវបានរក្សាទុកដោយស្វ័យប្រវត្តិ។",
-    helpExam: "ការប្រឡងសាកល្បងកំណត់ពេលដូចការប្រឡងពិត។ អ្នកមិនអាចត្រឡប់ទៅផ្នែកដែលបានបញ្ចប់ទេ ពិន្ទុ និងការពន្យល់បង្ហាញបន្ទាប់ពីដាក់ស្នើ។",
-    flagHelp: "ប្រើដាក់សញ្ញា ដើម្បីសម្គាល់សំណួរដែលអ្នកចង់ពិនិត្យពេលក្រោយ។",
-    wrongReason: "ហេតុអ្វីចម្លើយរបស់អ្នកខុស",
-    correctReason: "ហេតុអ្វីចម្លើយនេះត្រូវ",
-    noWrongReason: "មិនទាន់មានការពន្យល់សម្រាប់ចម្លើយនេះនៅឡើយ។",
-    ok: "យល់ព្រម",
-    soundInstruction: "ពាក់កាស ចុចចាក់ ដើម្បីពិនិត្យថាអ្នកឮសំឡេង ហើយកែកម្រិតសំឡេង។",
-    soundPractice: "ពិនិត្យសំឡេងមុនហាត់",
-    soundExam: "ពិនិត្យសំឡេងមុនប្រឡង",
-    canHear: "តើអ្នកឮសំឡេងទេ?",
-    heard: "ខ្ញុំឮ",
-    notHeard: "ខ្ញុំមិនឮ",
-    soundReady: "ពិនិត្យសំឡេងរួចរាល់។ អ្នកអាចចាប់ផ្ដើមបានហើយ។",
-    soundRetry: "ពិនិត្យកាស និងកម្រិតសំឡេងរបស់កុំព្យូទ័រ រួចចាក់ម្ដងទៀត។",
-    countHelp: "ចំនួនសំណួរ និងពេលវេលា គឺដូចការប្រឡងពិត។",
-    practiceRule1: "ចម្លើយនីមួយៗត្រូវបានពិនិត្យភ្លាមៗ ជាមួយការពន្យល់។",
-    practiceRule2: "គ្មានកំណត់ពេល ហាត់តាមល្បឿនរបស់អ្នក។",
-    practiceRule3: "រក្សាទុកសំណួរសម្រាប់ពេលក្រោយ ចម្លើយខុសត្រូវបានប្រមូលដោយស្វ័យប្រវត្តិ។",
-    practiceRule4: "ត្រឡប់ទៅម៉ឺនុយពេលណាក៏បាន វឌ្ឍនភាពរបស់អ្នកត្រូវបានរក្សាទុក។",
-    infoWrong: "បើមានអ្វីខុស សូមចុចកែ ដើម្បីកែតម្រូវ។",
-    notifyStaff: "ក្នុងការប្រឡងពិត បើមានអ្វីខុស សូមលើកដៃ ហើយប្រាប់បុគ្គលិក។",
-    minutes: "{n} នាទី",
-    attempts: "ប្រឡងសាកល្បងដែលបានបញ្ចប់",
-    items: "សំណួរ៖ {n}",
-    sets: "ឈុត៖ {n}",
-    time: "ពេលវេលា",
   },
   labels: {
     home: "ទំព័រដើម",
@@ -323,6 +276,10 @@ const km: CompleteDictionary = {
     deleteTab: "លុបកំណត់ត្រា",
     backupTab: "បម្រុងទុក និងស្ដារ",
     textbookEntry: "សៀវភៅសិក្សាផ្លូវការ និងសទ្ទានុក្រម",
+    editCandidateTip: "កែលេខបេក្ខជន និងឈ្មោះ",
+    editCandidateShort: "កែ",
+    wizardSelectedExam: "បានជ្រើស៖ {exam}",
+    disagreeStepTitle: "ត្រូវការការយល់ព្រម",
   },
   app: {
     pilotSample: "សាកល្បងដំណើរការ",
@@ -587,6 +544,8 @@ const km: CompleteDictionary = {
     dlRunningHint: "ការទាញយកកំពុងដំណើរការ។ ផ្ទាំងនេះនឹងប្រាប់អ្នកនៅពេលវាបញ្ចប់។",
     updReconcileUntaken: " ឈុតប្រឡងសាកល្បង {m} ដែលមិនទាន់ប្រឡង ក៏ត្រូវបានធ្វើបច្ចុប្បន្នភាពដោយស្វ័យប្រវត្តិដែរ។",
     appUpdKeepsProgress: "ការធ្វើបច្ចុប្បន្នភាពរក្សាវឌ្ឍនភាព សំណួរខុស និងសំណួរបានរក្សាទុកទាំងអស់របស់អ្នក។",
+    answerHelpTime: "បញ្ចូលម៉ោងជាលេខ។ អាចប្រើសញ្ញា (:) បាន។",
+    answerHelpDigits: "បញ្ចូលលេខតាមទម្រង់ដែលបានកំណត់។",
   },
   menu: {
     textbookSummary: "សៀវភៅសិក្សា៖ {books} · បទស្ដាប់៖ {tracks}",

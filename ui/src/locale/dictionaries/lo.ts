@@ -15,7 +15,10 @@
 // Test names (JFT-Basic, CBT, Prometric) stay in Latin letters.
 import type { CompleteDictionary } from "../dictionaryTypes";
 
-const lo: CompleteDictionary = {
+// The exam table is read only in zh, zh-TW, ja and en; every other table is complete here.
+type InterfaceDictionary = Omit<CompleteDictionary, "exam">;
+
+const lo: InterfaceDictionary = {
   result: {
     locale: "ພາສາ",
     cancel: "ຍົກເລີກ",
@@ -32,56 +35,6 @@ const lo: CompleteDictionary = {
     noTranscript: "ບໍ່ມີບົດຖອດສຽງ.",
     back: "ກັບຄືນ",
     section: "ພາກ",
-  },
-  exam: {
-    reviewFinish: "ທົບທວນການຝຶກ",
-    finishSummary: "ກ່ອນຈົບ",
-    finishHelp: "ເມື່ອຈົບ ລະບົບຈະສົ່ງຄຳຕອບຂໍ້ປັດຈຸບັນ ແລະ ບັນທຶກຄວາມຄືບໜ້າການຝຶກໄວ້. ກັບມາຝຶກຕໍ່ໄດ້ທຸກເວລາ.",
-    audioFailed: "ຫຼິ້ນສຽງບໍ່ໄດ້. ກະລຸນາລອງອີກຄັ້ງ.",
-    page: "ໜ້າ {n}",
-    candidateId: "ເລກປະຈຳຕົວຜູ້ເສັງ",
-    name: "ຊື່",
-    submitPrompt: "ຫຼັງຈາກສົ່ງຄຳຕອບແລ້ວ ຈະແກ້ໄຂບໍ່ໄດ້. ສົ່ງຄຳຕອບ ແລະ ກວດຄະແນນດຽວນີ້ບໍ?",
-    sectionPrompt: "ເມື່ອຈົບພາກນີ້ແລ້ວ ຈະກັບມາບໍ່ໄດ້. ຈົບດຽວນີ້ບໍ?",
-    sectionRemaining: "ເວລາທີ່ເຫຼືອຂອງພາກນີ້",
-    totalRemaining: "ເວລາທີ່ເຫຼືອ",
-    expired: "ໝົດເວລາແລ້ວ. ຄຳຕອບຂອງທ່ານຈະຖືກສົ່ງອັດຕະໂນມັດ.",
-    sectionExpired: "ໝົດເວລາຂອງພາກນີ້ແລ້ວ. ກຳລັງໄປພາກຕໍ່ໄປ.",
-    invalidFormat: "ຮູບແບບຄຳຕອບບໍ່ຖືກຕ້ອງ",
-    answerFirst: "ກະລຸນາຕອບກ່ອນໄປຕໍ່.",
-    answerLabel: "ຄຳຕອບ",
-    formatHelp: "ຂຽນຕາມຮູບແບບທີ່ສະແດງຢູ່ເທິງ.",
-    yourChoice: "ຄຳຕອບທີ່ທ່ານເລືອກ",
-    answered: "ຕອບແລ້ວ",
-    navigation: "ລາຍການຄຳຖາມ",
-    currentQuestion: "ຄຳຖາມປັດຈຸບັນ",
-    helpPractice: "ໃນໂໝດຝຶກ ທຸກຄຳຕອບຈະຖືກກວດທັນທີພ້ອມຄຳອະທິບາຍ. ກັບໄປເມນູໄດ້ທຸກເວລາ, ຄວາມຄືບໜ້າຈະຖືກບັນທຶກອັດຕະໂນມັດ.",
-    helpExam: "ເສັງຈຳລອງຈັບເວລາຄືກັບການເສັງແທ້. ພາກທີ່ຈົບແລ້ວຈະກັບໄປບໍ່ໄດ້; ຄະແນນ ແລະ ຄຳອະທິບາຍຈະສະແດງຫຼັງສົ່ງຄຳຕອບ.",
-    flagHelp: "ໃຊ້ປຸ່ມໝາຍໄວ້ ກັບຄຳຖາມທີ່ຢາກກັບມາກວດພາຍຫຼັງ.",
-    wrongReason: "ເປັນຫຍັງຄຳຕອບຂອງທ່ານຜິດ",
-    correctReason: "ເປັນຫຍັງຄຳຕອບນີ້ຖືກ",
-    noWrongReason: "ຍັງບໍ່ມີຄຳອະທິບາຍສຳລັບຄຳຕອບນີ້.",
-    ok: "ຕົກລົງ",
-    soundInstruction: "ໃສ່ຫູຟັງ, ກົດຫຼິ້ນເພື່ອກວດວ່າໄດ້ຍິນສຽງ, ແລ້ວປັບລະດັບສຽງ.",
-    soundPractice: "ກວດສຽງກ່ອນຝຶກ",
-    soundExam: "ກວດສຽງກ່ອນເສັງ",
-    canHear: "ທ່ານໄດ້ຍິນສຽງບໍ?",
-    heard: "ໄດ້ຍິນ",
-    notHeard: "ບໍ່ໄດ້ຍິນ",
-    soundReady: "ກວດສຽງແລ້ວ. ພ້ອມເລີ່ມໄດ້.",
-    soundRetry: "ກວດຫູຟັງ ແລະ ລະດັບສຽງຂອງເຄື່ອງ ແລ້ວຫຼິ້ນອີກຄັ້ງ.",
-    countHelp: "ຈຳນວນຂໍ້ ແລະ ເວລາ ເປັນໄປຕາມການເສັງແທ້.",
-    practiceRule1: "ທຸກຄຳຕອບຈະຖືກກວດທັນທີ ພ້ອມຄຳອະທິບາຍ.",
-    practiceRule2: "ບໍ່ຈຳກັດເວລາ; ຝຶກຕາມຈັງຫວະຂອງທ່ານ.",
-    practiceRule3: "ເກັບຄຳຖາມໄວ້ເບິ່ງພາຍຫຼັງໄດ້; ຂໍ້ທີ່ຕອບຜິດຈະຖືກລວບລວມໄວ້ອັດຕະໂນມັດ.",
-    practiceRule4: "ກັບໄປເມນູໄດ້ທຸກເວລາ; ຄວາມຄືບໜ້າຈະຖືກບັນທຶກໄວ້.",
-    infoWrong: "ຖ້າມີຫຍັງບໍ່ຖືກຕ້ອງ, ກົດແກ້ໄຂເພື່ອແກ້.",
-    notifyStaff: "ໃນການເສັງແທ້, ຖ້າມີຫຍັງບໍ່ຖືກຕ້ອງ ໃຫ້ຍົກມືແຈ້ງພະນັກງານ.",
-    minutes: "{n} ນາທີ",
-    attempts: "ເສັງຈຳລອງທີ່ເສັງແລ້ວ",
-    items: "ຈຳນວນຂໍ້: {n}",
-    sets: "ຈຳນວນຊຸດ: {n}",
-    time: "ເວລາ",
   },
   labels: {
     home: "ໜ້າຫຼັກ",
@@ -323,6 +276,10 @@ const lo: CompleteDictionary = {
     deleteTab: "ລຶບປະຫວັດ",
     backupTab: "ສຳຮອງຂໍ້ມູນ ແລະ ກູ້ຄືນ",
     textbookEntry: "ປຶ້ມແບບຮຽນທາງການ ແລະ ວັດຈະນານຸກົມ",
+    editCandidateTip: "ແກ້ໄຂເລກຜູ້ເສັງ ແລະ ຊື່",
+    editCandidateShort: "ແກ້ໄຂ",
+    wizardSelectedExam: "ທີ່ເລືອກ: {exam}",
+    disagreeStepTitle: "ຕ້ອງຍອມຮັບກ່ອນ",
   },
   app: {
     pilotSample: "ທົດລອງຂັ້ນຕອນ",
@@ -587,6 +544,8 @@ const lo: CompleteDictionary = {
     dlRunningHint: "ກຳລັງດາວໂຫຼດຢູ່. ໜ້າຕ່າງນີ້ຈະແຈ້ງເມື່ອສຳເລັດ.",
     updReconcileUntaken: " ຊຸດເສັງຈຳລອງ {m} ຊຸດທີ່ຍັງບໍ່ໄດ້ເສັງ ກໍຖືກອັບເດດອັດຕະໂນມັດແລ້ວເຊັ່ນກັນ.",
     appUpdKeepsProgress: "ການອັບເດດຈະເກັບຄວາມຄືບໜ້າ, ຂໍ້ຜິດ ແລະ ຄຳຖາມທີ່ເກັບໄວ້ທັງໝົດຂອງທ່ານ.",
+    answerHelpTime: "ປ້ອນເວລາເປັນຕົວເລກ. ໃຊ້ເຄື່ອງໝາຍ (:) ໄດ້.",
+    answerHelpDigits: "ປ້ອນຕົວເລກຕາມຮູບແບບທີ່ກຳນົດ.",
   },
   menu: {
     textbookSummary: "ປຶ້ມແບບຮຽນ: {books} · ແທຣັກການຟັງ: {tracks}",

@@ -15,7 +15,10 @@
 // Test names (JFT-Basic, CBT, Prometric) stay in Latin letters.
 import type { CompleteDictionary } from "../dictionaryTypes";
 
-const th: CompleteDictionary = {
+// The exam table is read only in zh, zh-TW, ja and en; every other table is complete here.
+type InterfaceDictionary = Omit<CompleteDictionary, "exam">;
+
+const th: InterfaceDictionary = {
   result: {
     locale: "ภาษา",
     cancel: "ยกเลิก",
@@ -32,56 +35,6 @@ const th: CompleteDictionary = {
     noTranscript: "ไม่มีบทถอดเสียง",
     back: "กลับ",
     section: "ส่วน",
-  },
-  exam: {
-    reviewFinish: "ทบทวนการฝึก",
-    finishSummary: "ก่อนจบการฝึก",
-    finishHelp: "เมื่อกดจบ ระบบจะส่งคำตอบข้อปัจจุบันและบันทึกความคืบหน้าการฝึกไว้ กลับมาฝึกต่อได้ทุกเมื่อ",
-    audioFailed: "เล่นเสียงไม่ได้ กรุณาลองอีกครั้ง",
-    page: "หน้า {n}",
-    candidateId: "เลขประจำตัวผู้สอบ",
-    name: "ชื่อ",
-    submitPrompt: "หลังส่งคำตอบแล้วจะแก้ไขไม่ได้ ส่งคำตอบและตรวจคะแนนเลยหรือไม่?",
-    sectionPrompt: "เมื่อจบส่วนนี้แล้วจะกลับมาไม่ได้ จบส่วนนี้เลยหรือไม่?",
-    sectionRemaining: "เวลาที่เหลือของส่วนนี้",
-    totalRemaining: "เวลาที่เหลือ",
-    expired: "หมดเวลาแล้ว ระบบจะส่งคำตอบของคุณโดยอัตโนมัติ",
-    sectionExpired: "หมดเวลาของส่วนนี้แล้ว กำลังไปยังส่วนถัดไป",
-    invalidFormat: "รูปแบบคำตอบไม่ถูกต้อง",
-    answerFirst: "กรุณาตอบก่อนไปต่อ",
-    answerLabel: "คำตอบ",
-    formatHelp: "กรอกตามรูปแบบที่แสดงด้านบน",
-    yourChoice: "คำตอบที่คุณเลือก",
-    answered: "ตอบแล้ว",
-    navigation: "รายการคำถาม",
-    currentQuestion: "คำถามปัจจุบัน",
-    helpPractice: "ในโหมดฝึก ระบบจะตรวจคำตอบทันทีพร้อมคำอธิบาย กลับไปที่เมนูได้ทุกเมื่อ ความคืบหน้าจะถูกบันทึกอัตโนมัติ",
-    helpExam: "ข้อสอบจำลองจับเวลาเหมือนการสอบจริง ส่วนที่จบแล้วจะกลับไปไม่ได้ คะแนนและคำอธิบายจะแสดงหลังส่งคำตอบ",
-    flagHelp: "ใช้ปุ่มทำเครื่องหมายกับคำถามที่ต้องการกลับมาตรวจภายหลัง",
-    wrongReason: "ทำไมคำตอบของคุณผิด",
-    correctReason: "ทำไมคำตอบนี้ถูก",
-    noWrongReason: "ยังไม่มีคำอธิบายสำหรับคำตอบนี้",
-    ok: "ตกลง",
-    soundInstruction: "สวมหูฟัง กดเล่นเพื่อตรวจว่าได้ยินเสียง แล้วปรับระดับเสียง",
-    soundPractice: "ตรวจเสียงก่อนฝึก",
-    soundExam: "ตรวจเสียงก่อนสอบ",
-    canHear: "คุณได้ยินเสียงหรือไม่?",
-    heard: "ได้ยิน",
-    notHeard: "ไม่ได้ยิน",
-    soundReady: "ตรวจเสียงเสร็จแล้ว พร้อมเริ่มได้",
-    soundRetry: "ตรวจหูฟังและระดับเสียงของเครื่อง แล้วเล่นอีกครั้ง",
-    countHelp: "จำนวนข้อและเวลาเป็นไปตามการสอบจริง",
-    practiceRule1: "ตรวจคำตอบทันทีทุกข้อ พร้อมคำอธิบาย",
-    practiceRule2: "ไม่จำกัดเวลา ฝึกตามจังหวะของคุณเอง",
-    practiceRule3: "เก็บคำถามไว้ดูภายหลังได้ ข้อที่ตอบผิดจะถูกรวบรวมไว้อัตโนมัติ",
-    practiceRule4: "กลับไปที่เมนูได้ทุกเมื่อ ความคืบหน้าจะถูกบันทึกไว้",
-    infoWrong: "หากข้อมูลไม่ถูกต้อง กดแก้ไขเพื่อแก้",
-    notifyStaff: "ในการสอบจริง หากมีสิ่งใดไม่ถูกต้อง ให้ยกมือแจ้งเจ้าหน้าที่",
-    minutes: "{n} นาที",
-    attempts: "ข้อสอบจำลองที่สอบแล้ว",
-    items: "จำนวนข้อ: {n}",
-    sets: "จำนวนชุด: {n}",
-    time: "เวลา",
   },
   labels: {
     home: "หน้าแรก",
@@ -323,6 +276,10 @@ const th: CompleteDictionary = {
     deleteTab: "ลบประวัติ",
     backupTab: "สำรองข้อมูลและกู้คืน",
     textbookEntry: "ตำราอย่างเป็นทางการและอภิธานศัพท์",
+    editCandidateTip: "แก้ไขเลขผู้สอบและชื่อ",
+    editCandidateShort: "แก้ไข",
+    wizardSelectedExam: "ที่เลือก: {exam}",
+    disagreeStepTitle: "ต้องยอมรับข้อกำหนดก่อน",
   },
   app: {
     pilotSample: "ทดลองขั้นตอน",
@@ -587,6 +544,8 @@ const th: CompleteDictionary = {
     dlRunningHint: "กำลังดาวน์โหลดอยู่ หน้าต่างนี้จะแจ้งเมื่อเสร็จ",
     updReconcileUntaken: " ข้อสอบจำลอง {m} ชุดที่ยังไม่ได้สอบก็อัปเดตอัตโนมัติแล้วเช่นกัน",
     appUpdKeepsProgress: "การอัปเดตจะเก็บความคืบหน้า ข้อที่ผิด และคำถามที่เก็บไว้ทั้งหมดของคุณ",
+    answerHelpTime: "กรอกเวลาเป็นตัวเลข ใช้เครื่องหมายทวิภาค (:) ได้",
+    answerHelpDigits: "กรอกตัวเลขตามรูปแบบที่กำหนด",
   },
   menu: {
     textbookSummary: "ตำรา: {books} · แทร็กการฟัง: {tracks}",
