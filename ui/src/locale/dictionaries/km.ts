@@ -1,4 +1,5 @@
-// Interface texts in Khmer; complete (same keys and placeholders as en.ts).
+// Interface texts in Khmer; complete but for the exam table, which
+// only zh, zh-TW, ja and en carry (same keys and placeholders as en.ts).
 //
 // Term list (use these words for the same thing on every screen):
 //   practice ហាត់ / របៀបហាត់            mock exam ប្រឡងសាកល្បង
@@ -13,10 +14,7 @@
 //   score ពិន្ទុ                          pass ជាប់             app កម្មវិធី  update ធ្វើបច្ចុប្បន្នភាព
 //   terms លក្ខខណ្ឌប្រើប្រាស់             privacy policy គោលការណ៍ឯកជនភាព
 // Test names (JFT-Basic, CBT, Prometric) stay in Latin letters.
-import type { CompleteDictionary } from "../dictionaryTypes";
-
-// The exam table is read only in zh, zh-TW, ja and en; every other table is complete here.
-type InterfaceDictionary = Omit<CompleteDictionary, "exam">;
+import type { InterfaceDictionary } from "../dictionaryTypes";
 
 const km: InterfaceDictionary = {
   result: {

@@ -1,4 +1,5 @@
-// Interface texts in Lao; complete (same keys and placeholders as en.ts).
+// Interface texts in Lao; complete but for the exam table, which
+// only zh, zh-TW, ja and en carry (same keys and placeholders as en.ts).
 //
 // Term list (use these words for the same thing on every screen):
 //   practice ຝຶກ / ໂໝດຝຶກ              mock exam ເສັງຈຳລອງ (a paper: ຊຸດເສັງຈຳລອງ)
@@ -13,10 +14,7 @@
 //   score ຄະແນນ                        pass ຜ່ານ            app ແອັບ  update ອັບເດດ
 //   terms ເງື່ອນໄຂການນຳໃຊ້              privacy policy ນະໂຍບາຍຄວາມເປັນສ່ວນຕົວ
 // Test names (JFT-Basic, CBT, Prometric) stay in Latin letters.
-import type { CompleteDictionary } from "../dictionaryTypes";
-
-// The exam table is read only in zh, zh-TW, ja and en; every other table is complete here.
-type InterfaceDictionary = Omit<CompleteDictionary, "exam">;
+import type { InterfaceDictionary } from "../dictionaryTypes";
 
 const lo: InterfaceDictionary = {
   result: {

@@ -1,4 +1,5 @@
-// Interface texts in Mongolian (Cyrillic); complete (same keys and placeholders as en.ts).
+// Interface texts in Mongolian (Cyrillic); complete but for the exam table, which
+// only zh, zh-TW, ja and en carry (same keys and placeholders as en.ts).
 //
 // Term list (use these words for the same thing on every screen):
 //   practice дасгал / дасгалын горим     mock exam туршилтын шалгалт
@@ -13,10 +14,7 @@
 //   score оноо                           pass тэнцэх            app апп  update шинэчлэл
 //   terms үйлчилгээний нөхцөл            privacy policy нууцлалын бодлого
 // Test names (JFT-Basic, CBT, Prometric) stay in Latin letters.
-import type { CompleteDictionary } from "../dictionaryTypes";
-
-// The exam table is read only in zh, zh-TW, ja and en; every other table is complete here.
-type InterfaceDictionary = Omit<CompleteDictionary, "exam">;
+import type { InterfaceDictionary } from "../dictionaryTypes";
 
 const mn: InterfaceDictionary = {
   result: {

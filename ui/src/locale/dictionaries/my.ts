@@ -1,4 +1,5 @@
-// Interface texts in Burmese (Unicode); complete (same keys and placeholders as en.ts).
+// Interface texts in Burmese (Unicode); complete but for the exam table, which
+// only zh, zh-TW, ja and en carry (same keys and placeholders as en.ts).
 //
 // Term list (use these words for the same thing on every screen):
 //   practice လေ့ကျင့် / လေ့ကျင့်မုဒ်       mock exam စမ်းသပ်စာမေးပွဲ
@@ -13,10 +14,7 @@
 //   score ရမှတ်                           pass အောင်           app အက်ပ်  update အပ်ဒိတ်
 //   terms အသုံးပြုမှုစည်းမျဉ်း            privacy policy ကိုယ်ရေးအချက်အလက်မူဝါဒ
 // Test names (JFT-Basic, CBT, Prometric) stay in Latin letters.
-import type { CompleteDictionary } from "../dictionaryTypes";
-
-// The exam table is read only in zh, zh-TW, ja and en; every other table is complete here.
-type InterfaceDictionary = Omit<CompleteDictionary, "exam">;
+import type { InterfaceDictionary } from "../dictionaryTypes";
 
 const my: InterfaceDictionary = {
   result: {

@@ -1,4 +1,5 @@
-// Interface texts in Thai; complete (same keys and placeholders as en.ts).
+// Interface texts in Thai; complete but for the exam table, which
+// only zh, zh-TW, ja and en carry (same keys and placeholders as en.ts).
 //
 // Term list (use these words for the same thing on every screen):
 //   practice ฝึก / โหมดฝึก          mock exam ข้อสอบจำลอง (take it: สอบจำลอง)
@@ -13,10 +14,7 @@
 //   score คะแนน                     pass ผ่าน            app แอป   update อัปเดต
 //   terms ข้อกำหนดการใช้งาน          privacy policy นโยบายความเป็นส่วนตัว
 // Test names (JFT-Basic, CBT, Prometric) stay in Latin letters.
-import type { CompleteDictionary } from "../dictionaryTypes";
-
-// The exam table is read only in zh, zh-TW, ja and en; every other table is complete here.
-type InterfaceDictionary = Omit<CompleteDictionary, "exam">;
+import type { InterfaceDictionary } from "../dictionaryTypes";
 
 const th: InterfaceDictionary = {
   result: {

@@ -81,12 +81,6 @@ const feedback: ScreenTexts["feedback"] = {
   okDone: "ပြီးပါပြီ",
 };
 
-const screens: ScreenTexts = {
-  runner,
-  chromeMode,
-  hints,
-  pace,
-  feedback,
-};
+const screens: ScreenTexts = { runner, chromeMode, hints, pace, feedback };
 
 export default screens;

@@ -81,12 +81,6 @@ const feedback: ScreenTexts["feedback"] = {
   okDone: "เสร็จ",
 };
 
-const screens: ScreenTexts = {
-  runner,
-  chromeMode,
-  hints,
-  pace,
-  feedback,
-};
+const screens: ScreenTexts = { runner, chromeMode, hints, pace, feedback };
 
 export default screens;
