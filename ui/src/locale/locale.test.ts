@@ -3,6 +3,7 @@ import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
 import { applyUiLanguage, LOCALE_FONT_ATTRIBUTE, resetLocaleFontCache, type FontEnvironment } from "./applyUiLanguage";
 import * as keys from "./dictionaryKeys";
 import en from "./dictionaries/en";
+import { EXAM_LANGUAGE_RESULT_TEXTS } from "./dictionaries/examLanguages";
 import km from "./dictionaries/km";
 import zh from "./dictionaries/zh";
 import { DICTIONARIES, appText, formatText, homeText, menuText, pickUiText, resultText, uiText } from "./uiText";
@@ -79,8 +80,10 @@ describe("uiText layering", () => {
   });
 
   it("uses the result words of an exam-only language and English for the rest", () => {
-    const spy = { ...resultText("ur") };
-    expect(spy.transcript).toBe(en.result.transcript);
+    const urdu = EXAM_LANGUAGE_RESULT_TEXTS.ur!;
+    expect(urdu.transcript).not.toBe(en.result.transcript);
+    expect(resultText("ur").transcript).toBe(urdu.transcript);
+    expect(uiText("ur").transcript).toBe(urdu.transcript);
     expect(uiText("ur").appLanguage).toBe("App language");
     expect(uiText("fr").appLanguage).toBe("App language");
   });
