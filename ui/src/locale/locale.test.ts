@@ -76,14 +76,13 @@ describe("uiText layering", () => {
 
   it("gives the English exam texts to an interface language outside zh, zh-TW and ja", () => {
     expect(uiText("id").sectionRemaining).toBe(en.exam.sectionRemaining);
-    expect(uiText("id").unavailable).toBe(en.notices.unavailable);
+    expect(uiText("id").unavailable).toBe("Belum tersedia");
   });
 
   it("uses the result words of an exam-only language and English for the rest", () => {
-    const urdu = EXAM_LANGUAGE_RESULT_TEXTS.ur!;
-    expect(urdu.transcript).not.toBe(en.result.transcript);
-    expect(resultText("ur").transcript).toBe(urdu.transcript);
-    expect(uiText("ur").transcript).toBe(urdu.transcript);
+    expect(resultText("ur")).toEqual({ ...en.result, ...EXAM_LANGUAGE_RESULT_TEXTS.ur });
+    expect(uiText("ur").transcript).toBe(resultText("ur").transcript);
+    expect(resultText("ur").transcript).not.toBe(en.result.transcript);
     expect(uiText("ur").appLanguage).toBe("App language");
     expect(uiText("fr").appLanguage).toBe("App language");
   });
