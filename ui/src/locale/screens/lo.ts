@@ -78,7 +78,7 @@ const feedback: ScreenTexts["feedback"] = {
   errRate: "ສົ່ງເລື້ອຍເກີນໄປ. ກະລຸນາລໍຖ້າສອງສາມນາທີ.",
   okTitle: "ສົ່ງຄຳຄິດເຫັນແລ້ວ",
   okDesc: "ໄດ້ຮັບແລ້ວ! ພວກເຮົາຈະຕອບກັບທາງອີເມວພາຍໃນ 3 ມື້.",
-  okDone: "ແລ້ວໆ",
+  okDone: "ສຳເລັດ",
 };
 
 const screens: ScreenTexts = { runner, chromeMode, hints, pace, feedback };
