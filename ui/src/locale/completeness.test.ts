@@ -14,7 +14,7 @@ const EXAM_TEXT_LANGUAGES = new Set(["zh", "zh-TW", "ja", "en"]);
 const EXAM_ONLY_LANGUAGES = ["ne", "uz", "si", "ta", "hi", "bn", "ur"];
 
 // Languages whose texts are still being written on another branch; emptied when they land.
-const PENDING = new Set(["th", "lo", "my", "km", "mn", "ne", "uz", "si", "ta", "hi", "bn", "ur"]);
+const PENDING = new Set<string>();
 const READY = UI_LANGUAGE_CODES.filter((code) => !PENDING.has(code));
 
 const placeholders = (text: string) => [...new Set(text.match(/\{\w+\}/g) ?? [])].sort();

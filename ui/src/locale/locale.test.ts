@@ -4,6 +4,7 @@ import { applyUiLanguage, LOCALE_FONT_ATTRIBUTE, resetLocaleFontCache, type Font
 import * as keys from "./dictionaryKeys";
 import en from "./dictionaries/en";
 import { EXAM_LANGUAGE_RESULT_TEXTS } from "./dictionaries/examLanguages";
+import km from "./dictionaries/km";
 import zh from "./dictionaries/zh";
 import { DICTIONARIES, appText, formatText, homeText, menuText, pickUiText, resultText, uiText } from "./uiText";
 import { UI_LANGUAGES, isUiLanguage } from "./uiLanguages";
@@ -81,6 +82,7 @@ describe("uiText layering", () => {
   it("uses the result words of an exam-only language and English for the rest", () => {
     expect(resultText("ur")).toEqual({ ...en.result, ...EXAM_LANGUAGE_RESULT_TEXTS.ur });
     expect(uiText("ur").transcript).toBe(resultText("ur").transcript);
+    expect(resultText("ur").transcript).not.toBe(en.result.transcript);
     expect(uiText("ur").appLanguage).toBe("App language");
     expect(uiText("fr").appLanguage).toBe("App language");
   });
@@ -93,9 +95,9 @@ describe("uiText layering", () => {
   it.each([
     ["fr", "en"],
     ["zh", "zh"],
-    ["km", "en"],
+    ["km", "km"],
   ])("homeText/appText/menuText of %s use the %s dictionary", (language, from) => {
-    const source = from === "zh" ? zh : en;
+    const source = { zh, km, en }[from as "zh" | "km" | "en"];
     expect(homeText(language).myTargetExams).toBe(source.home.myTargetExams);
     expect(appText(language).homeLabel).toBe(source.app.homeLabel);
     expect(menuText(language).passReached).toBe(source.menu.passReached);
