@@ -13,10 +13,6 @@ import { UI_LANGUAGE_CODES } from "./uiLanguages";
 const EXAM_TEXT_LANGUAGES = new Set(["zh", "zh-TW", "ja", "en"]);
 const EXAM_ONLY_LANGUAGES = ["ne", "uz", "si", "ta", "hi", "bn", "ur"];
 
-// Languages whose texts are still being written on another branch; emptied when they land.
-const PENDING = new Set<string>();
-const READY = UI_LANGUAGE_CODES.filter((code) => !PENDING.has(code));
-
 const placeholders = (text: string) => [...new Set(text.match(/\{\w+\}/g) ?? [])].sort();
 
 /** Flattens nested tables ({ topics: { question } } becomes "topics.question"). */
@@ -44,7 +40,7 @@ function faults(name: string, table: object | undefined, english: object): strin
 }
 
 describe("every interface language is complete", () => {
-  it.each(READY)("%s: dictionary tables", (code) => {
+  it.each(UI_LANGUAGE_CODES)("%s: dictionary tables", (code) => {
     const dict = DICTIONARIES[code] as Record<string, object | undefined>;
     const found: string[] = [];
     for (const [section, english] of Object.entries(en)) {
@@ -58,13 +54,13 @@ describe("every interface language is complete", () => {
     expect(found).toEqual([]);
   });
 
-  it.each(READY)("%s: screen tables", (code) => {
+  it.each(UI_LANGUAGE_CODES)("%s: screen tables", (code) => {
     const screens = SCREEN_TEXTS[code] as Record<string, object | undefined>;
     const found = Object.entries(enScreens).flatMap(([table, english]) => faults(table, screens[table], english));
     expect(found).toEqual([]);
   });
 
-  it.each(EXAM_ONLY_LANGUAGES.filter((code) => !PENDING.has(code)))("%s: result words of an exam-only language", (code) => {
+  it.each(EXAM_ONLY_LANGUAGES)("%s: result words of an exam-only language", (code) => {
     expect(faults("result", EXAM_LANGUAGE_RESULT_TEXTS[code], en.result)).toEqual([]);
   });
 });
@@ -72,7 +68,7 @@ describe("every interface language is complete", () => {
 describe("terms documents", () => {
   const chinese = TERMS_DOCUMENTS.zh!;
 
-  it.each(READY)("%s has every section of the Chinese document, none of them empty", (code) => {
+  it.each(UI_LANGUAGE_CODES)("%s has every section of the Chinese document, none of them empty", (code) => {
     const doc = TERMS_DOCUMENTS[code];
     expect(doc, `no terms document for ${code}`).toBeTruthy();
     expect(doc!.version).toBe(chinese.version);

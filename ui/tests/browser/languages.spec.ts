@@ -23,10 +23,6 @@ afterAll(async () => {
   await h?.close();
 });
 
-// Languages whose texts are still being written on another branch; emptied when they land.
-const PENDING = new Set<string>(["th", "lo", "my", "km", "mn"]);
-const LANGUAGES = UI_LANGUAGE_CODES.filter((code) => !PENDING.has(code));
-
 /** Every string of a nested table. */
 function strings(value: unknown): string[] {
   if (typeof value === "string") return [value];
@@ -113,7 +109,7 @@ async function check(app: AppHandle, code: UiLanguage, screen: string): Promise<
 
 const prefs = (code: UiLanguage) => ({ storage: { local: { zorvik_user_prefs_v1: { appLocale: code } } } });
 
-describe.each(LANGUAGES)("interface language %s", (code) => {
+describe.each(UI_LANGUAGE_CODES)("interface language %s", (code) => {
   it("home menu and a practice question with its footer", async () => {
     const app = await openApp(h, prefs(code));
     await app.page.getByTestId("home-practice").waitFor();
