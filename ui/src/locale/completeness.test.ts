@@ -55,7 +55,7 @@ describe("every interface language is complete", () => {
   });
 
   it.each(UI_LANGUAGE_CODES)("%s: screen tables", (code) => {
-    const screens = SCREEN_TEXTS[code] as Record<string, object | undefined>;
+    const screens = SCREEN_TEXTS[code] as unknown as Record<string, object | undefined>;
     const found = Object.entries(enScreens).flatMap(([table, english]) => faults(table, screens[table], english));
     expect(found).toEqual([]);
   });

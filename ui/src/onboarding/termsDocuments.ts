@@ -39,7 +39,7 @@ export interface TermsDocument {
   continueBtn: string;
 }
 
-export const TERMS_DOCUMENTS: Readonly<Record<UiLanguage, TermsDocument | null>> = {
+export const TERMS_DOCUMENTS: Readonly<Record<UiLanguage, TermsDocument>> = {
   zh,
   "zh-TW": zhTW,
   ja,
@@ -54,5 +54,5 @@ export const TERMS_DOCUMENTS: Readonly<Record<UiLanguage, TermsDocument | null>>
 };
 
 export function termsDocument(uiLang: string): TermsDocument {
-  return (isUiLanguage(uiLang) ? TERMS_DOCUMENTS[uiLang] : null) ?? en;
+  return isUiLanguage(uiLang) ? TERMS_DOCUMENTS[uiLang] : en;
 }

@@ -10,9 +10,9 @@
 //   textbook → buku ajar             listening → menyimak         audio → audio
 //   flag → tandai                    submit → kirim jawaban       finish → selesai
 // Test names (JFT-Basic, Prometric, CBT) and SSW sector names stay as written.
-import type { LanguageDictionary } from "../dictionaryTypes";
+import type { InterfaceDictionary } from "../dictionaryTypes";
 
-const id: LanguageDictionary = {
+const id: InterfaceDictionary = {
   result: {
     locale: "Bahasa",
     cancel: "Batal",

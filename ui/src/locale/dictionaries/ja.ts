@@ -10,9 +10,9 @@
 //   textbook → 教材               listening → 聴解            audio → 音声
 //   flag → フラグ                  submit (answer) → 解答する   finish → 終了
 // Test names (JFT-Basic, Prometric, CBT) and SSW sector names stay as written.
-import type { LanguageDictionary } from "../dictionaryTypes";
+import type { CompleteDictionary } from "../dictionaryTypes";
 
-const ja: LanguageDictionary = {
+const ja: CompleteDictionary = {
   result: {
     locale: "言語",
     cancel: "キャンセル",

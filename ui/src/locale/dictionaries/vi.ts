@@ -10,9 +10,9 @@
 //   textbook → giáo trình          listening → nghe             audio → âm thanh
 //   flag → đánh dấu                submit → nộp bài              finish → kết thúc
 // Test names (JFT-Basic, Prometric, CBT) and SSW sector names stay as written.
-import type { LanguageDictionary } from "../dictionaryTypes";
+import type { InterfaceDictionary } from "../dictionaryTypes";
 
-const vi: LanguageDictionary = {
+const vi: InterfaceDictionary = {
   result: {
     locale: "Ngôn ngữ",
     cancel: "Hủy",

@@ -8,9 +8,9 @@
 //   软件 → 軟體        网络 → 網路           下载 → 下載         备份 → 備份
 //   半角 → 半形        弃考 → 棄考           交卷 → 交卷         教材 → 教材
 // Test names (JFT-Basic, Prometric, CBT) and SSW sector names stay as written.
-import type { LanguageDictionary } from "../dictionaryTypes";
+import type { CompleteDictionary } from "../dictionaryTypes";
 
-const zhTW: LanguageDictionary = {
+const zhTW: CompleteDictionary = {
   result: {
     locale: "語言",
     cancel: "取消",

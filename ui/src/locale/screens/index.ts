@@ -1,6 +1,7 @@
-// The screen-owned text tables of the eleven interface languages. Every
-// table falls back key by key: the runner's tables and the pace prompt to
-// English, the feedback form to Chinese (its own rule).
+// The screen-owned text tables of the eleven interface languages, each
+// complete. A code that is no interface language reads the fallback's table:
+// English for the runner's tables and the pace prompt, Chinese for the
+// feedback form (its own rule).
 import type { UiLanguage } from "../uiLanguages";
 import { isUiLanguage } from "../uiLanguages";
 import en from "./en";
@@ -10,13 +11,13 @@ import km from "./km";
 import lo from "./lo";
 import mn from "./mn";
 import my from "./my";
-import type { ScreenTexts, ScreenTextsDraft } from "./screenTexts";
+import type { ScreenTexts } from "./screenTexts";
 import th from "./th";
 import vi from "./vi";
 import zhTW from "./zh-TW";
 import zh from "./zh";
 
-export const SCREEN_TEXTS: Readonly<Record<UiLanguage, ScreenTextsDraft>> = {
+export const SCREEN_TEXTS: Readonly<Record<UiLanguage, ScreenTexts>> = {
   zh,
   "zh-TW": zhTW,
   ja,
@@ -40,7 +41,7 @@ export function screenTable<S extends keyof ScreenTexts>(language: string, name:
   const key = `${name}:${language}:${fallback === zh ? "zh" : "en"}`;
   if (!cache.has(key)) {
     const own = isUiLanguage(language) ? SCREEN_TEXTS[language][name] : undefined;
-    cache.set(key, own ? { ...fallback[name], ...own } : fallback[name]);
+    cache.set(key, { ...fallback[name], ...own });
   }
   return cache.get(key) as ScreenTexts[S];
 }

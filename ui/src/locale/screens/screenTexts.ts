@@ -13,8 +13,3 @@ export interface ScreenTexts {
   pace: PaceTexts;
   feedback: FeedbackTexts;
 }
-
-/** A language file still being written: any subset of any table. */
-export type ScreenTextsDraft = {
-  [S in keyof ScreenTexts]?: Partial<ScreenTexts[S]>;
-};
