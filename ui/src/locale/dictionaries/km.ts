@@ -544,6 +544,8 @@ const km: InterfaceDictionary = {
     appUpdKeepsProgress: "ការធ្វើបច្ចុប្បន្នភាពរក្សាវឌ្ឍនភាព សំណួរខុស និងសំណួរបានរក្សាទុកទាំងអស់របស់អ្នក។",
     answerHelpTime: "បញ្ចូលម៉ោងជាលេខ។ អាចប្រើសញ្ញា (:) បាន។",
     answerHelpDigits: "បញ្ចូលលេខតាមទម្រង់ដែលបានកំណត់។",
+    fullscreenToggleOff: "ពេញអេក្រង់ (F11)",
+    fullscreenToggleOn: "ចេញពីពេញអេក្រង់ (F11)",
   },
   menu: {
     textbookSummary: "សៀវភៅសិក្សា៖ {books} · បទស្ដាប់៖ {tracks}",

@@ -544,6 +544,8 @@ const lo: InterfaceDictionary = {
     appUpdKeepsProgress: "ການອັບເດດຈະເກັບຄວາມຄືບໜ້າ, ຂໍ້ຜິດ ແລະ ຄຳຖາມທີ່ເກັບໄວ້ທັງໝົດຂອງທ່ານ.",
     answerHelpTime: "ປ້ອນເວລາເປັນຕົວເລກ. ໃຊ້ເຄື່ອງໝາຍ (:) ໄດ້.",
     answerHelpDigits: "ປ້ອນຕົວເລກຕາມຮູບແບບທີ່ກຳນົດ.",
+    fullscreenToggleOff: "ເຕັມຈໍ (F11)",
+    fullscreenToggleOn: "ອອກຈາກເຕັມຈໍ (F11)",
   },
   menu: {
     textbookSummary: "ປຶ້ມແບບຮຽນ: {books} · ແທຣັກການຟັງ: {tracks}",

@@ -544,6 +544,8 @@ const mn: InterfaceDictionary = {
     appUpdKeepsProgress: "Шинэчлэхэд таны бүх явц, алдаа, хадгалсан асуулт хэвээр үлдэнэ.",
     answerHelpTime: "Цагийг тоогоор оруулна уу. Хоёр цэг (:) ашиглаж болно.",
     answerHelpDigits: "Тоог шаардсан хэлбэрээр оруулна уу.",
+    fullscreenToggleOff: "Бүтэн дэлгэц (F11)",
+    fullscreenToggleOn: "Бүтэн дэлгэцээс гарах (F11)",
   },
   menu: {
     textbookSummary: "Сурах бичиг: {books} · Сонсголын бичлэг: {tracks}",

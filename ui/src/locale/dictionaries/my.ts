@@ -544,6 +544,8 @@ const my: InterfaceDictionary = {
     appUpdKeepsProgress: "အပ်ဒိတ်လုပ်ခြင်းသည် သင့်တိုးတက်မှု၊ မှားသည့်မေးခွန်းနှင့် သိမ်းထားသည့်မေးခွန်း အားလုံးကို ထားရှိပါသည်။",
     answerHelpTime: "အချိန်ကို ဂဏန်းဖြင့် ရေးပါ။ ကော်လံ (:) သုံးနိုင်ပါသည်။",
     answerHelpDigits: "သတ်မှတ်ထားသော ပုံစံအတိုင်း ဂဏန်းများ ရေးပါ။",
+    fullscreenToggleOff: "မျက်နှာပြင်အပြည့် (F11)",
+    fullscreenToggleOn: "မျက်နှာပြင်အပြည့်မှ ထွက်မည် (F11)",
   },
   menu: {
     textbookSummary: "ဖတ်စာအုပ်: {books} · နားထောင်ရန် အသံ: {tracks}",

@@ -544,6 +544,8 @@ const th: InterfaceDictionary = {
     appUpdKeepsProgress: "การอัปเดตจะเก็บความคืบหน้า ข้อที่ผิด และคำถามที่เก็บไว้ทั้งหมดของคุณ",
     answerHelpTime: "กรอกเวลาเป็นตัวเลข ใช้เครื่องหมายทวิภาค (:) ได้",
     answerHelpDigits: "กรอกตัวเลขตามรูปแบบที่กำหนด",
+    fullscreenToggleOff: "เต็มจอ (F11)",
+    fullscreenToggleOn: "ออกจากเต็มจอ (F11)",
   },
   menu: {
     textbookSummary: "ตำรา: {books} · แทร็กการฟัง: {tracks}",
