@@ -2,31 +2,35 @@
 // its own origin (zorvik://localhost/) and every asset path must be absolute
 // on that origin. config/ at the repository root is shared with the native
 // side, so it is reachable through the "@config" alias.
-import { createReadStream, statSync } from "node:fs";
-import { extname, join, normalize, sep } from "node:path";
+import { createReadStream } from "node:fs";
+import { extname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import pkg from "./package.json" with { type: "json" };
 import { pdfjsAssets } from "./build-tools/pdfjsAssets";
+import { samplePathResolver } from "./build-tools/samplePaths";
 
 const configDir = fileURLToPath(new URL("../config", import.meta.url));
-const samplePacks = fileURLToPath(new URL("../samples/packs", import.meta.url));
+const samples = fileURLToPath(new URL("../samples", import.meta.url));
 
-// The dev server answers /zv-banks/<category>/... from the sample packs, as
-// the page-only preview of the exam packs.
+// The dev server answers /zv-banks/<category or area>/... from the sample
+// content, as the page-only preview of the exam packs.
 function samplePacksPlugin(): Plugin {
-  const types: Record<string, string> = { ".json": "application/json", ".svg": "image/svg+xml", ".wav": "audio/wav", ".mp3": "audio/mpeg", ".png": "image/png" };
+  const types: Record<string, string> = { ".json": "application/json", ".svg": "image/svg+xml", ".wav": "audio/wav", ".mp3": "audio/mpeg", ".png": "image/png", ".pdf": "application/pdf" };
   return {
     name: "zorvik-sample-packs",
     configureServer(server) {
+      const resolve = samplePathResolver(samples, join(configDir, "exam_categories.json"));
       server.middlewares.use("/zv-banks/", (req, res, next) => {
-        const path = decodeURIComponent((req.url ?? "/").split("?")[0] ?? "/");
-        const file = normalize(join(samplePacks, path));
-        if (!file.startsWith(samplePacks + sep)) return next();
+        let path: string;
         try {
-          if (!statSync(file).isFile()) return next();
+          path = decodeURIComponent((req.url ?? "/").split("?")[0] ?? "/").replace(/^\/+/, "");
         } catch {
+          return next();
+        }
+        const file = resolve(path);
+        if (!file) {
           res.statusCode = 404;
           return res.end("not found");
         }

@@ -198,10 +198,16 @@ std::optional<BankResponse> serve_textbook_audio(BankRegistry& registry, std::st
 Result<std::string> download_textbook_audio(const AudioCacheSettings& settings,
                                             std::string_view source, std::string_view path,
                                             bool manifest) {
-  std::string url = settings.content_origin.empty() ? content_origin() : settings.content_origin;
-  url += "/public-assets/textbook-audio/";
+  const std::string origin = settings.content_origin.empty() ? content_origin() : settings.content_origin;
+  std::string url = origin + "/public-assets/textbook-audio/";
   url += percent_encode_path_segment(source);
   for (const auto& piece : split_path(path)) url += "/" + percent_encode_path_segment(piece);
+  // Plain http only from a content server on this machine (the origin rule
+  // of every content-server address).
+  if (url.starts_with("http://")) {
+    auto checked = check_asset_origin_for(url, origin);
+    if (!checked.ok()) return checked.failure();
+  }
   return fetch_textbook_audio(url, manifest, settings.download_timeout);
 }
 

@@ -72,6 +72,33 @@ struct Transfer {
 
   bool is_cancelled() const { return request->cancelled && request->cancelled(); }
 
+  // Where the redirect of the current block leads: its Location resolved
+  // against the address just requested, as curl resolves it.
+  std::string redirect_target() const {
+    std::string location;
+    for (const auto& [name, value] : block_headers) {
+      if (name == "location") {
+        location = value;
+        break;
+      }
+    }
+    char* current = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &current);
+    CURLU* url = curl_url();
+    if (!url) return location;
+    std::string resolved = location;
+    if (current && curl_url_set(url, CURLUPART_URL, current, 0) == CURLUE_OK &&
+        curl_url_set(url, CURLUPART_URL, location.c_str(), CURLU_URLENCODE) == CURLUE_OK) {
+      char* text = nullptr;
+      if (curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK && text) {
+        resolved = text;
+        curl_free(text);
+      }
+    }
+    curl_url_cleanup(url);
+    return resolved;
+  }
+
   // Called at the blank line that ends a header block. Returns false to
   // abort the transfer before any body byte.
   bool finish_block() {
@@ -82,7 +109,18 @@ struct Transfer {
     bool redirect = follow_redirects && has_location &&
                     (status == 301 || status == 302 || status == 303 || status == 307 ||
                      status == 308 || status == 300);
-    if (redirect) return true;  // curl follows it; the next block is the real one
+    if (redirect) {
+      // curl follows it (the next block is the real one), unless the caller
+      // refuses where it leads.
+      if (request->redirect_check) {
+        auto verdict = request->redirect_check(redirect_target());
+        if (!verdict) {
+          abort_reason = HttpError{HttpErrorKind::Handler, verdict.error()};
+          return false;
+        }
+      }
+      return true;
+    }
 
     HttpResponse response;
     response.status = status;

@@ -67,6 +67,9 @@ struct HttpRequest {
   // any body byte; a body growing past it stops at cap + 1 bytes. fetch()
   // always applies it; stream() applies it when set.
   std::optional<uint64_t> max_body_bytes = uint64_t{64} << 20;
+  // Called with the address of each redirect before it is followed; a
+  // failure stops the transfer there (HttpErrorKind::Handler, its text).
+  std::function<Result<void>(const std::string& next_url)> redirect_check;
   // Polled while the transfer runs (at least every few hundred ms and on
   // every body piece); returning true aborts with HttpErrorKind::Cancelled.
   std::function<bool()> cancelled;

@@ -15,9 +15,9 @@ struct UrlHandleDeleter {
 using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
 
 // One part of a parsed address; none when the address lacks it.
-std::optional<std::string> url_part(CURLU* handle, CURLUPart part) {
+std::optional<std::string> url_part(CURLU* handle, CURLUPart part, unsigned int flags = 0) {
   char* raw = nullptr;
-  if (curl_url_get(handle, part, &raw, 0) != CURLUE_OK || raw == nullptr) return std::nullopt;
+  if (curl_url_get(handle, part, &raw, flags) != CURLUE_OK || raw == nullptr) return std::nullopt;
   std::string text(raw);
   curl_free(raw);
   return text;
@@ -57,6 +57,29 @@ ParsedAddress parse_address(std::string_view address) {
   return parsed;
 }
 
+bool is_loopback_name(std::string_view host) {
+  return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
+// What an origin lets through: its host, and for a plain-http loopback
+// origin also http on its port.
+struct OriginRule {
+  std::string host;
+  std::optional<std::string> loopback_http_port;
+};
+
+OriginRule origin_rule(std::string_view origin) {
+  ParsedAddress parsed = parse_address(origin);
+  if (!parsed.handle) return {};
+  CURLU* handle = parsed.handle.get();
+  OriginRule rule;
+  rule.host = ascii_lower(url_part(handle, CURLUPART_HOST).value_or(""));
+  if (url_part(handle, CURLUPART_SCHEME).value_or("") == "http" && is_loopback_name(rule.host)) {
+    rule.loopback_http_port = url_part(handle, CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  }
+  return rule;
+}
+
 }  // namespace
 
 std::string content_origin_from(const std::optional<std::string>& env_value) {
@@ -71,13 +94,19 @@ std::string content_origin() {
   return content_origin_from(raw ? std::optional<std::string>(raw) : std::nullopt);
 }
 
-std::string content_host() {
-  ParsedAddress parsed = parse_address(content_origin());
-  if (!parsed.handle) return {};
-  return ascii_lower(url_part(parsed.handle.get(), CURLUPART_HOST).value_or(""));
-}
+std::string content_host() { return origin_rule(content_origin()).host; }
 
 Result<AssetAddress> check_asset_origin(std::string_view address) {
+  return check_asset_origin_for(address, content_origin());
+}
+
+Result<void> check_asset_redirect(const std::string& next_address) {
+  auto checked = check_asset_origin(next_address);
+  if (!checked.ok()) return checked.failure();
+  return success();
+}
+
+Result<AssetAddress> check_asset_origin_for(std::string_view address, std::string_view origin) {
   ParsedAddress parsed = parse_address(address);
   if (!parsed.handle) return fail(parsed.error);
   CURLU* handle = parsed.handle.get();
@@ -86,9 +115,13 @@ Result<AssetAddress> check_asset_origin(std::string_view address) {
   const std::string host = ascii_lower(url_part(handle, CURLUPART_HOST).value_or(""));
   const std::string user = url_part(handle, CURLUPART_USER).value_or("");
   const bool has_password = url_part(handle, CURLUPART_PASSWORD).has_value();
-  const std::string expected_host = content_host();
-  if (scheme != "https" || host.empty() || expected_host.empty() || host != expected_host ||
-      !user.empty() || has_password) {
+  const OriginRule rule = origin_rule(origin);
+  const bool scheme_allowed =
+      scheme == "https" ||
+      (scheme == "http" && rule.loopback_http_port &&
+       url_part(handle, CURLUPART_PORT, CURLU_DEFAULT_PORT) == rule.loopback_http_port);
+  if (!scheme_allowed || host.empty() || rule.host.empty() || host != rule.host || !user.empty() ||
+      has_password) {
     return fail(std::string(UNEXPECTED_ASSET_ORIGIN));
   }
   AssetAddress checked;

@@ -31,7 +31,20 @@ struct AssetAddress {
 // Accepts only https addresses on the content server's host with neither a
 // user name nor a password; the port is not examined. A parse failure gives
 // the parser's own text, any other refusal "Unexpected locale asset origin".
+//
+// One exception, for a content server on this machine (the sample server):
+// when the configured origin itself is plain http on a loopback host
+// (127.0.0.1, localhost or [::1]), http addresses on exactly that host and
+// port are accepted too. An https origin never lets an http address
+// through, so a redirect from it to plain http stays refused.
 Result<AssetAddress> check_asset_origin(std::string_view address);
+
+// The same rule against a given origin instead of content_origin().
+Result<AssetAddress> check_asset_origin_for(std::string_view address, std::string_view origin);
+
+// The check for every redirect hop of a content-server request, so that not
+// even an intermediate request leaves the content server.
+Result<void> check_asset_redirect(const std::string& next_address);
 
 inline constexpr std::string_view UNEXPECTED_ASSET_ORIGIN = "Unexpected locale asset origin";
 

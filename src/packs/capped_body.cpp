@@ -34,6 +34,7 @@ Result<HttpResponse> get_from_content_server(const HttpClient& client, const std
   if (!checked.ok()) return checked.failure();
   HttpRequest request;
   request.url = checked->url;
+  request.redirect_check = check_asset_redirect;
   const auto final_address_checked = [](const HttpResponse& head) -> Result<void> {
     auto final_address = check_asset_origin(head.final_url);
     if (!final_address.ok()) return final_address.failure();

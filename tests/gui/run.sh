@@ -8,7 +8,8 @@
 # ends) and use app.invoke(name, args), app.exec(script, ...args),
 # app.execAsync(...), app.windowHandles() and the like; see harness.mjs.
 # Loopback servers the test needs listen on 127.0.0.1 with port 0. Every
-# *.test.mjs here runs, one file at a time (they share one display).
+# *.test.mjs here runs, one file at a time (they share one display), or only
+# the files named: tests/gui/run.sh journey_first_run.test.mjs
 #
 # Starts its own Xvfb on a free display and openbox on it, so several runs
 # can go on at once. Exits non-zero when a test fails and ends with the line
@@ -58,12 +59,16 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 
+# The files named on the command line (paths relative to tests/gui), else
+# every test file.
+if [ "$#" -gt 0 ]; then TESTS=("$@"); else TESTS=(./*.test.mjs); fi
+
 # A session bus keeps GLib and WebKit from probing for one.
 if command -v dbus-run-session >/dev/null 2>&1; then RUNNER=(dbus-run-session --); else RUNNER=(); fi
 "${RUNNER[@]}" node --test --test-concurrency=1 \
   --test-reporter=spec --test-reporter-destination=stdout \
   --test-reporter=tap --test-reporter-destination="$WORK/results.tap" \
-  ./*.test.mjs
+  "${TESTS[@]}"
 status=$?
 
 passed=$(grep -E '^# pass [0-9]+' "$WORK/results.tap" | awk '{print $3}' | tail -n1)

@@ -28,6 +28,7 @@ q.start = typed({
     "Tomorrow's work starts at half past eight in the morning. Please don't be late.",
     [["1", 0, 1.2, "明日の作業は朝八時半から始めます。"], ["2", 1.2, 2.2, "遅れないように来てください。"]]),
   answer: "0830", accepted: ["0830"],
+  refs: [{ material_id: "zv-agri-listening", title: "農業日本語音声教材", language: "ja", pdf_file_name: "agri-listening-workbook.pdf", pdf_page: 4, printed_page: 3, section_title: "Lesson 3" }],
   why: { zh: "录音说“朝八時半”，即8点30分，写作0830。", ja: "「朝八時半」は8時30分なので、0830と書きます。", en: "\"Half past eight\" is 8:30, written 0830." },
   wrong: { "830": { zh: "830 缺少开头的0，请按4位数字填写。", ja: "4けたで書くので、先頭に0をつけます。" } },
 });
@@ -40,6 +41,7 @@ q.bags = typed({
     "倉庫から肥料を十二袋運んでください。畑の入り口に置いてください。",
     "请从仓库搬十二袋肥料，放在田地入口。"),
   answer: "12",
+  refs: [{ material_id: "zv-agri-listening", title: "農業日本語音声教材", language: "ja", pdf_file_name: "agri-listening-workbook.pdf", pdf_page: 4, printed_page: 3, section_title: "Lesson 3" }],
   why: { zh: "录音说“十二袋”。", ja: "音声で「十二袋」と言っています。" },
 });
 
@@ -131,7 +133,7 @@ q.lime = choice({
     3: { zh: "煤油会污染土壤。", ja: "灯油は土を汚します。" },
   },
   vocab: [["石灰", "せっかい", "石灰", "lime"], ["酸性", "さんせい", "酸性", "acidity"]],
-  refs: [{ material_id: "zv-crop-text", title: "耕種農業 学習テキスト（サンプル）", language: "ja", pdf_file_name: "crop-text.pdf", pdf_page: 12, printed_page: 10, section_title: "土づくり", evidence: "酸性の土には石灰をまいて調整する。" }],
+  refs: [{ material_id: "zv-crop-text", title: "耕種農業 学習テキスト（サンプル）", language: "ja", pdf_file_name: "agri-crop-ja.pdf", pdf_page: 12, printed_page: 10, section_title: "土づくり", evidence: "酸性の土には石灰をまいて調整する。" }],
 });
 
 q.rotation = choice({

@@ -182,7 +182,7 @@ const questions = ROWS.map(([group, ja, zh, options, whyZh, whyJa, vocab, images
     topicRoot,
     topic: [group, GROUPS[group]],
     part: { key: "official_section", value: group },
-    refs: [{ material_id: "zv-kaigo-text", title: "介護技能 学習テキスト（サンプル）", language: "ja", pdf_file_name: "kaigo-text.pdf", pdf_page: 5 + (i % 40), printed_page: 3 + (i % 40), section_title: GROUPS[group] }],
+    refs: [{ material_id: "zv-kaigo-text", title: "介護技能 学習テキスト（サンプル）", language: "ja", pdf_file_name: "kaigo-skill-ja.pdf", pdf_page: 5 + (i % 40), printed_page: 3 + (i % 40), section_title: GROUPS[group] }],
   });
 });
 

@@ -179,6 +179,7 @@ export async function startApp(t, { dataHome, env = {} } = {}) {
   const driverUrl = `http://127.0.0.1:${port}`;
   let app;
   const stop = async () => {
+    if (process.env.ZORVIK_GUI_DRIVER_LOG) process.stderr.write(driverLog);
     if (app) {
       try {
         await fetch(`${driverUrl}/session/${app.sessionId}`, { method: "DELETE" });

@@ -110,6 +110,46 @@ TEST(CheckAssetOrigin, NumericHostFormsAreComparedNormalised) {
   EXPECT_FALSE(check_asset_origin("https://localhost/x").ok());
 }
 
+TEST(CheckAssetOrigin, PlainHttpOnlyFromALoopbackOriginConfiguredSo) {
+  struct Case {
+    const char* origin;
+    const char* address;  // what is requested, or where a redirect leads
+    bool accepted;
+  };
+  const Case cases[] = {
+      // A plain-http origin on a loopback name: that host and port only.
+      {"http://127.0.0.1:8123", "http://127.0.0.1:8123/public-assets/a.pdf", true},
+      {"http://127.0.0.1:8123", "https://127.0.0.1:9443/x", true},
+      {"http://localhost:8123", "http://LOCALHOST:8123/x", true},
+      {"http://[::1]:8123", "http://[::1]:8123/x", true},
+      {"http://127.0.0.1", "http://127.0.0.1:80/x", true},
+      {"http://127.0.0.1:8123", "http://127.0.0.1:8124/x", false},
+      {"http://127.0.0.1:8123", "http://127.0.0.1/x", false},
+      {"http://127.0.0.1:8123", "http://localhost:8123/x", false},
+      {"http://127.0.0.1:8123", "http://127.0.0.2:8123/x", false},
+      {"http://127.0.0.1:8123", "http://user@127.0.0.1:8123/x", false},
+      {"http://localhost:8123", "http://127.0.0.1:8123/x", false},
+      {"http://127.0.0.1:8123", "http://content.zorvik.app/x", false},
+      // Plain http elsewhere is never an allowed origin.
+      {"http://127.0.0.2:8123", "http://127.0.0.2:8123/x", false},
+      {"http://content.example.test", "http://content.example.test/x", false},
+      {"http://192.168.1.10:8123", "http://192.168.1.10:8123/x", false},
+      // From an https origin, a redirect to plain http or to this machine
+      // stays refused.
+      {"https://content.example.test", "http://content.example.test/x", false},
+      {"https://content.example.test", "http://127.0.0.1:8123/x", false},
+      {"https://content.example.test", "https://127.0.0.1/x", false},
+      {"https://content.example.test", "http://localhost/x", false},
+      {"https://content.example.test", "http://[::1]/x", false},
+      {"https://127.0.0.1:9443", "http://127.0.0.1:9443/x", false},
+      {"https://localhost:9443", "http://localhost:9443/x", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.origin) + " -> " + c.address);
+    EXPECT_EQ(check_asset_origin_for(c.address, c.origin).ok(), c.accepted);
+  }
+}
+
 TEST(PercentEncodePathSegment, EncodesThePathSegmentSet) {
   struct Case {
     std::string segment;

@@ -138,8 +138,9 @@ TEST_F(PublicAssets, RefusesBadDownloadsAndKeepsTheCachedFile) {
     EXPECT_EQ(path.error(), c.text);
     EXPECT_EQ(TestDir::read(assets() / "fonts/vi/NotoSans-Regular.woff2"), "stale");
   }
-  // The redirect was followed, and its answer refused once its address was seen.
-  EXPECT_EQ(world.content.hits("/elsewhere.woff2"), 1);
+  // Refused where the redirect pointed, before any request left the content server.
+  EXPECT_EQ(world.content.hits("/elsewhere.woff2"), 0);
+  EXPECT_EQ(plain.total_hits(), 0);
   // The exact cap is accepted.
   world.content.serve(VI_FONT, Reply::bytes("wOF2" + std::string(LOCALE_FONT_MAX_BYTES - 4, 'x')));
   EXPECT_TRUE(font().ok());
@@ -148,7 +149,10 @@ TEST_F(PublicAssets, RefusesBadDownloadsAndKeepsTheCachedFile) {
 TEST_F(PublicAssets, AContentOriginOffHttpsIsRefusedBeforeAnyRequest) {
   LoopbackServer plain;
   plain.serve(VI_FONT, Reply::bytes(FONT));
-  for (const std::string origin : {plain.origin(), "https://user@127.0.0.1:" + std::to_string(plain.port())}) {
+  const std::string port = std::to_string(plain.port());
+  // Plain http only from 127.0.0.1, localhost or [::1] themselves.
+  for (const std::string origin : {"http://127.0.0.2:" + port, "http://user@127.0.0.1:" + port,
+                                   "https://user@127.0.0.1:" + port}) {
     SCOPED_TRACE(origin);
     ScopedEnv env("ZORVIK_CONTENT_ORIGIN", origin);
     auto path = font();
@@ -156,6 +160,26 @@ TEST_F(PublicAssets, AContentOriginOffHttpsIsRefusedBeforeAnyRequest) {
     EXPECT_EQ(path.error(), "Unexpected locale asset origin");
   }
   EXPECT_EQ(plain.total_hits(), 0);
+}
+
+TEST_F(PublicAssets, APlainHttpContentServerOnThisMachineServesAssets) {
+  LoopbackServer plain;
+  plain.serve(VI_FONT, Reply::bytes(FONT));
+  ScopedEnv env("ZORVIK_CONTENT_ORIGIN", plain.origin());
+  auto path = font();
+  ASSERT_TRUE(path.ok()) << path.error();
+  EXPECT_EQ(TestDir::read(assets() / "fonts/vi/NotoSans-Regular.woff2"), FONT);
+  EXPECT_EQ(plain.hits(VI_FONT), 1);
+
+  // Plain http reaches that port only: a redirect to another server on this
+  // machine is refused before it is followed.
+  LoopbackServer other;
+  other.serve("/elsewhere.woff2", Reply::bytes(FONT));
+  plain.serve("/public-assets/fonts/th/NotoSansThai-Regular.woff2", Reply::redirect(other.url("/elsewhere.woff2")));
+  auto moved = font("th");
+  ASSERT_FALSE(moved.ok());
+  EXPECT_EQ(moved.error(), "Unexpected locale asset origin");
+  EXPECT_EQ(other.total_hits(), 0);
 }
 
 TEST_F(PublicAssets, RefusesBadCacheDirectories) {

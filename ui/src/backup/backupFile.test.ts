@@ -1,5 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { defaultUserPrefs, type UserPrefs } from "../prefs/userPrefs";
+import type { Paper } from "../bank/types";
+import { appendEvidence, clearMockPaper, largestRunId, recordFinishedRun } from "../progress/store";
 import { emptyProgress, type AttemptRecord, type EvidenceRecord, type ProgressStore } from "../progress/types";
 import {
   backupFileName,
@@ -171,6 +173,68 @@ describe("mergeProgress", () => {
     const merged = mergeProgress(mine, file);
     expect(merged.attempts.map((a) => a.id)).toEqual([5, 2, 1]);
     expect(merged.evidence).toEqual(mine.evidence);
+  });
+});
+
+describe("mergeProgress of two devices that both number from 1", () => {
+  const paperOf = (id: string, qids: string[]): Paper => ({
+    id, groupId: "g", subjectId: "crop", categoryId: "crop", title: id, testName: id, fullName: id, minutes: 10, languages: ["ja"],
+    sections: [{ title: "s", questions: qids.map((q) => ({ id: q, type: "choice" as const, text: q, tr: "", options: ["a", "b"], answer: 0 })) }],
+  });
+  const X = paperOf("mock-x", ["x1", "x2"]);
+  const Y = paperOf("mock-y", ["y1", "y2"]);
+  const P = paperOf("practice", ["p1", "p2"]);
+
+  /** A device's history: mock 1, its redo in practice as run 2, and practice left unfinished as run 3. */
+  function device(mock: Paper, at: number, left: string): ProgressStore {
+    const [a, b] = mock.sections[0]!.questions.map((q) => q.id) as [string, string];
+    let r = recordFinishedRun(emptyProgress(), { id: 1, paper: mock, mode: "exam", lang: "ja" }, { [a]: 0, [b]: 1 }, 60, false, at).record;
+    r = recordFinishedRun(r, { id: 2, paper: mock, mode: "practice", lang: "ja", parentId: 1 }, { [b]: 0 }, 30, false, at + 1).record;
+    return appendEvidence(r, { id: 3, paper: P, mode: "practice", lang: "ja" }, { [left]: 0 }, [left]);
+  }
+
+  const paperOfRun = (r: ProgressStore, runId: number) => r.attempts.find((a) => a.id === runId)?.paper.id;
+
+  it("keeps every answer record and redo attached to the attempt it came from", () => {
+    const merged = mergeProgress(device(X, 1000, "p1"), device(Y, 2000, "p2"));
+    const ids = merged.attempts.map((a) => a.id);
+    expect(new Set(ids).size).toBe(4);
+    for (const e of merged.evidence.filter((e) => e.mode === "exam")) {
+      expect(paperOfRun(merged, e.runId)).toBe(e.questionId.startsWith("x") ? "mock-x" : "mock-y");
+    }
+    for (const redo of merged.attempts.filter((a) => a.mode === "practice")) {
+      expect(paperOfRun(merged, redo.parentId!)).toBe(redo.paper.id);
+      // The redo's own answers stay under its own run.
+      const own = merged.evidence.filter((e) => e.runId === redo.id).map((e) => e.questionId);
+      expect(own).toEqual(Object.keys(redo.answers));
+    }
+    // The two unfinished practice runs stay two runs, apart from every attempt.
+    const left = merged.evidence.filter((e) => e.questionId.startsWith("p")).map((e) => e.runId);
+    expect(new Set(left).size).toBe(2);
+    for (const id of left) expect(ids).not.toContain(id);
+    expect(largestRunId(merged)).toBe(6);
+  });
+
+  it("clears one paper without touching the other paper's restored results", () => {
+    const merged = mergeProgress(device(X, 1000, "p1"), device(Y, 2000, "p2"));
+    const cleared = clearMockPaper(merged, Y);
+    expect(cleared.attempts.map((a) => [a.paper.id, a.mode])).toEqual([
+      ["mock-x", "practice"],
+      ["mock-x", "exam"],
+    ]);
+    expect(cleared.evidence.filter((e) => e.mode === "exam").map((e) => e.questionId)).toEqual(["x1", "x2"]);
+    expect(cleared.evidence.filter((e) => e.mode === "practice").map((e) => e.questionId).sort()).toEqual(["p1", "p2", "x2", "y2"]);
+  });
+
+  it("keeps the number of the paused exam free", () => {
+    const merged = mergeProgress(emptyProgress(), device(Y, 2000, "p2"), [1, 2]);
+    expect(merged.attempts.map((a) => a.id).sort()).toEqual([4, 5]);
+    expect(merged.attempts.find((a) => a.mode === "practice")!.parentId).toBe(merged.attempts.find((a) => a.mode === "exam")!.id);
+  });
+
+  it("merging the same backup twice adds nothing the second time", () => {
+    const once = mergeProgress(device(X, 1000, "p1"), device(Y, 2000, "p2"));
+    expect(mergeProgress(once, device(Y, 2000, "p2"))).toEqual(once);
   });
 });
 

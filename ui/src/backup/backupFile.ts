@@ -10,7 +10,8 @@ import {
   type CountdownRecord,
   type UserPrefs,
 } from "../prefs/userPrefs";
-import type { ActiveExamSession } from "../session/activeExam";
+import { isKnownCategory } from "../catalog";
+import { completeActiveExam, type ActiveExamSession } from "../session/activeExam";
 import type { AttemptRecord, EvidenceRecord, ProgressStore } from "../progress/types";
 
 export const BACKUP_FORMAT = "zorvik-backup";
@@ -198,8 +199,14 @@ export function parseBackup(text: string, now: number = Date.now()): BackupCheck
   };
 }
 
+/**
+ * A paused mock exam that a restore can bring back: a record the active exam
+ * store accepts, naming a paper of a category this version knows. Whether
+ * the paper itself is there shows only once its bank is loaded.
+ */
 export function hasPausedMock(exam: ActiveExamSession | null | undefined): exam is ActiveExamSession {
-  return isObject(exam) && isText(exam.paperId) && exam.paperId !== "";
+  const record = completeActiveExam(exam, 0);
+  return record !== undefined && record.paperId !== "" && isKnownCategory(record.categoryId);
 }
 
 // ---------------------------------------------------------------------------
@@ -226,35 +233,85 @@ function attemptKey(a: unknown): string | undefined {
   return JSON.stringify([a.at, a.paper.id, a.mode]);
 }
 
+// Run ids are renumbered by merges, so they are no part of an answer record's identity.
 function evidenceKey(e: unknown): string | undefined {
   if (!isObject(e) || !isText(e.questionId) || !finiteNumber(e.runId) || !finiteNumber(e.sequence)) return undefined;
   if (!isText(e.value) && !finiteNumber(e.value)) return undefined;
-  return JSON.stringify([e.questionId, e.runId, e.sequence, String(e.value)]);
+  return JSON.stringify([e.questionId, e.sequence, String(e.value), e.mode]);
 }
 
-function highestId(attempts: readonly unknown[]): number {
-  let max = 0;
-  for (const a of attempts) if (isObject(a) && finiteNumber(a.id) && a.id > max) max = a.id;
-  return max;
+/** Every run id a record uses (attempt ids, their parents, the runs of answer records), read tolerantly. */
+function runIdsOf(record: ProgressStore): Set<number> {
+  const ids = new Set<number>();
+  for (const a of record.attempts) {
+    if (!isObject(a)) continue;
+    if (finiteNumber(a.id)) ids.add(a.id);
+    if (finiteNumber(a.parentId)) ids.add(a.parentId);
+  }
+  for (const e of record.evidence) if (isObject(e) && finiteNumber(e.runId)) ids.add(e.runId);
+  return ids;
 }
 
-export function mergeProgress(current: ProgressStore, incomingRaw: unknown): ProgressStore {
+/**
+ * Merges a backup's progress into the present one. Records already present
+ * (the same attempt, the same answer record) are skipped. Every run id of
+ * the backup that the present record already uses is renumbered above both
+ * records, and the one old-to-new map is applied to the backup's attempts,
+ * their parent ids and its answer records, so each keeps belonging to the
+ * run it came from. `reservedIds` are ids in use outside the record (the
+ * paused mock exam's).
+ */
+export function mergeProgress(current: ProgressStore, incomingRaw: unknown, reservedIds: readonly number[] = []): ProgressStore {
   const present = cleanProgress(current);
   const incoming = cleanProgress(incomingRaw);
 
-  const attemptKeys = new Set(present.attempts.map(attemptKey).filter(isText));
-  const takenIds = new Set(present.attempts.filter(isObject).map((a) => a.id));
-  let nextId = Math.max(highestId(present.attempts), highestId(incoming.attempts));
-  const attempts = present.attempts.slice();
+  const taken = runIdsOf(present);
+  for (const id of reservedIds) if (finiteNumber(id)) taken.add(id);
+  let nextId = 0;
+  for (const id of [...taken, ...runIdsOf(incoming)]) if (id > nextId) nextId = id;
+  const idMap = new Map<number, number>();
+  const mapId = (id: number): number => {
+    let to = idMap.get(id);
+    if (to === undefined) {
+      to = taken.has(id) ? ++nextId : id;
+      idMap.set(id, to);
+    }
+    return to;
+  };
+
+  const presentByKey = new Map<string, number>();
+  for (const a of present.attempts) {
+    const key = attemptKey(a);
+    if (key !== undefined && !presentByKey.has(key)) presentByKey.set(key, a.id);
+  }
+  // An attempt the present record already holds keeps the present id for everything that points at it.
+  const claimed = new Set<number>();
+  for (const a of incoming.attempts) {
+    const key = attemptKey(a);
+    const mine = key === undefined ? undefined : presentByKey.get(key);
+    if (mine !== undefined && finiteNumber(a.id) && !claimed.has(a.id)) {
+      claimed.add(a.id);
+      idMap.set(a.id, mine);
+    }
+  }
+
+  const attemptKeys = new Set(presentByKey.keys());
+  const added: AttemptRecord[] = [];
+  const newRuns = new Set<number>();
   for (const a of incoming.attempts) {
     const key = attemptKey(a);
     if (key === undefined || attemptKeys.has(key)) continue;
     attemptKeys.add(key);
-    let id = finiteNumber(a.id) ? a.id : undefined;
-    if (id === undefined || takenIds.has(id)) id = ++nextId;
-    takenIds.add(id);
-    attempts.push({ ...a, id });
+    // A second attempt under one id in the same file takes a number of its own.
+    const own = finiteNumber(a.id) && !claimed.has(a.id);
+    if (own) {
+      claimed.add(a.id);
+      newRuns.add(a.id);
+    }
+    added.push({ ...a, id: own ? mapId(a.id) : ++nextId });
   }
+  for (const a of added) if (finiteNumber(a.parentId)) a.parentId = mapId(a.parentId);
+  const attempts = [...present.attempts, ...added];
   attempts.sort((x, y) => (finiteNumber(y?.at) ? y.at : 0) - (finiteNumber(x?.at) ? x.at : 0));
 
   const evidenceKeys = new Set(present.evidence.map(evidenceKey).filter(isText));
@@ -262,9 +319,10 @@ export function mergeProgress(current: ProgressStore, incomingRaw: unknown): Pro
   let sequence = Math.max(present.sequence, incoming.sequence);
   for (const e of incoming.evidence) {
     const key = evidenceKey(e);
-    if (key === undefined || evidenceKeys.has(key)) continue;
+    // The answers of an attempt new to this record are new themselves, whatever they resemble.
+    if (key === undefined || (evidenceKeys.has(key) && !newRuns.has(e.runId))) continue;
     evidenceKeys.add(key);
-    evidence.push(e);
+    evidence.push({ ...e, runId: mapId(e.runId) });
     if (e.sequence > sequence) sequence = e.sequence;
   }
   // Array.prototype.sort is stable: records of equal sequence keep their order.

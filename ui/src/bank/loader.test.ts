@@ -50,7 +50,7 @@ describe("sample packs", () => {
     expect(await shape("hotel")).toEqual([{ id: "zv-hotel-mock-01", sample: false, sections: [["学科試験", 6], ["実技試験", 4]] }]);
     expect(await shape("foodmfg")).toEqual([{ id: "zv-foodmfg-mock-01", sample: false, sections: [["学科・実技試験", 15]] }]);
     expect(await shape("jft-basic")).toEqual([
-      { id: "zv-jft-basic-mock-01", sample: false, sections: [["文字与词汇", 3], ["会话与表达", 3], ["听力理解", 3], ["阅读理解", 3]] },
+      { id: "zv-jft-basic-mock-01", sample: false, sections: [["文字与词汇", 8], ["会话与表达", 8], ["听力理解", 8], ["阅读理解", 8]] },
     ]);
     expect(errors).toEqual([]);
   });
@@ -309,5 +309,26 @@ describe("single flight and stale loads", () => {
     expect(await loader.loadBank("hotel")).toBeUndefined();
     delete overrides[bundleUrl("hotel")];
     expect(await loader.loadBank("hotel")).toBeDefined();
+  });
+});
+
+describe("mock papers without a time limit", () => {
+  it.each([
+    ["no minutes and sections without their own", { minutes: undefined }, [{ minutes: undefined }], false],
+    ["zero minutes", { minutes: 0 }, [{ minutes: undefined }], false],
+    ["paper minutes", { minutes: 40 }, [{ minutes: undefined }], true],
+    ["minutes on every section", { minutes: undefined }, [{ minutes: 30 }], true],
+  ])("%s: kept %s", async (_name, paperPatch, sectionPatch, kept) => {
+    const hotel = readSampleBundle("hotel") as { mockPapers: Record<string, unknown>[]; examConfig?: { sections?: Record<string, unknown>[] } };
+    const mock = { ...hotel.mockPapers[0]!, ...paperPatch };
+    const sections = (hotel.examConfig?.sections ?? []).map((s) => ({ ...s, ...sectionPatch[0] }));
+    const refused: string[] = [];
+    const { loader } = makeLoader(
+      { [bundleUrl("hotel")]: { body: { ...hotel, mockPapers: [mock], examConfig: { ...hotel.examConfig, sections } } } },
+      { onUntimedPaper: (paper) => refused.push(paper.id) },
+    );
+    const bank = await loader.loadBank("hotel");
+    expect(bank!.mockPapers.map((p) => p.id)).toEqual(kept ? ["zv-hotel-mock-01"] : []);
+    expect(refused).toEqual(kept ? [] : ["zv-hotel-mock-01"]);
   });
 });

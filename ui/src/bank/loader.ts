@@ -5,7 +5,10 @@
 import { BANK_CATALOG, EXAM_CATALOG, bankOfCategory, setLoadedIdIndex, type BankCatalogEntry } from "../catalog";
 import { toSchemeUrl } from "../bridge/backendBridge";
 import { loadQuestionReadings } from "../readings/readings";
-import { buildMockPaper, buildPracticePaper, paperQuestions, type ExamLookup } from "./papers";
+import { appText, formatText } from "../locale/uiText";
+import { getPrefs } from "../prefs/prefsStore";
+import { showToast } from "../shell/statusToast";
+import { buildMockPaper, buildPracticePaper, hasTimeLimit, paperQuestions, type ExamLookup } from "./papers";
 import type { LoadedBank, PackBundle, Paper, Question, RawBank, SourceQuestion } from "./types";
 
 export interface BankLoaderDeps {
@@ -16,6 +19,8 @@ export interface BankLoaderDeps {
   /** Category ids in catalogue order. */
   bankOrder: readonly string[];
   logError: (...args: unknown[]) => void;
+  /** A mock paper left out because it has no time limit; the learner is told. */
+  onUntimedPaper?: (paper: Paper) => void;
 }
 
 export interface PoolEntry {
@@ -87,9 +92,11 @@ export function createBankLoader(deps: BankLoaderDeps): BankLoader {
       }
 
       const sources = Array.isArray(bundle.mockPapers) ? bundle.mockPapers : [];
-      const mockPapers = sources
+      const builtPapers = sources
         .filter((p) => p && p.status !== "candidate")
         .map((p) => buildMockPaper(record, p, mediaBase, bundle.examConfig, deps.examOf));
+      const untimed = builtPapers.filter((p) => !hasTimeLimit(p));
+      const mockPapers = builtPapers.filter(hasTimeLimit);
       const practicePaper = bundle.practiceBank
         ? buildPracticePaper(bundle.practiceBank, { mediaBase, categoryId, title: record.practiceTitle }, deps.examOf)
         : undefined;
@@ -106,6 +113,10 @@ export function createBankLoader(deps: BankLoaderDeps): BankLoader {
       }
       const bank: LoadedBank = { categoryId, groupId: record.groupId, mockPapers, practicePaper };
       loaded.set(categoryId, bank);
+      for (const paper of untimed) {
+        deps.logError(`[ZV Bank Loader] Mock paper '${paper.id}' of '${categoryId}' has no time limit and is left out`);
+        deps.onUntimedPaper?.(paper);
+      }
       return bank;
     } catch (error) {
       deps.logError(`[ZV Bank Loader] Error loading bundle '${categoryId}':`, error);
@@ -185,6 +196,7 @@ export const bankLoader: BankLoader = createBankLoader({
   examOf: (groupId) => EXAM_CATALOG[groupId],
   bankOrder: BANK_CATALOG.map((b) => b.categoryId),
   logError: (...args) => console.error(...args),
+  onUntimedPaper: (paper) => showToast(formatText(appText(getPrefs().appLocale).untimedPaperRefused, { title: paper.title })),
 });
 
 setLoadedIdIndex((id) => bankLoader.categoryOfQuestion(id));

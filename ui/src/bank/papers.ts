@@ -246,3 +246,12 @@ function defaultLayout(questions: Question[]): PaperSection[] {
   if (others.length) sections.push({ title: "学科・実技試験", titleEn: "Written & Practical", questions: others });
   return sections;
 }
+
+/**
+ * A mock paper can be taken only with a time limit: minutes of its own, or
+ * minutes on every section. Without one its clock would end it at once.
+ */
+export function hasTimeLimit(paper: Pick<Paper, "minutes" | "sections">): boolean {
+  if (typeof paper.minutes === "number" && paper.minutes > 0) return true;
+  return paper.sections.length > 0 && paper.sections.every((s) => typeof s.minutes === "number" && s.minutes > 0);
+}

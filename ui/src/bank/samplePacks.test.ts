@@ -1,9 +1,11 @@
 // The sample packs are content that other tests and the native side build
 // on: ids must be unique across banks and every media path must resolve.
-import { existsSync, readdirSync } from "node:fs";
+import { existsSync, readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
+import { samplePathResolver } from "../../build-tools/samplePaths";
 import { bankOfCategory } from "../catalog";
+import { catalogDocsForExam } from "../documents/documentList";
 import { SAMPLE_PACKS, readSampleBundle } from "./testPacks";
 import type { PackBundle, SourceQuestion } from "./types";
 
@@ -14,8 +16,8 @@ function questionsOf(bundle: PackBundle): SourceQuestion[] {
 }
 
 describe("sample packs", () => {
-  it("cover six known categories", () => {
-    expect(categories).toEqual(["crop", "foodmfg", "hotel", "jft-basic", "kaigo-ja", "kaigo-skill"]);
+  it("cover seven known categories", () => {
+    expect(categories).toEqual(["building", "crop", "foodmfg", "hotel", "jft-basic", "kaigo-ja", "kaigo-skill"]);
     for (const c of categories) expect(bankOfCategory(c), c).toBeDefined();
   });
 
@@ -47,10 +49,32 @@ describe("sample packs", () => {
         const paths = [
           ...(q.stem?.images ?? []),
           ...q.options.flatMap((o) => o.images ?? []),
-          ...(q.stem?.audio ?? []).map((a) => (typeof a === "string" ? (a.endsWith(".wav") ? a : "") : (a.path ?? ""))),
+          ...(q.stem?.audio ?? []).map((a) => (typeof a === "string" ? (/\.(wav|mp3)$/.test(a) ? a : "") : (a.path ?? ""))),
         ].filter(Boolean);
         for (const p of paths) expect(existsSync(join(folder, p)), `${c}/${p}`).toBe(true);
       }
+    }
+  });
+
+  it("serve every catalogue document of their exams, and every track of the listening workbook", () => {
+    const resolve = samplePathResolver(join(SAMPLE_PACKS, ".."), join(SAMPLE_PACKS, "..", "..", "config", "exam_categories.json"));
+    for (const c of categories) {
+      const docs = catalogDocsForExam(bankOfCategory(c)!.groupId);
+      expect(docs.length, c).toBeGreaterThan(0);
+      for (const doc of docs) {
+        const file = resolve(doc.url!.replace(/^\/zv-banks\//, ""));
+        expect(file, doc.url).toBeDefined();
+        expect(readFileSync(file!).subarray(0, 5).toString("latin1"), doc.url).toBe("%PDF-");
+      }
+    }
+    const workbook = catalogDocsForExam("ssw1-agriculture-crop").find((d) => d.id === "agri-listening")!;
+    const manifestFile = resolve(workbook.audioOverlay!.manifestUrl.replace(/^\/zv-banks\//, ""));
+    const manifest = JSON.parse(readFileSync(manifestFile!, "utf8")) as { tracks: Record<string, { file: string }> };
+    const pdf = readFileSync(resolve(workbook.url!.replace(/^\/zv-banks\//, ""))!, "latin1");
+    expect(Object.keys(manifest.tracks).length).toBeGreaterThan(0);
+    for (const [code, track] of Object.entries(manifest.tracks)) {
+      expect(pdf, code).toContain(`(${code}) Tj`);
+      expect(resolve(`${workbook.audioOverlay!.baseUrl.replace(/^\/zv-banks\//, "")}/${track.file}`), code).toBeDefined();
     }
   });
 });

@@ -8,7 +8,7 @@ import { appText } from "../locale/uiText";
 import { useDocumentLanguage } from "../locale/useLocale";
 import { TextbookReaderLoader } from "../reader/TextbookReaderLoader";
 import { parseStandaloneQuery, writeSyncRecord, type StandaloneQuery } from "./standaloneQuery";
-import { useExamDocuments } from "./useExamDocuments";
+import { useExamDocumentList } from "./useExamDocuments";
 
 export function StandaloneTextbookWindow({ initialQuery }: { initialQuery: string }) {
   const [state, setState] = useState<{ query: StandaloneQuery; instance: number }>(() => ({ query: parseStandaloneQuery(initialQuery), instance: 0 }));
@@ -34,7 +34,7 @@ export function StandaloneTextbookWindow({ initialQuery }: { initialQuery: strin
     };
   }, []);
 
-  const docs = useExamDocuments(query.examId, lang, query.examId !== "");
+  const { docs, settled } = useExamDocumentList(query.examId, lang, query.examId !== "");
   const close = () => void closeTextbookWindow();
 
   if (query.examId === "" || docs.length === 0) {
@@ -55,6 +55,7 @@ export function StandaloneTextbookWindow({ initialQuery }: { initialQuery: strin
         examId={query.examId}
         standalone
         docs={docs}
+        docsPending={!settled}
         initialDocId={query.docId || undefined}
         initialPage={query.page}
         lang={lang}

@@ -3,8 +3,11 @@
 // books of the locale pack when they arrive. The catalogue is kept for 300
 // seconds; a failed load counts as empty and is tried again on the next use.
 // Companion books are asked for only when the catalogue announces them for
-// the exam and locale, and are kept per category and locale.
+// the exam and locale, and are kept per category, locale and bank revision:
+// a new revision (a pack installed, updated or restored) reads them again,
+// showing the books last seen until the new ones are there.
 import { useEffect, useMemo, useState } from "react";
+import { bankRevision, useBankRevision } from "../bank/revision";
 import { ensureLocalePack, failureText, fetchLocaleFile, getLocaleCatalog } from "../bridge/backendBridge";
 import type { LocaleCatalogEntry } from "../bridge/types";
 import { BANK_CATALOG } from "../catalog/bankCatalog";
@@ -37,11 +40,20 @@ export function loadLocaleCatalogCached(now: number = Date.now()): Promise<Local
 
 const booksByAddress = new Map<string, Promise<CompanionBook[]>>();
 
-/** Reads and parses one companion file, once for every screen that asks for
- *  it (the document list and the locale content); a failure rejects and is
- *  read again next time. */
+/** Forgets what was read under older bank revisions, so the next read of a
+ *  cache keyed by revision finds the current file. */
+function dropOlderRevisions(cache: Map<string, unknown>, revision: number): void {
+  const prefix = `${revision}|`;
+  for (const key of Array.from(cache.keys())) if (!key.startsWith(prefix)) cache.delete(key);
+}
+
+/** Reads and parses one companion file, once per bank revision for every
+ *  screen that asks for it (the document list and the locale content); a
+ *  failure rejects and is read again next time. */
 export function readCompanionBooks(address: string, locale: string): Promise<CompanionBook[]> {
-  const key = `${locale}|${address}`;
+  const revision = bankRevision();
+  dropOlderRevisions(booksByAddress, revision);
+  const key = `${revision}|${locale}|${address}`;
   const known = booksByAddress.get(key);
   if (known) return known;
   const pending = fetchLocaleFile(address).then((value) => parseCompanionTextbooks(value, locale));
@@ -55,10 +67,12 @@ export function readCompanionBooks(address: string, locale: string): Promise<Com
 const books = new Map<string, Promise<CompanionBook[]>>();
 const NO_BOOKS: readonly CompanionBook[] = [];
 
-/** Companion books of a category's locale pack; a failure gives none and is
- *  tried again next time. */
+/** Companion books of a category's locale pack under the current bank
+ *  revision; a failure gives none and is tried again next time. */
 export function loadCompanionBooks(categoryId: string, locale: string): Promise<CompanionBook[]> {
-  const key = `${categoryId}:${locale}`;
+  const revision = bankRevision();
+  dropOlderRevisions(books, revision);
+  const key = `${revision}|${categoryId}:${locale}`;
   const known = books.get(key);
   if (known) return known;
   const pending = (async () => {
@@ -74,33 +88,55 @@ export function loadCompanionBooks(categoryId: string, locale: string): Promise<
   });
 }
 
-export function useExamDocuments(code: string, locale: string, enabled: boolean): TextbookDoc[] {
-  const [catalog, setCatalog] = useState<LocaleCatalogEntry[]>(() => cached?.entries ?? []);
-  const [companion, setCompanion] = useState<{ key: string; books: readonly CompanionBook[] }>({ key: "", books: NO_BOOKS });
+export interface ExamDocumentList {
+  docs: TextbookDoc[];
+  /** The locale catalogue has answered (or failed) and the companion books it
+   *  announces for this locale are read (or failed): the list will not grow
+   *  any more until one of its inputs changes. */
+  settled: boolean;
+}
+
+function catalogFresh(): boolean {
+  return !!cached && Date.now() - cached.at < CATALOG_TTL_MS;
+}
+
+export function useExamDocumentList(code: string, locale: string, enabled: boolean): ExamDocumentList {
+  const revision = useBankRevision();
+  const [catalog, setCatalog] = useState<{ entries: LocaleCatalogEntry[]; loaded: boolean }>(() => ({ entries: cached?.entries ?? [], loaded: catalogFresh() }));
+  const [companion, setCompanion] = useState<{ key: string; exam: string; books: readonly CompanionBook[] }>({ key: "", exam: "", books: NO_BOOKS });
   useEffect(() => {
     if (!enabled) return;
     let live = true;
-    void loadLocaleCatalogCached().then((entries) => live && setCatalog(entries));
+    void loadLocaleCatalogCached().then((entries) => live && setCatalog({ entries, loaded: true }));
     return () => {
       live = false;
     };
   }, [enabled, code]);
 
   const row = BANK_CATALOG.find((r) => r.categoryId === code || r.groupId === code);
-  const announced = enabled && !!row && catalog.some((e) => e.examId === row.groupId && e.locale === locale && e.hasCompanionTextbook);
-  const key = row ? `${row.categoryId}:${locale}` : "";
+  const announced = enabled && !!row && catalog.entries.some((e) => e.examId === row.groupId && e.locale === locale && e.hasCompanionTextbook);
+  const exam = row ? `${row.categoryId}:${locale}` : "";
+  const key = `${exam}:${revision}`;
   useEffect(() => {
     if (!announced || !row) return;
     let live = true;
-    void loadCompanionBooks(row.categoryId, locale).then((found) => live && setCompanion({ key, books: found }));
+    void loadCompanionBooks(row.categoryId, locale).then((found) => live && setCompanion({ key, exam, books: found }));
     return () => {
       live = false;
     };
-  }, [announced, row, locale, key]);
+  }, [announced, row, locale, key, exam]);
 
-  const companionBooks = announced && companion.key === key ? companion.books : NO_BOOKS;
-  return useMemo(
-    () => listExamDocuments(code, locale, enabled, { localeCatalog: catalog, companionBooks }),
-    [code, locale, enabled, catalog, companionBooks],
+  // While the books of a new revision load, those of the same exam and
+  // locale last seen stay, so the list does not shrink and grow back.
+  const companionBooks = announced && companion.exam === exam ? companion.books : NO_BOOKS;
+  const docs = useMemo(
+    () => listExamDocuments(code, locale, enabled, { localeCatalog: catalog.entries, companionBooks }),
+    [code, locale, enabled, catalog.entries, companionBooks],
   );
+  const settled = !enabled || (catalog.loaded && (!announced || companion.key === key));
+  return { docs, settled };
+}
+
+export function useExamDocuments(code: string, locale: string, enabled: boolean): TextbookDoc[] {
+  return useExamDocumentList(code, locale, enabled).docs;
 }

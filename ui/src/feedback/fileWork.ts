@@ -33,6 +33,10 @@ export async function shrinkImage(file: File): Promise<File> {
     canvas.height = height;
     const ctx = canvas.getContext("2d");
     if (!ctx) return file;
+    // JPEG has no transparency: what is transparent in a PNG or WebP would
+    // turn black, so the photo is laid on white first.
+    ctx.fillStyle = "#ffffff";
+    ctx.fillRect(0, 0, width, height);
     ctx.drawImage(img, 0, 0, width, height);
     let blob = await encodeJpeg(canvas, 0.82);
     if (blob && blob.size > SHRINK_RETRY_ABOVE_BYTES) blob = await encodeJpeg(canvas, 0.68);

@@ -15,19 +15,17 @@ import { buildBackup, type BackupFile, type BackupPreview, type RestoreMode } fr
 import { exportBackup } from "../backup/backupIo";
 import { BackupPanel } from "../backup/BackupPanel";
 import { BackupPreviewDialog } from "../backup/BackupPreviewDialog";
-import { applyRestore } from "../backup/restore";
+import { applyRestore, rebuildPausedMock } from "../backup/restore";
 import { raiseBankRevision } from "../bank/revision";
 import type { UiLanguage } from "../locale/uiLanguages";
 import { appText, formatText, homeText } from "../locale/uiText";
 import { getPrefs, updatePrefs } from "../prefs/prefsStore";
-import { clearMockPaper } from "../progress/store";
+import { writeProgress } from "../progress/store";
 import type { ProgressStore } from "../progress/types";
 import {
   ACTIVE_EXAM_KEY,
-  completeActiveExam,
   loadActiveExam,
   removeActiveExam,
-  restoreActiveExam,
   type ActiveExamSession,
   type LiveExam,
 } from "../session/activeExam";
@@ -67,7 +65,7 @@ export interface HomeDialogsProps {
   onPausedMockRestored: (exam: LiveExam | undefined) => void;
   onOpen: (dialog: HomeDialog) => void;
   onClose: () => void;
-  onStartMock?: (paper: Paper) => void;
+  onStartMock?: (paper: Paper, options?: { retake?: boolean }) => void;
   onStartPractice?: (paper: Paper, scope?: string) => void;
   /** Colour of the download dialog: green while choosing a mock exam. */
   tone?: "blue" | "green";
@@ -157,31 +155,46 @@ export function HomeDialogs(props: HomeDialogsProps) {
     setRestoring(true);
     try {
       let paused: ActiveExamSession | null | undefined;
-      await applyRestore(data, mode, {
+      const outcome = await applyRestore(data, mode, {
         progress: progressRef.current,
         prefs: getPrefs(),
-        saveProgress: props.onProgressRestored,
+        pausedExamId: loadActiveExam()?.id,
+        saveProgress: (record) => {
+          const write = writeProgress(record);
+          if (write.ok) props.onProgressRestored(record);
+          return write;
+        },
         savePrefs: (prefs) => updatePrefs(() => prefs),
         savePausedMock: (session) => {
           storePausedMock(session);
           paused = session ?? null;
         },
+        // A bank that cannot be made ready now is loaded when a screen needs it; the records are restored all the same.
         ensureReady: async (ids) => {
-          await Promise.all(ids.map((id) => ensureCategoryReady(id)));
+          await Promise.all(ids.map((id) => ensureCategoryReady(id).catch(() => undefined)));
         },
       });
-      // The paused mock is rebuilt once its bank is ready.
-      if (paused === null) props.onPausedMockRestored(undefined);
-      else if (paused) {
-        const record = completeActiveExam(paused, Date.now());
-        const live = record && restoreActiveExam(record, allMockPapers());
-        if (live) props.onPausedMockRestored(live);
+      const t = appText(language);
+      if (!outcome.ok) {
+        // Nothing was written: the preview stays open on the present records.
+        showToast(outcome.reason === "tooLarge" ? t.backupTooLargeForStore : t.storageFullToast);
+        return;
+      }
+      // The paused mock is rebuilt once its bank is ready; one that cannot be is not kept, and the
+      // paused exam it replaces is gone either way.
+      let pausedLost = false;
+      if (paused !== undefined) {
+        const rebuilt = rebuildPausedMock(paused, allMockPapers(), Date.now());
+        props.onPausedMockRestored(rebuilt.live);
+        if (rebuilt.lost) {
+          removeActiveExam();
+          pausedLost = true;
+        }
       }
       raiseBankRevision();
       setPreview(undefined);
       onClose();
-      const t = appText(language);
-      showToast(mode === "merge" ? t.backupMergedToast : t.backupRestoredToast);
+      showToast(pausedLost ? t.backupPausedMockNotRestored : mode === "merge" ? t.backupMergedToast : t.backupRestoredToast);
     } catch (err) {
       showToast(failureText(err));
     } finally {
@@ -231,10 +244,9 @@ export function HomeDialogs(props: HomeDialogsProps) {
   const redoFull = (categoryId: string, prompt: ChangedMockPaperDto) => {
     const paper = findPaper(categoryId, prompt.paperId);
     if (!paper) return;
-    props.onUpdateProgress((record) => clearMockPaper(record, paper));
     setReconcilePrompt(undefined);
     onClose();
-    props.onStartMock?.(paper);
+    props.onStartMock?.(paper, { retake: true });
   };
 
   const closeList = () => {

@@ -27,7 +27,8 @@ export interface HomeScreenProps {
   progress: ProgressStore;
   /** The running mock exam, shown in the banner. */
   liveExam?: LiveExam | undefined;
-  onStartMock?: (paper: Paper) => void;
+  /** `retake`: the paper's mock records are cleared when the new session is created. */
+  onStartMock?: (paper: Paper, options?: { retake?: boolean }) => void;
   /** `scope` names the practice run when it is not the whole bank. */
   onStartPractice?: (paper: Paper, scope?: string) => void;
   onResume?: () => void;
@@ -63,6 +64,8 @@ export function HomeScreen(props: HomeScreenProps) {
   liveRef.current = liveExam;
 
   const pool = useMemo(() => buildQuestionPool(), [revision]);
+  // The exam's bank is being made ready, by this screen or by a load already running (start-up, a restore).
+  const examLoading = nav.examId !== "" && (loadingExam === nav.examId || packFlow.loading.includes(nav.examId));
   const examList = useMemo(() => catalogExamList(language), [language]);
 
   useEffect(() => {
@@ -119,7 +122,7 @@ export function HomeScreen(props: HomeScreenProps) {
         activeRun={liveExam ? { mode: "exam", categoryId: liveExam.paper.categoryId, exam: liveExam } : undefined}
         now={now}
         pool={pool}
-        loading={loadingExam !== "" && loadingExam === nav.examId}
+        loading={examLoading}
         targetExamIds={prefs.targetExamIds}
         examList={examList}
         packUpdateCount={packFlow.packState?.availableUpdates?.length ?? 0}
@@ -139,7 +142,7 @@ export function HomeScreen(props: HomeScreenProps) {
                   language={language}
                   progress={progress}
                   pool={pool}
-                  loading={loadingExam !== "" && loadingExam === nav.examId}
+                  loading={examLoading}
                   actions={props.practiceActions!}
                   backupPanel={
                     <BackupPanel uiLang={language} onExport={() => backupActions.current?.exportNow()} onPreview={(checked) => backupActions.current?.preview(checked)} />

@@ -13,7 +13,7 @@ import {
   questionTranscript,
   withCountedPlay,
 } from "./audioRules";
-import { CLIP_STALL_MS, createPlaybackController, type AudioLike, type PlaybackDeps } from "./playbackController";
+import { CLIP_STALL_MS, createPlaybackController, type AudioLike, type PlaybackController, type PlaybackDeps } from "./playbackController";
 import { speakJapanese, type SpeechDeps } from "./speakJapanese";
 
 describe("audio rules", () => {
@@ -247,6 +247,47 @@ describe("playback controller", () => {
     speech[2]!.error();
     expect(counts).toEqual(["q1", "q2"]);
     expect(c.view().failedId).toBe("q3");
+  });
+
+  describe("counting at the start (the live exam)", () => {
+    const early = (questionId: string, audio = "/clip.wav") => ({
+      ...request(questionId, audio),
+      countOnStart: true,
+      onUncount: (id: string) => counts.push(`-${id}`),
+    });
+
+    it.each([
+      ["ends", (_c: PlaybackController, a: FakeAudio) => a.fire("ended"), ["q1"]],
+      ["is stopped", (c: PlaybackController) => c.stop(), ["q1"]],
+      ["is cut off by a reload (nothing more happens)", () => undefined, ["q1"]],
+      ["stalls after it started", async () => vi.advanceTimersByTimeAsync(CLIP_STALL_MS), ["q1", "-q1"]],
+    ] as const)("counts a clip once its sound begins; then it %s", async (_name, then, want) => {
+      const c = createPlaybackController(deps);
+      c.play(early("q1"));
+      await flush();
+      expect(counts).toEqual(["q1"]);
+      audios[0]!.advance(2);
+      expect(counts).toEqual(["q1"]);
+      await then(c, audios[0]!);
+      expect(counts).toEqual(want);
+    });
+
+    it("costs nothing for a clip that never starts, and counts speech when it is asked for", async () => {
+      deps.createAudio = () => {
+        const a = new FakeAudio();
+        a.playResult = Promise.reject(new Error("NotAllowedError"));
+        audios.push(a);
+        return a;
+      };
+      const c = createPlaybackController(deps);
+      c.play(early("q1"));
+      await flush();
+      expect(counts).toEqual([]);
+      c.play(early("q2", "駅です"));
+      expect(counts).toEqual(["q2"]);
+      speech[0]!.error();
+      expect(counts).toEqual(["q2", "-q2"]);
+    });
   });
 
   it("ignores a play while another plays", () => {

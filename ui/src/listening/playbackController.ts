@@ -55,6 +55,14 @@ export interface PlayRequest {
   volume: number;
   /** Called once per playback that counts; the caller applies the limit. */
   onCount?: (questionId: string) => void;
+  /**
+   * Counts the play as soon as it starts (a clip's sound began, a speech was
+   * asked for) rather than when it ends or is cut off, so that a play cut off
+   * by a reload or a closed window is still counted; a playback that then
+   * fails gives the play back through `onUncount`.
+   */
+  countOnStart?: boolean;
+  onUncount?: (questionId: string) => void;
 }
 
 export interface PlaybackController {
@@ -110,10 +118,15 @@ export function createPlaybackController(deps: PlaybackDeps = defaultPlaybackDep
       cleanup();
       update({ playingId: undefined, position: 0, failedId: ok ? undefined : request.questionId });
       if (ok) countPlay();
+      else if (counted && request.countOnStart) {
+        counted = false;
+        request.onUncount?.(request.questionId);
+      }
     };
     let cleanup = () => {};
 
     if (!isPlayableAudio(audio)) {
+      if (request.countOnStart) countPlay();
       const cancel = deps.speak(audio, request.volume, () => settle(true), () => settle(false));
       stopAction = () => {
         settled = true;
@@ -126,6 +139,10 @@ export function createPlaybackController(deps: PlaybackDeps = defaultPlaybackDep
     const element = deps.createAudio();
     let held: PlayableUrl | undefined;
     let started = false;
+    const markStarted = () => {
+      started = true;
+      if (request.countOnStart) countPlay();
+    };
     let furthest = 0;
     let stall: ReturnType<typeof setTimeout> | undefined;
     const fail = () => {
@@ -147,7 +164,7 @@ export function createPlaybackController(deps: PlaybackDeps = defaultPlaybackDep
     const onTime = () => {
       if (!current()) return;
       const position = element.currentTime;
-      if (position > 0) started = true;
+      if (position > 0) markStarted();
       if (position > furthest) {
         furthest = position;
         armStall();
@@ -201,7 +218,7 @@ export function createPlaybackController(deps: PlaybackDeps = defaultPlaybackDep
         }
         Promise.resolve(result).then(
           () => {
-            if (current()) started = true;
+            if (current()) markStarted();
           },
           fail,
         );

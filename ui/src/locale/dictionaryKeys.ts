@@ -122,6 +122,8 @@ export const APP_KEYS = [
   "appUpdVerifying", "appUpdLaunchingWin", "appUpdLaunchingMac", "appUpdManualDownload", "appUpdOfflineErr",
   "dlInstallTitle", "dlInstallActive", "dlInstallDone", "dlRunningHint", "updReconcileUntaken", "appUpdKeepsProgress",
   "answerHelpTime", "answerHelpDigits", "fullscreenToggleOff", "fullscreenToggleOn",
+  "storageNearlyFullToast", "storageQuotaFullToast", "examResultNotSavedToast", "backupTooLargeForStore",
+  "backupPausedMockNotRestored", "pausedMockNotResumedToast", "untimedPaperRefused",
 ] as const;
 
 export const MENU_KEYS = [

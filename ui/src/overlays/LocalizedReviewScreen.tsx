@@ -1,7 +1,9 @@
 // The single-question review with the locale overlay of the interface
 // language: the question's entry is checked against its Japanese source and
-// the review draws the question as that check allows.
+// the review draws the question as that check allows. It also opens the
+// textbook of the question's exam.
 import type { Question } from "../bank/types";
+import { useReviewTextbook } from "../documents/useReviewTextbook";
 import { ReviewScreen, type ReviewScreenProps } from "../results/ReviewScreen";
 import { localizeQuestion } from "./localize";
 import { useLocaleContent, useLocalizedQuestion } from "./useLocaleContent";
@@ -19,5 +21,11 @@ export function LocalizedReviewScreen(props: Omit<ReviewScreenProps, "applyOverl
   const shown = useLocalizedQuestion(question, props.uiLang, content);
   const applyOverlay = (q: Question, language: string): Question =>
     shown && q.id === shown.id && language === props.uiLang ? shown : localizeQuestion(q, language, undefined, false);
-  return <ReviewScreen {...props} applyOverlay={applyOverlay} />;
+  const textbook = useReviewTextbook(categoryId, props.uiLang, props.onLangChange);
+  return (
+    <>
+      <ReviewScreen hasDocuments={textbook.hasDocuments} onOpenTextbook={textbook.onOpenTextbook} {...props} applyOverlay={applyOverlay} />
+      {textbook.reader}
+    </>
+  );
 }

@@ -1,46 +1,72 @@
 import { afterEach, describe, expect, it } from "vitest";
+import type { Paper } from "../bank/types";
+import { QuotaStorage } from "../testing/quotaStorage";
 import { clearToast, currentToast } from "../shell/statusToast";
 import { persistProgress } from "./persist";
-import { PROGRESS_KEY, appendEvidence } from "./store";
-import { emptyProgress } from "./types";
-import type { Paper } from "../bank/types";
+import { PROGRESS_KEY, STORAGE_QUOTA_BYTES, appendEvidence, loadProgress, recordFinishedRun, serializeProgress } from "./store";
+import { emptyProgress, type ProgressStore } from "./types";
 
 const paper: Paper = {
   id: "p", groupId: "g", subjectId: "s", categoryId: "c", title: "", testName: "", fullName: "", minutes: 0, languages: ["ja"],
   sections: [{ title: "s", questions: [{ id: "q1", type: "choice", text: "", tr: "", options: ["a", "b"], answer: 0 }] }],
 };
 
-class FullStorage implements Storage {
-  full = true;
-  data = new Map<string, string>();
-  get length() { return this.data.size; }
-  clear() { this.data.clear(); }
-  getItem(k: string) { return this.data.get(k) ?? null; }
-  key() { return null; }
-  removeItem(k: string) { this.data.delete(k); }
-  setItem(k: string, v: string) {
-    if (this.full) throw new DOMException("full", "QuotaExceededError");
-    this.data.set(k, v);
-  }
-}
-
 afterEach(() => clearToast());
 
 describe("persistProgress", () => {
-  it("shows the storage-full toast on every refused change and writes once there is room", () => {
-    const storage = new FullStorage();
+  it.each([
+    ["quota", "zh", "学习记录已占满本应用可用的存储空间，最新记录未能保存（关闭应用前仍然保留）。请先导出备份，再清除不再需要的已完成模考记录。"],
+    ["quota", "en", "Your study records have filled the space this app can use, so the latest ones couldn't be saved (they stay until you close the app). Export a backup, then clear finished mocks you no longer need."],
+    ["broken", "zh", "本地存储空间不足，最新记录未能写入，请清理浏览器缓存。"],
+  ] as const)("tells why a write was refused (%s, %s) on every change and writes once it can", (refuse, language, toast) => {
+    const storage = new QuotaStorage();
+    if (refuse === "quota") storage.quota = 0;
+    else storage.broken = true;
     let record = emptyProgress();
     for (const value of [0, 1]) {
       clearToast();
       record = appendEvidence(record, { id: 1, paper, mode: "practice", lang: "ja" }, { q1: value }, ["q1"]);
-      expect(persistProgress(record, "zh", storage)).toBe(false);
-      expect(currentToast()).toBe("本地存储空间不足，最新记录未能写入，请清理浏览器缓存。");
+      expect(persistProgress(record, language, storage)).toBe(false);
+      expect(currentToast()).toBe(toast);
     }
     expect(record.evidence).toHaveLength(2);
     clearToast();
-    storage.full = false;
+    storage.quota = Infinity;
+    storage.broken = false;
     expect(persistProgress(record, "en", storage)).toBe(true);
     expect(currentToast()).toBeNull();
     expect(JSON.parse(storage.getItem(PROGRESS_KEY)!).evidence).toHaveLength(2);
+  });
+
+  it("uses the whole quota with Chinese titles, warns well before it is reached, and keeps what was written", { timeout: 60_000 }, () => {
+    const questions = Array.from({ length: 300 }, (_, i) => ({ id: `zv-kaigo-q${i}`, type: "choice" as const, text: "", tr: "", options: ["a", "b", "c", "d"], answer: i % 4 }));
+    const mock = (n: number): Paper => ({ ...paper, id: `zv-kaigo-mock-${n}`, title: `介护技能 第${n}套 模拟考试`, fullName: "介护技能评价试验", sections: [{ title: "学科", questions }] });
+    const answers = Object.fromEntries(questions.map((q, i) => [q.id, i % 3]));
+    const storage = new QuotaStorage();
+    storage.quota = STORAGE_QUOTA_BYTES;
+    let record: ProgressStore = emptyProgress();
+    let written = 0;
+    let warnedAt: number | undefined;
+    // Four mocks between writes keep the test quick; the write after each is what is checked.
+    for (let n = 4; ; n += 4) {
+      for (let id = n - 3; id <= n; id++) record = recordFinishedRun(record, { id, paper: mock(id), mode: "exam", lang: "ja" }, answers, 1800, false, id).record;
+      clearToast();
+      if (!persistProgress(record, "en", storage)) {
+        expect(currentToast()).toMatch(/^Your study records have filled/);
+        break;
+      }
+      written = n;
+      if (currentToast()?.startsWith("Your study records fill")) warnedAt ??= n;
+    }
+    const stored = storage.getItem(PROGRESS_KEY)!;
+    // Nearly the whole quota holds records; the text is plain ASCII, one byte a character.
+    expect(stored.length).toBeGreaterThan(STORAGE_QUOTA_BYTES * 0.9);
+    expect(/[^\x00-\x7f]/.test(stored)).toBe(false);
+    expect(warnedAt).toBeDefined();
+    expect(written - warnedAt!).toBeGreaterThanOrEqual(10);
+    const back = loadProgress(storage);
+    expect(back.attempts).toHaveLength(written);
+    expect(back.attempts[0]!.paper.title).toBe(`介护技能 第${written}套 模拟考试`);
+    expect(serializeProgress(back)).toBe(stored);
   });
 });

@@ -10,27 +10,11 @@ import { paperQuestions } from "../bank/papers";
 import { packFetch } from "../bank/testPacks";
 import { scoreFigures } from "../checking/passRules";
 import { hydrateAttempt } from "./compact";
-import { PROGRESS_KEY, loadProgress, recordFinishedRun, saveProgress, serializeProgress } from "./store";
+import { QuotaStorage } from "../testing/quotaStorage";
+import { PROGRESS_KEY, loadProgress, recordFinishedRun, saveProgress, serializeProgress, storedBytes } from "./store";
 import { emptyProgress, type ProgressStore } from "./types";
 
 const QUOTA_BYTES = 5 * 1024 * 1024;
-
-function storedBytes(text: string): number {
-  return /[^\u0000-\u00ff]/.test(text) ? text.length * 2 : text.length;
-}
-
-class QuotaStorage implements Storage {
-  private data = new Map<string, string>();
-  get length() { return this.data.size; }
-  clear() { this.data.clear(); }
-  getItem(k: string) { return this.data.get(k) ?? null; }
-  key(i: number) { return [...this.data.keys()][i] ?? null; }
-  removeItem(k: string) { this.data.delete(k); }
-  setItem(k: string, v: string) {
-    if (storedBytes(k) + storedBytes(v) > QUOTA_BYTES) throw new DOMException("quota", "QuotaExceededError");
-    this.data.set(k, v);
-  }
-}
 
 describe("stored size", () => {
   it("keeps 200 finished mock exams of the full caregiving paper within the quota", { timeout: 60_000 }, async () => {
@@ -49,6 +33,7 @@ describe("stored size", () => {
     const pool = loader.buildQuestionPool();
 
     const storage = new QuotaStorage();
+    storage.quota = QUOTA_BYTES;
     let record: ProgressStore = emptyProgress();
     const scores: number[] = [];
     for (let run = 1; run <= 200; run++) {

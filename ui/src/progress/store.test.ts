@@ -21,6 +21,7 @@ import {
   saveProgress,
   toggleFavorite,
 } from "./store";
+import { QuotaStorage } from "../testing/quotaStorage";
 import { emptyProgress, type AttemptRecord, type ProgressStore, type RunInfo } from "./types";
 
 const choice = (id: string): Question => ({ id, type: "choice", text: `text ${id}`, tr: "", options: ["a", "b", "c", "d"], answer: 0 });
@@ -33,22 +34,6 @@ function paperOf(id: string, qids: string[]): Paper {
 const mock = paperOf("mock-1", ["q1", "q2", "q3"]);
 const practice = paperOf("practice", ["q1", "q2", "q4"]);
 const run = (id: number, paper: Paper, mode: "exam" | "practice", extra: Partial<RunInfo> = {}): RunInfo => ({ id, paper, mode, lang: "ja", ...extra });
-
-class MemoryStorage implements Storage {
-  data = new Map<string, string>();
-  quota = Infinity;
-  get length() { return this.data.size; }
-  clear() { this.data.clear(); }
-  getItem(k: string) { return this.data.get(k) ?? null; }
-  key(i: number) { return [...this.data.keys()][i] ?? null; }
-  removeItem(k: string) { this.data.delete(k); }
-  setItem(k: string, v: string) {
-    let used = 0;
-    for (const [key, value] of this.data) if (key !== k) used += key.length + value.length;
-    if (used + k.length + v.length > this.quota) throw new DOMException("quota", "QuotaExceededError");
-    this.data.set(k, v);
-  }
-}
 
 describe("loading", () => {
   it.each([
@@ -103,7 +88,7 @@ describe("loading", () => {
 
 describe("saving", () => {
   it("survives a reload", () => {
-    const storage = new MemoryStorage();
+    const storage = new QuotaStorage();
     let rec = appendEvidence(emptyProgress(), run(1, practice, "practice"), { q1: 0 }, ["q1"]);
     rec = recordFinishedRun(rec, run(2, mock, "exam"), { q1: 0, q2: 1 }, 60, false, 1000).record;
     expect(saveProgress(rec, storage)).toBe(true);
@@ -114,7 +99,7 @@ describe("saving", () => {
   });
 
   it("reports a full storage instead of failing silently, and writes again once there is room", () => {
-    const storage = new MemoryStorage();
+    const storage = new QuotaStorage();
     storage.quota = 10;
     const rec = appendEvidence(emptyProgress(), run(1, practice, "practice"), { q1: 0 }, ["q1"]);
     expect(saveProgress(rec, storage)).toBe(false);

@@ -151,26 +151,79 @@ function storedPaper(paper: Paper): Paper {
 }
 
 /**
+ * The local-storage quota of the page's origin, shared by every key. The
+ * web view counts a string stored in 8-bit form one byte a character and
+ * any other string two bytes a character.
+ */
+export const STORAGE_QUOTA_BYTES = 5 * 1024 * 1024;
+/** The share of the quota in use from which the learner is asked to make room. */
+export const STORAGE_WARN_SHARE = 0.8;
+
+/**
+ * A copy of an ASCII-only text that the web view holds in 8-bit form. A
+ * string built from parts of a wider one (a replacement over a text with
+ * Chinese in it, a text parsed from a wide source) can keep the wide form,
+ * and with it two bytes a character against the quota, although every
+ * character is ASCII; decoding the text's bytes gives a new, narrow string.
+ */
+function narrowAscii(ascii: string): string {
+  if (typeof TextEncoder === "undefined" || typeof TextDecoder === "undefined") return ascii;
+  return new TextDecoder().decode(new TextEncoder().encode(ascii));
+}
+
+/**
  * The record as it is written: attempts carry compact papers, and every
- * character outside ASCII is written as a JSON escape. The web view keeps
- * a string that has any wider character as UTF-16 and counts it that way
- * against its quota; a few titles in Chinese would double the size of the
- * whole record.
+ * character outside ASCII is written as a JSON escape, so the stored text
+ * counts one byte a character however many titles are in Chinese.
  */
 export function serializeProgress(record: ProgressStore): string {
   const json = JSON.stringify({ ...record, attempts: record.attempts.map((a) => ({ ...a, paper: storedPaper(a.paper) })) });
-  return json.replace(/[^\x00-\x7f]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, "0")}`);
+  return narrowAscii(json.replace(/[^\x00-\x7f]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, "0")}`));
+}
+
+/** Bytes a text takes against the quota, judged by its characters. */
+export function storedBytes(text: string): number {
+  return /[^\u0000-\u00ff]/.test(text) ? text.length * 2 : text.length;
+}
+
+/** Bytes every key of the storage takes against the quota. */
+export function storageBytesUsed(storage: Storage): number {
+  let used = 0;
+  for (let i = 0; i < storage.length; i++) {
+    const key = storage.key(i);
+    if (key === null) continue;
+    used += storedBytes(key) + storedBytes(storage.getItem(key) ?? "");
+  }
+  return used;
+}
+
+/** A write of the record: stored (with the share of the quota now in use), refused for want of room, or no storage to write to. */
+export type ProgressWrite = { ok: true; share: number } | { ok: false; reason: "quota" | "unavailable" };
+
+function isQuotaError(err: unknown): boolean {
+  return err instanceof DOMException && (err.name === "QuotaExceededError" || err.code === 22);
+}
+
+/** Writes the whole record and says how it went. */
+export function writeProgress(record: ProgressStore, storage: Storage | undefined = pageStorage()): ProgressWrite {
+  if (!storage) return { ok: false, reason: "unavailable" };
+  try {
+    storage.setItem(PROGRESS_KEY, serializeProgress(record));
+  } catch (err) {
+    return { ok: false, reason: isQuotaError(err) ? "quota" : "unavailable" };
+  }
+  let share = 0;
+  try {
+    share = storageBytesUsed(storage) / STORAGE_QUOTA_BYTES;
+  } catch {
+    // The record is written; how full the storage is stays unknown.
+  }
+  return { ok: true, share };
 }
 
 /** Writes the whole record; false when the storage refused it (full or unavailable). */
 export function saveProgress(record: ProgressStore, storage: Storage | undefined = pageStorage()): boolean {
-  if (!storage) return false;
-  try {
-    storage.setItem(PROGRESS_KEY, serializeProgress(record));
-    return true;
-  } catch {
-    return false;
-  }
+  return writeProgress(record, storage).ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -325,23 +378,43 @@ export function deletePracticeRecords(record: ProgressStore, questionIds: readon
   return { ...record, evidence, attempts };
 }
 
-/** Returns a mock paper to its untaken state: its exam attempts, their redo attempts and its exam evidence. */
+/**
+ * Returns a mock paper to its untaken state: its exam attempts, their redo
+ * attempts and its exam evidence. Only exam evidence is removed, so a
+ * practice run that once shared a number with one of the paper's attempts
+ * keeps its answers.
+ */
 export function clearMockPaper(record: ProgressStore, paper: Pick<Paper, "id" | "sections">): ProgressStore {
   const examAttemptIds = new Set(record.attempts.filter((a) => a.mode === "exam" && a.paper.id === paper.id).map((a) => a.id));
   const questionIds = new Set(paperQuestions(paper as Paper).map((q) => q.id));
   return {
     ...record,
     attempts: record.attempts.filter((a) => !examAttemptIds.has(a.id) && !(a.parentId !== undefined && examAttemptIds.has(a.parentId))),
-    evidence: record.evidence.filter((e) => !examAttemptIds.has(e.runId) && !(e.mode === "exam" && questionIds.has(e.questionId))),
+    evidence: record.evidence.filter((e) => !(e.mode === "exam" && (examAttemptIds.has(e.runId) || questionIds.has(e.questionId)))),
     reviewed: record.reviewed.filter((id) => !questionIds.has(id)),
     abandonedMockIds: record.abandonedMockIds.filter((id) => id !== paper.id),
   };
 }
 
-/** The largest run id the record and a stored active exam know of. */
+/**
+ * Every run id the record uses: attempt ids, the run ids of answer records
+ * (a practice run that was left makes no attempt but owns its answers) and
+ * the parents of redo attempts.
+ */
+export function usedRunIds(record: ProgressStore): Set<number> {
+  const ids = new Set<number>();
+  for (const a of record.attempts) {
+    ids.add(a.id);
+    if (a.parentId !== undefined && Number.isFinite(a.parentId)) ids.add(a.parentId);
+  }
+  for (const e of record.evidence) ids.add(e.runId);
+  return ids;
+}
+
+/** The largest run id the record and a stored active exam know of: new runs are numbered above it. */
 export function largestRunId(record: ProgressStore, activeExamId?: number): number {
   let max = 0;
-  for (const a of record.attempts) if (a.id > max) max = a.id;
+  for (const id of usedRunIds(record)) if (Number.isFinite(id) && id > max) max = id;
   if (activeExamId !== undefined && Number.isFinite(activeExamId) && activeExamId > max) max = activeExamId;
   return max;
 }

@@ -3,8 +3,12 @@
 // layer (a blob address inside the shell, whose web view cannot play media
 // from a custom scheme). Seek commands and play toggles arrive as props; each
 // new command object or toggle number acts once. A refused play leaves the
-// player paused without a message.
+// player paused without a message. Inside the shell the file is fetched only
+// once playing or a position is asked for (a blob address means the whole
+// file); elsewhere the element reads its metadata only. A position asked for
+// before the metadata is there is set when it arrives.
 import { useEffect, useRef, useState } from "react";
+import { isDesktopShell } from "../bridge/backendBridge";
 import { usePlayableUrl } from "../bridge/usePlayableUrl";
 import { appText } from "../locale/uiText";
 import { DEFAULT_VOLUME, durationText, formatClock, knownDuration, PLAYBACK_SPEEDS, seekFraction, type SeekCommand } from "./playerModel";
@@ -23,7 +27,9 @@ type Menu = "volume" | "speed" | undefined;
 
 export function CustomAudioPlayer({ src, lang, seekCommand, playToggleSeq, dropdownDirection = "down", onTimeChange, onPlayingChange }: CustomAudioPlayerProps) {
   const texts = appText(lang);
-  const { url } = usePlayableUrl(src);
+  // The file whose playing or seeking has been asked for (inside the shell).
+  const [wanted, setWanted] = useState<string | undefined>(undefined);
+  const { url } = usePlayableUrl(!isDesktopShell() || wanted === src ? src : undefined);
   const audioRef = useRef<HTMLAudioElement>(null);
   const rootRef = useRef<HTMLDivElement>(null);
   const [playing, setPlaying] = useState(false);
@@ -33,6 +39,7 @@ export function CustomAudioPlayer({ src, lang, seekCommand, playToggleSeq, dropd
   const [speed, setSpeed] = useState(1);
   const [menu, setMenu] = useState<Menu>(undefined);
   const pendingRef = useRef(false);
+  const pendingSeekRef = useRef<number | undefined>(undefined);
   const report = useRef({ onTimeChange, onPlayingChange });
   report.current = { onTimeChange, onPlayingChange };
 
@@ -53,6 +60,7 @@ export function CustomAudioPlayer({ src, lang, seekCommand, playToggleSeq, dropd
   // A new file: stop, start over, keep volume and speed.
   useEffect(() => {
     pendingRef.current = false;
+    pendingSeekRef.current = undefined;
     const el = audioRef.current;
     if (el) {
       el.pause();
@@ -79,7 +87,9 @@ export function CustomAudioPlayer({ src, lang, seekCommand, playToggleSeq, dropd
     seekSeen.current = seekCommand;
     const target = Math.max(0, seekCommand.timeSec);
     const el = audioRef.current;
-    if (el && el.readyState >= 1) el.currentTime = target;
+    setWanted(src);
+    if (el && el.src && el.readyState >= 1) el.currentTime = target;
+    else pendingSeekRef.current = target;
     showPosition(target);
     if (seekCommand.autoPlay) {
       pendingRef.current = true;
@@ -124,6 +134,7 @@ export function CustomAudioPlayer({ src, lang, seekCommand, playToggleSeq, dropd
       return;
     }
     pendingRef.current = true;
+    setWanted(src);
     tryPlay();
   }
 
@@ -146,6 +157,9 @@ export function CustomAudioPlayer({ src, lang, seekCommand, playToggleSeq, dropd
         onLoadedMetadata={(e) => {
           setDuration(knownDuration(e.currentTarget.duration));
           e.currentTarget.playbackRate = speed;
+          const seek = pendingSeekRef.current;
+          pendingSeekRef.current = undefined;
+          if (seek !== undefined) e.currentTarget.currentTime = seek;
         }}
         onDurationChange={(e) => setDuration(knownDuration(e.currentTarget.duration))}
         onCanPlay={(e) => {

@@ -64,7 +64,10 @@ function PdfPageViewInner(props: PdfPageViewProps) {
       let found: PageAudio;
       try {
         const text = await page.getTextContent();
-        found = findTrackHotspots(text.items as never[], viewport, audioBook);
+        // Searched in page units (scale 1): text widths from pdf.js are in
+        // page units, and the result is in percent of the page, so the badges
+        // sit on their codes whatever size the page is drawn at.
+        found = findTrackHotspots(text.items as never[], natural, audioBook);
       } catch {
         // Without its text a page simply has no badges.
         return;

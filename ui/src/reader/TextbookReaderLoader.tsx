@@ -9,7 +9,8 @@ import type { TextbookReaderProps } from "./TextbookReaderModal";
 
 const TextbookReaderModal = lazy(() => import("./TextbookReaderModal"));
 
-function LoadingBox({ lang, onClose, standalone }: { lang: string; onClose: () => void; standalone: boolean }) {
+/** What stands in for the reader while it, or what it needs, loads. */
+export function ReaderLoadingBox({ lang, onClose, standalone }: { lang: string; onClose: () => void; standalone: boolean }) {
   const { overlayRoot } = useStage();
   const box = (
     <div className={standalone ? "zv-reader-loading-page" : "zv-reader-backdrop"} onMouseDown={(e) => e.target === e.currentTarget && !standalone && onClose()}>
@@ -24,7 +25,7 @@ function LoadingBox({ lang, onClose, standalone }: { lang: string; onClose: () =
 
 export function TextbookReaderLoader(props: TextbookReaderProps) {
   return (
-    <Suspense fallback={<LoadingBox lang={props.lang} onClose={props.onClose} standalone={props.standalone ?? false} />}>
+    <Suspense fallback={<ReaderLoadingBox lang={props.lang} onClose={props.onClose} standalone={props.standalone ?? false} />}>
       <TextbookReaderModal {...props} />
     </Suspense>
   );

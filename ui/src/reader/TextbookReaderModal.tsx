@@ -4,7 +4,7 @@
 // can move into the standalone window; in that window it fills the window.
 // Every asynchronous answer (official PDF, manifest, window state) is checked
 // on arrival against the document and reader that asked for it.
-import { useCallback, useEffect, useRef, useState, type FormEvent } from "react";
+import { useCallback, useEffect, useRef, useState, type CSSProperties, type FormEvent } from "react";
 import { createPortal } from "react-dom";
 import {
   ensureOfficialPdf,
@@ -22,7 +22,7 @@ import { appText, uiText } from "../locale/uiText";
 import { isUiLanguage, type UiLanguage } from "../locale/uiLanguages";
 import { LocaleSelect } from "../shell/LocaleSelect";
 import { useStage } from "../shell/FixedStage";
-import { resolveAudioBook, type AudioBook, type AudioTrack } from "./audioBook";
+import { resolveAudioBook, type AudioBook, type AudioOverlay, type AudioTrack } from "./audioBook";
 import { CustomAudioPlayer } from "./CustomAudioPlayer";
 import { GlossaryBrowser } from "./GlossaryBrowser";
 import { companionAudioPath } from "./glossary";
@@ -53,6 +53,10 @@ export interface TextbookReaderProps {
   standalone?: boolean;
   onSyncState?: (docId: string, page: number) => void;
   docs: readonly TextbookDoc[];
+  /** The list may still grow (the locale catalogue or the companion books
+   *  have not answered yet): a requested document missing from it is waited
+   *  for instead of replaced. */
+  docsPending?: boolean;
   initialDocId?: string;
   initialPage?: number;
   lang: string;
@@ -69,10 +73,18 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
   const app = appText(lang);
   const ui = uiText(lang);
   const inShell = isDesktopShell();
-  const { overlayRoot } = useStage();
+  const { overlayRoot, scale } = useStage();
 
-  const [docId, setDocId] = useState(() => (docs.find((d) => d.id === props.initialDocId) ?? docs[0])?.id);
-  const doc = docs.find((d) => d.id === docId) ?? docs[0];
+  // The document asked for (at start, by a picker or by the other window)
+  // stays asked for while it is missing from the list: a late catalogue
+  // brings it, and until then nothing else is taken for it.
+  const [docId, setDocId] = useState(() => props.initialDocId ?? docs[0]?.id);
+  const requested = docs.find((d) => d.id === docId);
+  const waiting = !requested && docId !== undefined && (props.docsPending ?? false);
+  const doc = requested ?? (waiting ? undefined : docs[0]);
+  const fallback = !!doc && doc !== requested;
+  const arrivedRef = useRef(!!requested);
+  const startPageRef = useRef(initialNav(props.initialPage ?? 1).page);
   const [nav, setNav] = useState<NavState>(() => initialNav(props.initialPage ?? 1));
   const [fullscreen, setFullscreen] = useState(standalone);
   const [tracks, setTracks] = useState<AudioTrack[]>([]);
@@ -102,6 +114,7 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
     (id: string, page = 1) => {
       const next = docs.find((d) => d.id === id);
       if (!next) return;
+      arrivedRef.current = true;
       setDocId(id);
       setNav((s) => documentChanged(s, page, next.format === "pdf"));
       setTracks([]);
@@ -111,44 +124,67 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
     [docs],
   );
 
+  // The effects below follow what a document is, not the object that holds
+  // it: the list is rebuilt with new objects (a language switch, a late
+  // catalogue), and an unchanged document must not be fetched again.
+  const assetExam = doc?.officialAsset?.examId;
+  const assetFile = doc?.officialAsset?.filename;
+  const assetLang = doc?.lang;
+  const overlay = doc?.audioOverlay;
+  const manifestUrl = overlay?.manifestUrl;
+  const overlayBase = overlay?.baseUrl;
+  const overlayBook = overlay?.bookKey;
+  const overlayTone = overlay?.tone;
+
   // Official PDFs are fetched on demand; a late answer for another document is dropped.
   useEffect(() => {
-    if (!doc?.officialAsset) {
+    if (assetExam === undefined || assetFile === undefined || assetLang === undefined) {
       setOfficial({ status: "idle" });
       return;
     }
     let live = true;
     setOfficial({ status: "loading" });
-    ensureOfficialPdf(doc.officialAsset.examId, doc.lang, doc.officialAsset.filename).then(
+    ensureOfficialPdf(assetExam, assetLang, assetFile).then(
       (url) => live && setOfficial({ status: "ready", url }),
       (err: unknown) => live && setOfficial({ status: "failed", error: failureText(err) }),
     );
     return () => {
       live = false;
     };
-  }, [doc, officialTry]);
+  }, [assetExam, assetFile, assetLang, officialTry]);
 
   // The audio book of a document with an overlay.
   useEffect(() => {
     setAudioBook(undefined);
-    const overlay = doc?.audioOverlay;
-    if (!overlay) return;
+    if (manifestUrl === undefined || overlayBase === undefined) return;
+    const source: AudioOverlay = { manifestUrl, baseUrl: overlayBase, ...(overlayBook !== undefined ? { bookKey: overlayBook } : {}), ...(overlayTone ? { tone: overlayTone } : {}) };
     let live = true;
-    loadAudioManifest(overlay.manifestUrl).then(
-      (manifest) => live && setAudioBook(resolveAudioBook(manifest, overlay)),
+    loadAudioManifest(manifestUrl).then(
+      (manifest) => live && setAudioBook(resolveAudioBook(manifest, source)),
       () => undefined,
     );
     return () => {
       live = false;
     };
-  }, [doc]);
+  }, [manifestUrl, overlayBase, overlayBook, overlayTone]);
 
   // The standalone window reports what it shows to the main window.
   const syncRef = useRef(props.onSyncState);
   syncRef.current = props.onSyncState;
+  // A stand-in for a document that is missing is never reported: the main
+  // window would follow it away from the one the learner asked for.
+  const shownId = fallback ? undefined : doc?.id;
   useEffect(() => {
-    if (standalone && doc) syncRef.current?.(doc.id, nav.page);
-  }, [standalone, doc, nav.page]);
+    if (standalone && shownId) syncRef.current?.(shownId, nav.page);
+  }, [standalone, shownId, nav.page]);
+
+  // When the document asked for at start arrives late, open it at the page
+  // asked for, not at the page the stand-in ended on.
+  useEffect(() => {
+    if (!requested || arrivedRef.current) return;
+    arrivedRef.current = true;
+    setNav((s) => documentChanged(s, startPageRef.current, requested.format === "pdf"));
+  }, [requested]);
 
   // A dialog of the main window follows the standalone window of its exam.
   useEffect(() => {
@@ -317,8 +353,15 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
     </div>
   ) : null;
 
+  const loadingNotice = (
+    <div className="zv-reader-notice" role="status">
+      <span className="zv-reader-spinner" aria-hidden="true" />
+      <p>{app.loadingTextbook}</p>
+    </div>
+  );
   let body;
-  if (!doc) body = <p className="zv-reader-empty">{app.noTextbooksConfigured}</p>;
+  if (waiting) body = loadingNotice;
+  else if (!doc) body = <p className="zv-reader-empty">{app.noTextbooksConfigured}</p>;
   else if (doc.format === "structured-json" && doc.structuredBook) {
     body = (
       <div className="zv-reader-glossary">
@@ -344,10 +387,7 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
           </button>
         </div>
       ) : (
-        <div className="zv-reader-notice" role="status">
-          <span className="zv-reader-spinner" aria-hidden="true" />
-          <p>{app.loadingTextbook}</p>
-        </div>
+        loadingNotice
       );
   } else if (pdfUrl) {
     body = (
@@ -419,6 +459,7 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
   const layer = (
     <div
       className={`zv-reader-backdrop${fullscreen ? " is-fullscreen" : ""}`}
+      style={overlayRoot && !fullscreen ? ({ "--zv-reader-scale": String(scale) } as CSSProperties) : undefined}
       onMouseDown={(e) => {
         if (e.target !== e.currentTarget) return;
         if (fullscreen) leaveInPageFullscreen();
@@ -428,7 +469,23 @@ export function TextbookReaderModal(props: TextbookReaderProps) {
       {panel}
     </div>
   );
-  return overlayRoot ? createPortal(layer, overlayRoot) : layer;
+  // Over the main window the dialog lies on a layer of the whole window, not
+  // of the stage: in-page fullscreen fills the window, and outside it the
+  // box is scaled as the stage is. One layer whatever the mode, so that a
+  // switch of mode keeps the viewer and the player as they are.
+  return overlayRoot ? createPortal(layer, windowLayer()) : layer;
+}
+
+let readerLayer: HTMLElement | undefined;
+
+/** The page's one layer over the whole window for reader dialogs. */
+function windowLayer(): HTMLElement {
+  if (!readerLayer || !readerLayer.isConnected) {
+    readerLayer = document.createElement("div");
+    readerLayer.className = "zv-reader-layer";
+    document.body.appendChild(readerLayer);
+  }
+  return readerLayer;
 }
 
 /** The term audio of a companion book: one element that restarts on every request. */

@@ -96,8 +96,10 @@ export function resolveAudioBook(manifest: unknown, overlay: AudioOverlay | unde
   if (!overlay || !isObject(manifest)) return undefined;
   const tone = overlay.tone;
   if (overlay.bookKey !== undefined) {
+    // A book is its tracks object ({"01-01": {file, ...}}), or holds it
+    // under "tracks" as a single-book manifest does.
     const book = manifest[overlay.bookKey];
-    const tracks = isObject(book) ? readTracks(book.tracks) : undefined;
+    const tracks = isObject(book) ? readTracks(isObject(book.tracks) ? book.tracks : book) : undefined;
     if (!tracks) return undefined;
     return { baseUrl: toSchemeUrl(overlay.baseUrl), tracks, ...(tone ? { tone } : {}) };
   }

@@ -92,6 +92,16 @@ describe("resolveAudioBook", () => {
     if (got) expect(got.tone).toBe("green");
   });
 
+  it.each([
+    ["books holding a tracks object", { X: { tracks: { "01-01": { file: "a 1.mp3", labelZh: "问候", labelJa: "あいさつ" } } }, Y: { tracks: {} } }],
+    ["books that are tracks objects", { X: { "01-01": { file: "a 1.mp3", labelZh: "问候", labelJa: "あいさつ" } }, Y: {} }],
+  ])("reads the picked book of a manifest whose %s", (_name, manifest) => {
+    const got = resolveAudioBook(manifest, { ...overlay, bookKey: "X" });
+    expect(got?.tracks).toEqual({ "01-01": { file: "a 1.mp3", labelZh: "问候", labelJa: "あいさつ" } });
+    const found = findTrackHotspots([item("01-01", 100, 200)], ident, got!);
+    expect(found.uniqueTracks.map((t) => [t.code, t.url])).toEqual([["01-01", "/zv-banks/jft-basic/irodori-audio/X/a%201.mp3"]]);
+  });
+
   it("keeps pattern and geometry of a single book only when complete", () => {
     const got = resolveAudioBook({ tracks: {}, codePattern: "T\\d+", badgeGeometry: { cxOffsetRatio: 1 } }, overlay);
     expect(got?.codePattern).toBe("T\\d+");

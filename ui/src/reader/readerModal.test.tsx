@@ -159,7 +159,8 @@ describe("TextbookReaderModal", () => {
 });
 
 describe("CustomAudioPlayer", () => {
-  it("plays a scheme address from a blob inside the shell", async () => {
+  const track = "zorvik-bank://localhost/zv-banks/jft-basic/irodori-audio/X/01-01.wav";
+  function blobShell(): string[] {
     installFakeShell();
     const fetched: string[] = [];
     vi.spyOn(globalThis, "fetch").mockImplementation(async (input) => {
@@ -168,10 +169,34 @@ describe("CustomAudioPlayer", () => {
     });
     vi.spyOn(URL, "createObjectURL").mockReturnValue("blob:zorvik/track");
     vi.spyOn(URL, "revokeObjectURL").mockImplementation(() => undefined);
-    act(() => root.render(<CustomAudioPlayer src="zorvik-bank://localhost/zv-banks/jft-basic/irodori-audio/X/01-01.wav" lang="en" />));
+    return fetched;
+  }
+
+  it("fetches a scheme address inside the shell only once it is played, and plays it from a blob", async () => {
+    const fetched = blobShell();
+    act(() => root.render(<CustomAudioPlayer src={track} lang="en" />));
     await flush();
-    expect(fetched).toEqual(["zorvik-bank://localhost/zv-banks/jft-basic/irodori-audio/X/01-01.wav"]);
-    expect(host.querySelector("audio")?.getAttribute("src")).toBe("blob:zorvik/track");
+    expect(fetched).toEqual([]);
+    expect(host.querySelector("audio")?.hasAttribute("src")).toBe(false);
     expect(host.querySelector("[data-testid=player-time]")?.textContent).toBe("00:00 / --:--");
+    act(() => host.querySelector<HTMLButtonElement>("button[aria-label=Play]")!.click());
+    await flush();
+    expect(fetched).toEqual([track]);
+    expect(host.querySelector("audio")?.getAttribute("src")).toBe("blob:zorvik/track");
+  });
+
+  it("sets a position asked for before the metadata once the metadata is there", async () => {
+    const fetched = blobShell();
+    act(() => root.render(<CustomAudioPlayer src={track} lang="en" seekCommand={{ timeSec: 12.5, seq: 1, autoPlay: false }} />));
+    await flush();
+    expect(fetched).toEqual([track]);
+    const audio = host.querySelector("audio")!;
+    const positions: number[] = [];
+    Object.defineProperty(audio, "currentTime", { configurable: true, get: () => positions.at(-1) ?? 0, set: (v: number) => positions.push(v) });
+    expect(host.querySelector("[data-testid=player-time]")?.textContent).toBe("00:12 / --:--");
+    act(() => {
+      audio.dispatchEvent(new Event("loadedmetadata"));
+    });
+    expect(positions).toEqual([12.5]);
   });
 });

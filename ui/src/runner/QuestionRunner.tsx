@@ -6,7 +6,7 @@ import { useEffect, useMemo, useReducer, useRef, useState, type ReactNode } from
 import type { Paper, Question, TextbookRef } from "../bank/types";
 import { paceTexts, useExamClock, usePracticePace } from "../clock";
 import { isAudioExhausted, playLimit, playsUsed, useListeningPlayback } from "../listening";
-import { answerState, countAnswerStates } from "../checking/answerCheck";
+import { answerState, countAnswerStates, isAnswered } from "../checking/answerCheck";
 import { appText, formatText, uiText } from "../locale/uiText";
 import type { UiLanguage } from "../locale/uiLanguages";
 import type { PracticeSpeed } from "../progress/types";
@@ -121,9 +121,12 @@ export function QuestionRunner(props: QuestionRunnerProps) {
       questionId: question.id,
       audio: question.audio,
       volume: props.audioVolume ?? 0.8,
+      // In the live exam a started play is counted (and so stored) at once: a reload mid-clip cannot give it back.
+      countOnStart: live,
       onCount: (id) => {
         if (live) dispatch({ type: "played", id, limit });
       },
+      onUncount: (id) => dispatch({ type: "unplayed", id }),
     });
   };
 
@@ -138,6 +141,10 @@ export function QuestionRunner(props: QuestionRunnerProps) {
   });
   const locked = isLocked(ctx, state, Date.now());
 
+  // The textbook reader and the enlarged picture cover the question: the pace counts nothing while either is open.
+  const [reader, setReader] = useState<{ reference: TextbookRef | undefined } | null>(null);
+  const [zoomImage, setZoomImage] = useState<string | null>(null);
+
   // The practice pace counter.
   const pace = usePracticePace({
     active: props.mode === "practice",
@@ -145,7 +152,7 @@ export function QuestionRunner(props: QuestionRunnerProps) {
     initialChecked: props.initialProgress.checked,
     questionId: question?.id,
     audioPlaying: playback.playingId !== undefined,
-    dialogOpen: state.dialog !== null,
+    dialogOpen: state.dialog !== null || reader !== null || zoomImage !== null,
     finished: false,
     onSpeedChange: props.onSpeedChange,
   });
@@ -198,7 +205,6 @@ export function QuestionRunner(props: QuestionRunnerProps) {
 
   // Textbooks of the exam (open modes): a checked question links to its page.
   const docs = useExamDocuments(paper.categoryId, uiLang, !live);
-  const [reader, setReader] = useState<{ reference: TextbookRef | undefined } | null>(null);
   const openTextbook = (q: Question) => {
     playback.stop();
     setReader({ reference: q.textbookRefs?.[0] });
@@ -207,7 +213,6 @@ export function QuestionRunner(props: QuestionRunnerProps) {
   // The content scrolls back to the top and the translation returns to its default on every change of question.
   const contentRef = useRef<HTMLDivElement>(null);
   const [translationOpen, setTranslationOpen] = useState(contentLang !== "ja");
-  const [zoomImage, setZoomImage] = useState<string | null>(null);
   const [scrollMore, setScrollMore] = useState(false);
   useEffect(() => {
     setTranslationOpen(contentLang !== "ja");
@@ -243,6 +248,8 @@ export function QuestionRunner(props: QuestionRunnerProps) {
     if (!review && props.mode === "practice" && (kind === "openList" || kind === "nextSection")) return kind === "openList" ? t.reviewFinish : t.nextSection;
     return uiLang === "zh" ? "下一题" : t.next;
   })();
+  // The bilingual hint of the live exam's forward button, in the interface language as Flag and Back have.
+  const nextHint = live ? (kind === "test1" ? t.finishExam : kind === "sec1" ? t.finishSection : app.nextQuestion) : nextLabel;
 
   const finishButton = review ? (
     <button type="button" className="zv-runner-head-btn" onClick={() => props.examReview?.onBackToList()}>
@@ -289,7 +296,15 @@ export function QuestionRunner(props: QuestionRunnerProps) {
       <HeaderBar
         left={
           <>
-            <button type="button" className="zv-logo-btn" onClick={props.onBrandClick}>
+            <button
+              type="button"
+              className="zv-logo-btn"
+              onClick={() => {
+                // The live exam's logo opens the exit dialog: nothing plays behind it.
+                if (live) playback.stop();
+                props.onBrandClick?.();
+              }}
+            >
               <BrandLogo height={38} />
             </button>
             <span className="zv-crumb-sep" aria-hidden="true">
@@ -389,6 +404,7 @@ export function QuestionRunner(props: QuestionRunnerProps) {
         question={question}
         favorite={question ? favorites.has(question.id) : false}
         nextLabel={nextLabel}
+        nextHint={nextHint}
         canBack={canGoBack(ctx, progress) && !locked}
         listHidden={listHidden}
         hasImage={Boolean(question?.stemImages?.[0] ?? question?.image)}
@@ -396,7 +412,10 @@ export function QuestionRunner(props: QuestionRunnerProps) {
         dispatch={dispatch}
         onToggleFavorite={props.onToggleFavorite}
         onExit={() => {
-          if (live) props.onPauseExam?.();
+          if (live) {
+            playback.stop();
+            props.onPauseExam?.();
+          }
           else if (review) props.examReview?.onBackToList();
           else dispatch({ type: "openDialog", dialog: "test1" });
         }}
@@ -423,6 +442,8 @@ export function QuestionRunner(props: QuestionRunnerProps) {
           const id = question?.id;
           const answers = { ...progress.answers };
           if (id) dispatch({ type: "check", ids: [id] });
+          // The question checked on leaving counts before the totals are reported, as its time already does.
+          if (id && isAnswered(answers[id])) pace.markChecked([id]);
           pace.reportTotals();
           props.onExitToMenu?.(answers, id);
         }}

@@ -57,7 +57,8 @@ export type RunnerAction =
   | { type: "sectionExpired"; now: number }
   | { type: "finish"; byClock: boolean; now: number }
   | { type: "zoom"; zoom: number; now: number }
-  | { type: "played"; id: string; limit: number; now: number };
+  | { type: "played"; id: string; limit: number; now: number }
+  | { type: "unplayed"; id: string; now: number };
 
 /** An action as a screen gives it; the time is added when it is dispatched. */
 export type RunnerInput = RunnerAction extends infer A ? (A extends unknown ? Omit<A, "now"> : never) : never;
@@ -314,6 +315,12 @@ export function reduceRunner(ctx: RunnerContext, state: RunnerState, action: Run
       const used = progress.played.filter((p) => p === action.id).length;
       if (used >= action.limit) return s;
       return { ...s, progress: { ...progress, played: [...progress.played, action.id] } };
+    }
+    case "unplayed": {
+      // A play counted when it started and then failed is given back.
+      const at = progress.played.lastIndexOf(action.id);
+      if (ctx.mode !== "exam" || s.finished || at < 0) return s;
+      return { ...s, progress: { ...progress, played: [...progress.played.slice(0, at), ...progress.played.slice(at + 1)] } };
     }
   }
 }

@@ -7,6 +7,7 @@ import { useEffect, useMemo, useReducer, useRef, type ReactNode } from "react";
 import { categoriesOfId, categoryOfId } from "../catalog";
 import { allMockPapers, buildQuestionPool, isBankLoaded, loadBank, type PoolEntry } from "../bank/loader";
 import { raiseBankRevision } from "../bank/revision";
+import { failureText } from "../bridge/backendBridge";
 import { HomeScreen } from "../home/HomeScreen";
 import { OnboardingRoot } from "../onboarding/OnboardingRoot";
 import { PreExamScreen } from "../preexam/PreExamScreen";
@@ -29,6 +30,7 @@ import { clearToast, showToast } from "../shell/statusToast";
 import { loadActiveExam, removeActiveExam, restoreActiveExam, saveActiveExam, type LiveExam } from "./activeExam";
 import { englishPaperTitle, homeCrumb, sessionCrumbs, type CrumbPart } from "./breadcrumbs";
 import { newestAttemptWith, redoSingleRequest, similarTopicRequest } from "./redoStarts";
+import { FlowStorage } from "./flowStorage";
 import { SessionOpsContext, type SessionOps } from "./sessionOps";
 import { examMenuNav, initialFlow, reduceFlow, referencedCategories, type FlowState, type LiveSession, type StartRequest } from "./sessionFlow";
 
@@ -76,6 +78,7 @@ export function SessionFlow() {
       others();
     } else {
       // Inside the shell an installed pack is mounted first; a missing one is not downloaded here.
+      // A bank that fails to load leaves the record stored for a later start, and the learner is told why.
       void ensureCategoryReady(categoryId, { silentIfCached: true })
         .then(() => (isBankLoaded(categoryId) ? loadBank(categoryId) : undefined))
         .then((bank) => {
@@ -85,6 +88,9 @@ export function SessionFlow() {
           if (restored) dispatch({ type: "restore", live: restored });
           else removeActiveExam();
         })
+        .catch((err: unknown) => {
+          if (!cancelled) showToast(formatText(appText(languageRef.current).pausedMockNotResumedToast, { reason: failureText(err) }));
+        })
         .finally(others);
     }
     return () => {
@@ -92,23 +98,18 @@ export function SessionFlow() {
     };
   }, []);
 
-  // The progress record is written after every change.
-  const writtenProgress = useRef(state.progress);
+  // The progress record is written after every change and a live mock exam stored after every
+  // change; a finished exam's stored form goes once its result is written.
+  const languageRef = useRef(language);
+  languageRef.current = language;
+  const storage = useRef<FlowStorage<LiveSession> | undefined>(undefined);
+  storage.current ??= new FlowStorage<LiveSession>(
+    { writeProgress: (record) => persistProgress(record, languageRef.current), saveActiveExam, removeActiveExam: () => removeActiveExam() },
+    state.progress,
+  );
   useEffect(() => {
-    if (writtenProgress.current === state.progress) return;
-    writtenProgress.current = state.progress;
-    persistProgress(state.progress, language);
-  }, [state.progress, language]);
-
-  // A live mock exam is stored after every change; when it goes, its record goes.
-  const storedLive = useRef<LiveSession | undefined>(undefined);
-  useEffect(() => {
-    if (storedLive.current === live) return;
-    const before = storedLive.current;
-    storedLive.current = live;
-    if (live?.mode === "exam") saveActiveExam(live);
-    else if (before?.mode === "exam") removeActiveExam();
-  }, [live]);
+    if (storage.current!.sync(state.progress, live).examHeld) showToast(appText(languageRef.current).examResultNotSavedToast);
+  }, [state.progress, live]);
 
   useEffect(() => {
     if (state.stopSpeech > 0) stopSpeech();
@@ -125,7 +126,7 @@ export function SessionFlow() {
 
   const start = (request: StartRequest) => {
     clearToast();
-    dispatch({ type: "start", request, uiLang: language, now: Date.now() });
+    dispatch({ type: "start", request, uiLang: language, now: Date.now(), skipRetake: request.retake === true });
   };
 
   // A question of any loaded bank; the banks it may belong to are loaded first when it is not.
@@ -217,7 +218,7 @@ export function SessionFlow() {
         onNavigate={(nav) => dispatch({ type: "navigate", nav })}
         progress={state.progress}
         liveExam={live?.mode === "exam" ? asLiveExam(live) : undefined}
-        onStartMock={(paper) => start({ paper, mode: "exam" })}
+        onStartMock={(paper, options) => start(options?.retake ? { paper, mode: "exam", retake: true } : { paper, mode: "exam" })}
         onStartPractice={(paper, scope) => start({ paper, mode: "practice", scope: scope ?? `${paper.categoryId}·all` })}
         onResume={() => dispatch({ type: "resume", now: Date.now() })}
         onDiscardActive={() => dispatch({ type: "abandon" })}
@@ -382,7 +383,7 @@ function FlowDialogs({ state, dispatch, language }: { state: FlowState; dispatch
           <p>{formatText(app.retakeMockConfirmBody, { title: dialog.request.paper.title })}</p>
           <div className="zv-runner-dialog-actions">
             <DialogActionButton onClick={close}>{t.cancel}</DialogActionButton>
-            <DialogActionButton look="green" onClick={() => dispatch({ type: "confirmRetake", uiLang: language, now: Date.now() })}>
+            <DialogActionButton look="green" data-testid="retake-confirm" onClick={() => dispatch({ type: "confirmRetake", uiLang: language, now: Date.now() })}>
               {app.retakeMockConfirmBtn}
             </DialogActionButton>
           </div>

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Paper, Question } from "../bank/types";
+import { isPractised, largestRunId, parseProgress, serializeProgress } from "../progress/store";
 import { emptyProgress, type ProgressStore } from "../progress/types";
 import { initialFlow, reduceFlow, referencedCategories, type FlowAction, type FlowState } from "./sessionFlow";
 import type { SessionProgress } from "./types";
@@ -111,10 +112,12 @@ describe("mock exams", () => {
     expect(s.dialog?.kind).toBe("retake");
     expect(s.live).toBeUndefined();
     s = apply(s, { type: "confirmRetake", uiLang: "zh", now: T0 });
-    expect(s.progress).toMatchObject({ attempts: [], evidence: [], reviewed: [] });
     expect([s.phase, s.dialog]).toEqual(["language", undefined]);
+    // The records go when the new session is created, not before.
+    expect(s.progress.attempts).toHaveLength(1);
     s = apply(s, pre("next", { lang: "ja" }), pre("next"));
     expect([s.phase, s.live?.id]).toEqual(["rules", 2]);
+    expect(s.progress).toMatchObject({ attempts: [], evidence: [], reviewed: [] });
   });
 
   it("offers to resume or replace a restored exam; replacing marks it abandoned", () => {
@@ -199,5 +202,82 @@ describe("start-up banks", () => {
     s = apply(s, { type: "updateProgress", change: (r) => ({ ...r, lastPracticePos: { kaigo: "k1" } }) });
     const categoriesOf = (id: string) => (id.startsWith("crop") ? ["crop"] : id.startsWith("agri") ? ["crop", "livestock"] : ["hotel"]);
     expect(referencedCategories(s.progress, categoriesOf).sort()).toEqual(["crop", "hotel", "kaigo", "livestock"]);
+  });
+});
+
+describe("records kept through restarts, retakes and clears", () => {
+  const MOCK_B = paper("mock-2", ["b1", "b2"]);
+  const finishAll = (answers: Record<string, number>): FlowAction => ({ type: "finish", answers, usedSec: 60, timedOut: false, now: T0 });
+
+  /** The page loads its record and its run counter again, as after a restart. */
+  function restart(state: FlowState, activeExamId?: number): FlowState {
+    const progress = parseProgress(serializeProgress(state.progress));
+    return initialFlow(progress, largestRunId(progress, activeExamId));
+  }
+
+  const practiceEvidence = (s: FlowState) => s.progress.evidence.filter((e) => e.mode === "practice").map((e) => e.questionId);
+
+  it.each<[string, (s: FlowState) => FlowState]>([
+    ["clearing the mock record", (s) => apply(s, { type: "clearMockPaper", paper: MOCK })],
+    ["a confirmed retake", (s) => apply(s, start(MOCK, "exam"), { type: "confirmRetake", uiLang: "zh", now: T0 }, pre("next", { lang: "ja" }), pre("next"))],
+    ["redoing the whole mock after a pack update", (s) => apply(s, { type: "start", request: { paper: MOCK, mode: "exam", retake: true }, skipRetake: true, uiLang: "zh", now: T0 }, pre("next", { lang: "ja" }), pre("next"))],
+  ])("keeps practice left before a restart through %s of a later mock", (_name, clear) => {
+    let s = apply(fresh(), start(PRACTICE, "practice"));
+    s = apply(s, progressOf(s, { answers: { q1: 0 }, checked: ["q1"] }));
+    s = apply(s, progressOf(s, { qi: 1, answers: { q1: 0, q2: 1 }, checked: ["q1", "q2"] }), { type: "goHome" });
+    expect(s.progress.attempts).toEqual([]);
+    expect(practiceEvidence(s)).toEqual(["q1", "q2"]);
+
+    s = restart(s);
+    s = apply(s, ...enterMock(MOCK), finishAll({ m1: 0, m2: 1 }));
+    const practiceRun = s.progress.evidence.find((e) => e.mode === "practice")!.runId;
+    expect(s.progress.attempts[0]!.id).not.toBe(practiceRun);
+
+    s = clear(apply(s, { type: "goHome" }));
+    expect(practiceEvidence(s)).toEqual(["q1", "q2"]);
+    expect([isPractised(s.progress, "q1"), isPractised(s.progress, "q2")]).toEqual([true, true]);
+    expect(s.progress.evidence.filter((e) => e.mode === "exam")).toEqual([]);
+  });
+
+  it("numbers runs above redo parents and the paused exam after a restart", () => {
+    const record: ProgressStore = {
+      ...emptyProgress(),
+      evidence: [{ questionId: "q1", value: 0, correct: true, mode: "practice", runId: 9, sequence: 1 }],
+      sequence: 1,
+    };
+    expect(restart(initialFlow(record, 0)).lastId).toBe(9);
+    expect(restart(initialFlow(record, 0), 14).lastId).toBe(14);
+    const redo = apply(initialFlow(emptyProgress(), 20), start(PRACTICE, "practice"));
+    const withParent = { ...redo, progress: { ...emptyProgress(), attempts: [{ ...apply(fresh(), ...enterMock(MOCK), finishAll({})).progress.attempts[0]!, id: 3, mode: "practice" as const, parentId: 30 }] } };
+    expect(restart(withParent).lastId).toBe(30);
+  });
+
+  describe("a retake of one paper while another is paused", () => {
+    /** Paper B finished, paper A paused, then a retake of B is asked for. */
+    function asked(): FlowState {
+      let s = apply(fresh(), ...enterMock(MOCK_B), finishAll({ b1: 0 }), { type: "goHome" });
+      s = apply(s, ...enterMock(MOCK), { type: "goHome" });
+      return apply(s, start(MOCK_B, "exam"));
+    }
+
+    it("asks about the paused exam first and keeps both when it is resumed", () => {
+      let s = asked();
+      expect(s.dialog?.kind).toBe("replace");
+      s = apply(s, { type: "replaceResume", now: T0 });
+      expect([s.phase, s.live?.paper.id]).toEqual(["answer", "mock-1"]);
+      expect(s.progress.attempts.map((a) => a.paper.id)).toEqual(["mock-2"]);
+    });
+
+    it.each<[string, FlowAction[], string[]]>([
+      ["cancelled", [{ type: "closeDialog" }], ["mock-2"]],
+      ["confirmed, then given up on the language page", [{ type: "confirmRetake", uiLang: "zh", now: T0 }, pre("back")], ["mock-2"]],
+      ["confirmed and begun", [{ type: "confirmRetake", uiLang: "zh", now: T0 }, pre("next", { lang: "ja" }), pre("next")], []],
+    ])("asks about the retake after Start fresh: %s", (_name, then, left) => {
+      let s = apply(asked(), { type: "replaceFresh", uiLang: "zh", now: T0 });
+      expect([s.dialog?.kind, s.live]).toEqual(["retake", undefined]);
+      expect(s.progress.abandonedMockIds).toEqual(["mock-1"]);
+      s = apply(s, ...then);
+      expect(s.progress.attempts.map((a) => a.paper.id)).toEqual(left);
+    });
   });
 });

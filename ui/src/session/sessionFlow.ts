@@ -31,6 +31,8 @@ export type SessionPhase = "choose" | "language" | "confirm" | "rules" | "sound"
 export interface StartRequest {
   paper: Paper;
   mode: "practice" | "exam";
+  /** A confirmed retake: the paper's mock records are cleared when the session is created. */
+  retake?: boolean;
   parentId?: number;
   scope?: string;
   initialQuestionId?: string;
@@ -47,7 +49,7 @@ export interface LiveSession extends StartRequest {
 
 export type FlowDialog =
   | { kind: "exit" }
-  | { kind: "replace"; request: StartRequest }
+  | { kind: "replace"; request: StartRequest; skipRetake?: boolean }
   | { kind: "retake"; request: StartRequest }
   | { kind: "leave"; label: string; nav: HomeNav };
 
@@ -184,7 +186,7 @@ function forgetScopes(positions: Readonly<Record<string, string>>, ids: readonly
 function createSession(state: FlowState, request: StartRequest, uiLang: string, now: number): FlowState {
   const id = state.lastId + 1;
   const progress = emptySessionProgress(now);
-  let record = state.progress;
+  let record = request.retake ? clearMockPaper(state.progress, request.paper) : state.progress;
   if (request.mode === "practice") {
     for (const q of paperQuestions(request.paper)) {
       if (!isPractised(record, q.id)) continue;
@@ -203,8 +205,9 @@ function createSession(state: FlowState, request: StartRequest, uiLang: string, 
     if (request.mode === "practice" && startId) record = setPracticePosition(record, request.paper.categoryId, startId);
   }
   const lang = request.mode === "practice" ? uiLang : officialExamLanguages(request.paper).includes(state.examLang) ? state.examLang : "ja";
+  const { retake: _retake, ...asked } = request;
   const live: LiveSession = {
-    ...request,
+    ...asked,
     id,
     lang,
     volume: DEFAULT_VOLUME,
@@ -287,14 +290,20 @@ function leaveForHome(full: FlowState): FlowState {
   return { ...state, phase: "choose", dialog: undefined, stopSpeech: state.stopSpeech + 1 };
 }
 
+/**
+ * A paused mock exam is asked about first and a retake second; the retake's
+ * records are cleared only when its session is created, so every way of
+ * backing out of either question, or of the pages before the exam, keeps
+ * them.
+ */
 function start(state: FlowState, request: StartRequest, uiLang: string, now: number, skipRetake: boolean): FlowState {
-  const paper = request.paper;
-  if (request.mode === "exam" && !skipRetake && state.progress.attempts.some((a) => a.mode === "exam" && a.paper.id === paper.id)) {
-    return { ...state, dialog: { kind: "retake", request } };
-  }
   let s = state;
   if (s.live?.mode === "practice") s = dropLive({ ...s, progress: recordShownAnswer(s.progress, s.live) });
-  if (s.live?.mode === "exam") return { ...s, dialog: { kind: "replace", request } };
+  if (s.live?.mode === "exam") return { ...s, dialog: { kind: "replace", request, skipRetake } };
+  const paper = request.paper;
+  if (request.mode === "exam" && !skipRetake && s.progress.attempts.some((a) => a.mode === "exam" && a.paper.id === paper.id)) {
+    return { ...s, dialog: { kind: "retake", request } };
+  }
   return beginStart(s, request, uiLang, now);
 }
 
@@ -329,20 +338,19 @@ export function reduceFlow(state: FlowState, action: FlowAction): FlowState {
       return start(state, action.request, action.uiLang, action.now, action.skipRetake === true);
     case "confirmRetake": {
       if (state.dialog?.kind !== "retake") return state;
-      const request = state.dialog.request;
-      const cleared = reduceFlow({ ...state, dialog: undefined }, { type: "clearMockPaper", paper: request.paper, silent: true });
-      return start(cleared, request, action.uiLang, action.now, true);
+      const request: StartRequest = { ...state.dialog.request, retake: true };
+      return start({ ...state, dialog: undefined }, request, action.uiLang, action.now, true);
     }
     case "replaceResume":
       if (state.dialog?.kind !== "replace" || !state.live) return { ...state, dialog: undefined };
       return reduceFlow({ ...state, dialog: undefined }, { type: "resume", now: action.now });
     case "replaceFresh": {
       if (state.dialog?.kind !== "replace") return state;
-      const request = state.dialog.request;
+      const { request, skipRetake } = state.dialog;
       const live = state.live;
       let s: FlowState = { ...state, dialog: undefined };
       if (live) s = { ...dropLive(s), progress: markAbandoned(s.progress, live.paper.id) };
-      return beginStart(s, request, action.uiLang, action.now);
+      return start(s, request, action.uiLang, action.now, skipRetake === true);
     }
     case "closeDialog":
       return state.dialog ? { ...state, dialog: undefined } : state;

@@ -1,6 +1,8 @@
 // A modal layer over the whole stage with a titled panel. Focus moves into
 // the dialog when it opens, stays inside it (Tab wraps around), and returns to
-// the element that had it when the dialog closes.
+// the element that had it when the dialog closes. What the dialog's own
+// controls draw outside it (the lists of its drop-downs, portalled to the
+// page body) belongs to the dialog: focus may go there.
 import { useEffect, useId, useRef, type KeyboardEvent, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { uiText } from "../locale/uiText";
@@ -35,6 +37,10 @@ export function ModalDialog({ title, children, width = 470, language, dir, tone,
   const lang = language ?? appLocale;
   const { overlayRoot } = useStage();
   const panelRef = useRef<HTMLDivElement>(null);
+  // The element that last took focus inside the dialog's React tree, portals
+  // included. React hears focus at the portal's container, which the event
+  // reaches before the document, so the trap below can tell it apart.
+  const ownFocusRef = useRef<EventTarget | null>(null);
   const titleId = useId();
 
   useEffect(() => {
@@ -46,6 +52,7 @@ export function ModalDialog({ title, children, width = 470, language, dir, tone,
     }
     const pullBack = (event: FocusEvent) => {
       const target = event.target as Node | null;
+      if (target && target === ownFocusRef.current) return;
       if (panelRef.current && target && !panelRef.current.contains(target)) {
         (focusables(panelRef.current)[0] ?? panelRef.current).focus();
       }
@@ -89,6 +96,9 @@ export function ModalDialog({ title, children, width = 470, language, dir, tone,
         tabIndex={-1}
         style={{ maxWidth: width }}
         onKeyDown={onKeyDown}
+        onFocus={(event) => {
+          ownFocusRef.current = event.target;
+        }}
       >
         <div className="zv-modal-title">
           <h2 id={titleId}>{title}</h2>

@@ -92,18 +92,32 @@ export async function ensureCategoryReady(categoryId: string, options: EnsureOpt
     }
   }
   if (isBankLoaded(categoryId)) return;
+  await loadInstalled(categoryId);
+}
+
+// One load per category at a time: a second caller waits for the running one.
+const loadsRunning = new Map<string, Promise<void>>();
+
+/** Loads an installed category's bank, marked in `loading` while it runs. */
+function loadInstalled(categoryId: string): Promise<void> {
+  const running = loadsRunning.get(categoryId);
+  if (running) return running;
   set({ loading: [...state.loading, categoryId] });
-  try {
-    // Re-mounts an installed pack that is not mounted yet.
-    if (isDesktopShell()) await ensureExamPack(categoryId);
-    const bank = await loadBank(categoryId);
-    if (bank) raiseBankRevision();
-  } catch {
-    // The category stays unloaded; its screens say the bank is not imported.
-  } finally {
-    const i = state.loading.indexOf(categoryId);
-    if (i >= 0) set({ loading: [...state.loading.slice(0, i), ...state.loading.slice(i + 1)] });
-  }
+  const load = (async () => {
+    try {
+      // Re-mounts an installed pack that is not mounted yet.
+      if (isDesktopShell()) await ensureExamPack(categoryId);
+      const bank = await loadBank(categoryId);
+      if (bank) raiseBankRevision();
+    } catch {
+      // The category stays unloaded; its screens say the bank is not imported.
+    } finally {
+      loadsRunning.delete(categoryId);
+      set({ loading: state.loading.filter((c) => c !== categoryId) });
+    }
+  })();
+  loadsRunning.set(categoryId, load);
+  return load;
 }
 
 function startProgress(categoryId: string): PackDownloadProgress {

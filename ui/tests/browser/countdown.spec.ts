@@ -24,8 +24,14 @@ describe("exam countdown", () => {
     expect(await page.getByTestId("countdown-form-days").innerText()).toContain("28");
     await app.screenshot("countdown-form-zh");
 
+    // Typed key by key: the list is drawn outside the dialog, and its search
+    // field must keep the focus the dialog would otherwise pull back.
     await page.getByRole("button", { name: "都道府县", exact: true }).click();
-    await page.getByPlaceholder("搜索都道府县（中文/日文）…").fill("okinawa");
+    const prefSearch = page.getByPlaceholder("搜索都道府县（中文/日文）…");
+    await expect.poll(() => prefSearch.evaluate((el) => el === document.activeElement)).toBe(true);
+    await page.keyboard.type("okinawa", { delay: 20 });
+    expect(await prefSearch.inputValue()).toBe("okinawa");
+    expect(await page.getByRole("option").count()).toBe(1);
     await page.getByRole("option", { name: /冲绳县/ }).click();
     expect(await page.getByTestId("countdown-preview").innerText()).toBe("日本 · 冲绳县 · 那覇港町（JP909）");
     await page.getByRole("button", { name: "14:30" }).click();
@@ -68,6 +74,13 @@ describe("exam countdown", () => {
     await page.getByTestId("countdown-chip").click();
     await page.getByRole("dialog").filter({ hasText: "Exam Schedule & Candidate Details" }).waitFor();
     await app.screenshot("countdown-form-overseas-en");
+    // The country and city searches take typing too.
+    await page.getByRole("button", { name: "Country / Region", exact: true }).click();
+    await page.keyboard.type("viet", { delay: 20 });
+    expect(await page.getByPlaceholder("Search country…").inputValue()).toBe("viet");
+    await page.keyboard.press("Backspace");
+    expect(await page.getByPlaceholder("Search country…").inputValue()).toBe("vie");
+    await page.getByRole("option", { name: /Vietnam/ }).click();
     await page.getByTestId("countdown-date").click();
     expect(await page.locator(".zv-cd-cal-title").innerText()).toBe("Jan 2020");
     await app.screenshot("countdown-calendar-en");

@@ -128,9 +128,10 @@ describe("feedback form", () => {
     await app.close();
   });
 
-  it("sends a large photo as a smaller JPEG and a small one unchanged", async () => {
+  it("sends a large photo as a smaller JPEG on white and a small one unchanged", async () => {
     const app = await openApp(h, { shell: { handlers: { submit_feedback: () => ({ ok: true, status: 200, id: "fb-2", error: null }) } } });
-    // Photos drawn in the page: a 4000 x 3000 PNG well over 280 KiB, and a small one.
+    // Photos drawn in the page: a 4000 x 3000 PNG well over 280 KiB, with a
+    // transparent corner, and a small one.
     const [large, small] = await app.page.evaluate(async () => {
       async function png(width: number, height: number, shapes: number): Promise<string> {
         const canvas = document.createElement("canvas");
@@ -143,6 +144,8 @@ describe("feedback form", () => {
           ctx.fillStyle = `hsl(${Math.floor(rand() * 360)} 70% 50%)`;
           ctx.fillRect(rand() * width, rand() * height, rand() * width * 0.3, rand() * height * 0.3);
         }
+        // Its lower right quarter is transparent.
+        ctx.clearRect(width * 0.75, height * 0.75, width * 0.25, height * 0.25);
         // A patch of noise keeps the PNG from compressing small.
         const patch = ctx.createImageData(Math.min(width, 400), Math.min(height, 400));
         for (let i = 0; i < patch.data.length; i++) patch.data[i] = i % 4 === 3 ? 255 : Math.floor(rand() * 256);
@@ -171,6 +174,18 @@ describe("feedback form", () => {
     const jpeg = Buffer.from(photo!.dataBase64, "base64");
     expect(jpeg.length).toBeLessThan(largeBytes.length);
     expect(jpegSize(jpeg)).toEqual({ width: 1600, height: 1200 });
+    // The transparent corner comes out white, not black.
+    const corner = await app.page.evaluate(async (data) => {
+      const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/jpeg" }));
+      const canvas = document.createElement("canvas");
+      canvas.width = bitmap.width;
+      canvas.height = bitmap.height;
+      const ctx = canvas.getContext("2d")!;
+      ctx.drawImage(bitmap, 0, 0);
+      return Array.from(ctx.getImageData(1500, 1140, 1, 1).data.slice(0, 3));
+    }, photo!.dataBase64);
+    for (const channel of corner) expect(channel).toBeGreaterThan(240);
     expect(kept).toEqual({ filename: "small.png", contentType: "image/png", dataBase64: small });
     await app.close();
   });

@@ -633,3 +633,17 @@ export async function passPreExam(page: Page, options: { language?: string } = {
   await page.getByTestId("preexam-start").click();
   await page.getByTestId("question-runner").waitFor();
 }
+
+/**
+ * From the home screen, opens the explanation of the first question of an
+ * exam's saved-questions tab ("pending": answered wrong and not yet right).
+ */
+export async function openSavedQuestionReview(page: Page, industry: string, exam: string, tab: "favorites" | "pending" | "corrected" = "pending"): Promise<void> {
+  await page.getByTestId("home-practice").click();
+  await page.getByTestId(`industry-${industry}`).click();
+  await page.getByTestId(`exam-${exam}`).click();
+  await page.getByTestId("menu-saved").click();
+  await page.getByTestId(`saved-tab-${tab}`).click();
+  await page.getByTestId("saved-list").getByRole("button").first().click();
+  await page.getByTestId("review-screen").waitFor();
+}

@@ -33,7 +33,7 @@ describe("listening playback", () => {
     await openListening(app);
     await app.page.getByRole("button", { name: "Play (2/2 left)" }).waitFor();
     // The duration is known before the first play.
-    await app.page.getByText("0:00 / 0:02").waitFor();
+    await app.page.getByText("0:00 / 0:03").waitFor();
     await app.screenshot("listening-ready-en");
     await app.page.getByRole("button", { name: "Play (2/2 left)" }).click();
     await app.page.getByRole("button", { name: "Playing…" }).waitFor();
@@ -65,7 +65,7 @@ describe("listening playback", () => {
     });
     const fetched: string[] = [];
     app.page.on("request", (r) => {
-      if (r.url().endsWith(".wav")) fetched.push(r.url());
+      if (r.url().includes("/zv-banks/") && r.url().endsWith(".mp3")) fetched.push(r.url());
     });
     await openListening(app);
     await app.page.evaluate(() => {
@@ -82,7 +82,7 @@ describe("listening playback", () => {
     const sources = await app.page.evaluate(() => (window as unknown as { playedSources: string[] }).playedSources);
     expect(sources).toHaveLength(1);
     expect(sources[0]).toMatch(/^blob:/);
-    expect(fetched.every((u) => u === "http://zorvik-bank.localhost/zv-banks/jft-basic/media/jft-listen-station.wav")).toBe(true);
+    expect(fetched.every((u) => u === "http://zorvik-bank.localhost/zv-banks/jft-basic/media/jft-listen-station.mp3")).toBe(true);
     expect(fetched.length).toBeGreaterThan(0);
     expect(app.errors).toEqual([]);
     await app.close();

@@ -8,7 +8,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSyn
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { SAMPLE_PACKS_DIR, openApp, startHarness, type AppHandle, type Harness } from "./harness";
+import { SAMPLE_PACKS_DIR, openApp, openSavedQuestionReview, startHarness, type AppHandle, type Harness } from "./harness";
 
 interface SampleQuestion {
   id: string;
@@ -177,12 +177,7 @@ describe("locale overlays", () => {
     const wrong = { questionId: q1!.id, value: 3, correct: false, mode: "practice", runId: 1, sequence: 1 };
     const progress = { evidence: [wrong], attempts: [], favorites: [], reviewed: [], resetAt: {}, lastPracticePos: {}, practiceSpeedByExam: {}, abandonedMockIds: [], sequence: 1 };
     const app = await openApp(h, { storage: { local: { ...prefs(locale).local, zorvik_pilot_progress_v1: progress } }, shell: shellWith((l) => l), banks });
-    await app.page.getByTestId("home-practice").click();
-    await app.page.getByTestId("industry-hotel").click();
-    await app.page.getByTestId("exam-hotel").click();
-    await app.page.getByTestId("menu-saved").click();
-    await app.page.getByTestId("saved-tab-pending").click();
-    await app.page.getByTestId("saved-list").getByRole("button").first().click();
+    await openSavedQuestionReview(app.page, "hotel", "hotel");
     const review = app.page.getByTestId("review-screen");
     await review.locator(".zv-review-tr").getByText(TEXTS[locale].stem).waitFor();
     await review.getByText(TEXTS[locale].options[3]!).waitFor();

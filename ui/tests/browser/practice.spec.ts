@@ -23,6 +23,21 @@ async function openHotelPractice(app: AppHandle) {
   await app.page.getByTestId("practice-start").waitFor();
 }
 
+/** Takes the hotel mock from the home screen to its result, answering its first question or none. */
+async function takeHotelMock(app: AppHandle, options: { answerFirst: boolean }) {
+  await app.page.getByTestId("home-exam").click();
+  await app.page.getByTestId("industry-hotel").click();
+  await app.page.getByTestId("exam-hotel").click();
+  await app.page.getByTestId("paper-zv-hotel-mock-01").click();
+  await passPreExam(app.page);
+  if (options.answerFirst) await app.page.getByRole("radio").first().click();
+  await app.page.getByTestId("runner-finish").click();
+  await app.page.getByTestId("finish-section-yes").click();
+  await app.page.getByTestId("runner-finish").click();
+  await app.page.getByTestId("finish-test-yes").click();
+  await app.page.getByTestId("result-summary").waitFor();
+}
+
 /** A record with practice answers of the first two questions (the second wrong) and the first saved. */
 function practisedRecord() {
   const evidence = [
@@ -55,17 +70,7 @@ describe("practice menus", () => {
 
   it("lists a finished mock exam after a reload and opens its review", async () => {
     const app = await openApp(h);
-    await app.page.getByTestId("home-exam").click();
-    await app.page.getByTestId("industry-hotel").click();
-    await app.page.getByTestId("exam-hotel").click();
-    await app.page.getByTestId("paper-zv-hotel-mock-01").click();
-    await passPreExam(app.page);
-    await app.page.getByRole("radio").first().click();
-    await app.page.getByTestId("runner-finish").click();
-    await app.page.getByTestId("finish-section-yes").click();
-    await app.page.getByTestId("runner-finish").click();
-    await app.page.getByTestId("finish-test-yes").click();
-    await app.page.getByTestId("result-summary").waitFor();
+    await takeHotelMock(app, { answerFirst: true });
 
     await app.page.reload();
     await openHotelPractice(app);
@@ -85,6 +90,39 @@ describe("practice menus", () => {
     await app.page.getByTestId("clear-mock-confirm").click();
     await app.page.getByText("未参加 · 点击参加模考").waitFor();
     expect(((await readLocalStorage(app.page, PROGRESS)) as { attempts: unknown[] }).attempts).toEqual([]);
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+
+  it("keeps practice left before a restart through a later mock's retake", async () => {
+    const app = await openApp(h);
+    const practiceEvidence = async () =>
+      ((await readLocalStorage(app.page, PROGRESS)) as { evidence: { mode: string; questionId: string }[] }).evidence
+        .filter((e) => e.mode === "practice")
+        .map((e) => e.questionId);
+    await openHotelPractice(app);
+    await app.page.getByTestId("practice-start").click();
+    await app.page.getByTestId("question-runner").waitFor();
+    for (let i = 0; i < 2; i++) {
+      await app.page.getByRole("radio").first().click();
+      await app.page.getByTestId("runner-submit").click();
+      await app.page.getByTestId("runner-next").click();
+    }
+    await app.page.getByTestId("runner-finish").click();
+    await app.page.getByTestId("practice-leave-now").click();
+    await app.page.getByTestId("practice-start").waitFor();
+    expect(await practiceEvidence()).toEqual(["zv-hotel-q001", "zv-hotel-q002"]);
+
+    // A restart: the page loads the record and numbers new runs again.
+    await app.page.reload();
+    await takeHotelMock(app, { answerFirst: false });
+
+    await app.page.getByRole("button", { name: "再考一次" }).click();
+    await app.page.getByTestId("retake-confirm").click();
+    await passPreExam(app.page);
+    const stored = (await readLocalStorage(app.page, PROGRESS)) as { attempts: unknown[] };
+    expect(stored.attempts).toEqual([]);
+    expect(await practiceEvidence()).toEqual(["zv-hotel-q001", "zv-hotel-q002"]);
     expect(app.errors).toEqual([]);
     await app.close();
   });

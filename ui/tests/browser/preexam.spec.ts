@@ -133,14 +133,16 @@ describe("pre-exam pages", () => {
       progress: { sec: 0, qi: 0, answers: {}, startedAt: now - 540_000, sectionStartedAt: now - 540_000 },
     };
     const app = await openApp(h, { storage: { local: { ...english.local, [ACTIVE]: active } }, beforeLoad: (page) => page.clock.install({ time: now }) });
+    // From here on the page's time moves only when the test moves it, however long loading took.
+    await app.page.clock.pauseAt(now + 30_000);
     await app.page.getByTestId("active-mock-banner").getByRole("button").last().click();
     await app.page.getByTestId("preexam-rules").waitFor();
     // The last minute reads in light red.
     const clock = app.page.getByTestId("prep-clock");
-    expect(await clock.innerText()).toMatch(/00:01:00/);
+    expect(await clock.innerText()).toMatch(/00:00:30/);
     expect(await clock.getAttribute("class")).toContain("zv-prep-clock-low");
     expect(await app.page.getByTestId("preexam-next").isDisabled()).toBe(true);
-    await app.page.clock.runFor(61_000);
+    await app.page.clock.runFor(31_000);
     await app.page.getByTestId("question-runner").waitFor();
     const stored = (await readLocalStorage(app.page, ACTIVE)) as { phase: string; progress: { startedAt: number } };
     expect(stored.phase).toBe("answer");

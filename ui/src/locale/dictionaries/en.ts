@@ -582,6 +582,13 @@ const en: CompleteDictionary = {
     answerHelpDigits: "Enter digits in the requested format.",
     fullscreenToggleOff: "Fullscreen (F11)",
     fullscreenToggleOn: "Exit fullscreen (F11)",
+    storageNearlyFullToast: "Your study records fill {percent}% of the space this app can use. Export a backup and clear finished mocks you no longer need, so new records can still be saved.",
+    storageQuotaFullToast: "Your study records have filled the space this app can use, so the latest ones couldn't be saved (they stay until you close the app). Export a backup, then clear finished mocks you no longer need.",
+    examResultNotSavedToast: "Storage is full, so this result couldn't be saved yet. Your exam stays paused and will be offered again if the app closes. Export a backup or clear mocks you no longer need to make room; the result is saved as soon as there is space.",
+    backupTooLargeForStore: "This backup is too large for this app's storage, so nothing was restored and your records are unchanged. Clear finished mocks you no longer need, or restore a smaller backup.",
+    backupPausedMockNotRestored: "Your records were restored, but the paused mock exam in the backup could not be: its paper is not available on this computer.",
+    untimedPaperRefused: "The mock paper \"{title}\" has no time limit, so it can't be taken as a timed mock exam and is left out of the paper list.",
+    pausedMockNotResumedToast: "Your paused mock exam couldn't be opened because its question bank did not load ({reason}). It is kept and will be offered again the next time the app starts.",
   },
   menu: {
     textbookSummary: "Companion textbooks: {books} · Listening tracks: {tracks}",

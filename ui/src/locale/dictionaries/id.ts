@@ -542,6 +542,13 @@ const id: InterfaceDictionary = {
     answerHelpDigits: "Ketik angka sesuai format yang diminta.",
     fullscreenToggleOff: "Layar penuh (F11)",
     fullscreenToggleOn: "Keluar layar penuh (F11)",
+    storageNearlyFullToast: "Riwayat belajar Anda memakai {percent}% ruang yang bisa dipakai aplikasi ini. Ekspor cadangan dan hapus simulasi selesai yang tidak diperlukan lagi, agar riwayat baru tetap bisa disimpan.",
+    storageQuotaFullToast: "Riwayat belajar Anda sudah memenuhi ruang yang bisa dipakai aplikasi ini, jadi yang terbaru tidak tersimpan (tetap ada sampai aplikasi ditutup). Ekspor cadangan, lalu hapus simulasi selesai yang tidak diperlukan lagi.",
+    examResultNotSavedToast: "Penyimpanan penuh, jadi hasil ini belum tersimpan. Ujian Anda tetap dijeda dan akan ditawarkan lagi jika aplikasi ditutup. Ekspor cadangan atau hapus simulasi yang tidak diperlukan untuk memberi ruang; hasil langsung disimpan begitu ada ruang.",
+    backupTooLargeForStore: "Cadangan ini terlalu besar untuk penyimpanan aplikasi, jadi tidak ada yang dipulihkan dan riwayat Anda tidak berubah. Hapus simulasi selesai yang tidak diperlukan, atau pulihkan cadangan yang lebih kecil.",
+    backupPausedMockNotRestored: "Riwayat Anda sudah dipulihkan, tetapi simulasi yang dijeda di cadangan tidak bisa: paket soalnya tidak ada di komputer ini.",
+    untimedPaperRefused: "Paket simulasi “{title}” tidak punya batas waktu, jadi tidak bisa dikerjakan sebagai simulasi berwaktu dan tidak dimasukkan ke daftar paket.",
+    pausedMockNotResumedToast: "Simulasi yang dijeda tidak bisa dibuka karena bank soalnya gagal dimuat ({reason}). Simulasi tetap disimpan dan akan ditawarkan lagi saat aplikasi dibuka berikutnya.",
   },
   menu: {
     textbookSummary: "Buku ajar pendamping: {books} · Trek menyimak: {tracks}",

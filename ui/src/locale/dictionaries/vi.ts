@@ -542,6 +542,13 @@ const vi: InterfaceDictionary = {
     answerHelpDigits: "Nhập chữ số theo đúng dạng yêu cầu.",
     fullscreenToggleOff: "Toàn màn hình (F11)",
     fullscreenToggleOn: "Thoát toàn màn hình (F11)",
+    storageNearlyFullToast: "Lịch sử học đã dùng {percent}% dung lượng mà ứng dụng được dùng. Hãy xuất bản sao lưu và xóa các bài thi thử đã làm mà bạn không cần nữa để vẫn lưu được lịch sử mới.",
+    storageQuotaFullToast: "Lịch sử học đã dùng hết dung lượng mà ứng dụng được dùng nên không lưu được phần mới nhất (vẫn còn cho đến khi bạn đóng ứng dụng). Hãy xuất bản sao lưu rồi xóa các bài thi thử đã làm mà bạn không cần nữa.",
+    examResultNotSavedToast: "Bộ nhớ đã đầy nên chưa lưu được kết quả này. Bài thi vẫn ở trạng thái tạm dừng và sẽ được mở lại nếu ứng dụng bị đóng. Hãy xuất bản sao lưu hoặc xóa các bài thi thử không cần nữa để có chỗ; kết quả sẽ được lưu ngay khi có chỗ.",
+    backupTooLargeForStore: "Bản sao lưu này quá lớn so với dung lượng của ứng dụng nên chưa khôi phục gì, lịch sử của bạn không đổi. Hãy xóa các bài thi thử đã làm mà bạn không cần nữa, hoặc khôi phục một bản sao lưu nhỏ hơn.",
+    backupPausedMockNotRestored: "Đã khôi phục lịch sử, nhưng không khôi phục được bài thi thử đang dừng trong bản sao lưu: máy tính này không có đề thi đó.",
+    untimedPaperRefused: "Đề thi thử “{title}” không có giới hạn thời gian nên không làm được như bài thi thử tính giờ và không có trong danh sách đề.",
+    pausedMockNotResumedToast: "Không mở được bài thi thử đang dừng vì không tải được bộ câu hỏi ({reason}). Bài thi vẫn được giữ và sẽ hiện lại lần sau khi mở ứng dụng.",
   },
   menu: {
     textbookSummary: "Giáo trình kèm theo: {books} · Bài nghe: {tracks}",

@@ -590,6 +590,13 @@ const zhTW: CompleteDictionary = {
     answerHelpDigits: "請依題目指定的格式輸入半形數字，需要時請補零。",
     fullscreenToggleOff: "全螢幕模式 (F11)",
     fullscreenToggleOn: "退出全螢幕 (F11)",
+    storageNearlyFullToast: "學習記錄已佔用本應用可用儲存空間的 {percent}%。請匯出備份，並清除不再需要的已完成模考記錄，以免新記錄無法儲存。",
+    storageQuotaFullToast: "學習記錄已佔滿本應用可用的儲存空間，最新記錄未能儲存（關閉應用前仍然保留）。請先匯出備份，再清除不再需要的已完成模考記錄。",
+    examResultNotSavedToast: "儲存空間已滿，本次成績暫未儲存。本場模考仍保留為進行中，即使關閉應用也會再次提供。請匯出備份或清除不再需要的模考記錄以騰出空間；有空間後成績會立即儲存。",
+    backupTooLargeForStore: "該備份檔案超出本應用可用的儲存空間，未恢復任何內容，現有記錄保持不變。請清除不再需要的已完成模考記錄，或恢復較小的備份。",
+    backupPausedMockNotRestored: "學習記錄已恢復，但備份中的進行中模考未能恢復：本機沒有該套試卷。",
+    untimedPaperRefused: "模考試卷「{title}」沒有設定考試時限，無法按限時模考進行，已從試卷列表中略去。",
+    pausedMockNotResumedToast: "進行中的模考未能開啟：其題庫載入失敗（{reason}）。該模考已保留，下次啟動應用時會再次提供。",
   },
   menu: {
     textbookSummary: "{books} 本配套教材 · {tracks} 段聽力材料",

@@ -582,6 +582,13 @@ const zh: CompleteDictionary = {
     answerHelpDigits: "请输入半角数字，按题目要求补零。",
     fullscreenToggleOff: "全屏模式 (F11)",
     fullscreenToggleOn: "退出全屏 (F11)",
+    storageNearlyFullToast: "学习记录已占用本应用可用存储空间的 {percent}%。请导出备份，并清除不再需要的已完成模考记录，以免新记录无法保存。",
+    storageQuotaFullToast: "学习记录已占满本应用可用的存储空间，最新记录未能保存（关闭应用前仍然保留）。请先导出备份，再清除不再需要的已完成模考记录。",
+    examResultNotSavedToast: "存储空间已满，本次成绩暂未保存。本场模考仍保留为进行中，即使关闭应用也会再次提供。请导出备份或清除不再需要的模考记录以腾出空间；有空间后成绩会立即保存。",
+    backupTooLargeForStore: "该备份文件超出本应用可用的存储空间，未恢复任何内容，现有记录保持不变。请清除不再需要的已完成模考记录，或恢复较小的备份。",
+    backupPausedMockNotRestored: "学习记录已恢复，但备份中的进行中模考未能恢复：本机没有该套试卷。",
+    untimedPaperRefused: "模考试卷「{title}」没有设定考试时限，无法按限时模考进行，已从试卷列表中略去。",
+    pausedMockNotResumedToast: "进行中的模考未能打开：其题库加载失败（{reason}）。该模考已保留，下次启动应用时会再次提供。",
   },
   menu: {
     textbookSummary: "{books} 本配套教材 · {tracks} 段听力材料",
