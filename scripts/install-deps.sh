@@ -18,6 +18,8 @@ PACKAGES=(
   xvfb xauth openbox x11-utils xdotool imagemagick dbus-x11 xdg-utils
   webkit2gtk-driver chromium
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # fonts-noto-core holds Noto Sans Thai, Lao, Myanmar, Khmer and Mongolian:
+  # the interface draws those scripts with them before any font download
   fonts-noto-cjk fonts-noto-core
   # packaging
   dpkg-dev file

@@ -20,13 +20,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries (WebKitGTK, GTK, libcurl, OpenSSL, brotli, zlib) are
 # read off the executable by dpkg-shlibdeps; what it starts or loads by name
 # is declared here: xdg-open hands over updates and links, the GStreamer
-# plugins play listening audio, the CJK fonts draw the exam texts, and the
-# Noto core fonts draw the names of exam languages in scripts the page ships
-# no font for (Thai, Khmer, Myanmar, Devanagari ...).
+# plugins play listening audio. The fonts are dependencies, not
+# recommendations: the CJK fonts draw the exam texts, and the Noto core fonts
+# draw the interface in the scripts the page ships no font for (Thai, Lao,
+# Myanmar, Khmer, Mongolian, Devanagari ...), so a fresh machine shows those
+# languages before any locale font is downloaded.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, ca-certificates")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, ca-certificates, fonts-noto-cjk, fonts-noto-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-noto-cjk, fonts-noto-core")
+  "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
 
 include(GNUInstallDirs)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/zorvik.desktop

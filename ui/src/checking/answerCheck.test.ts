@@ -129,7 +129,8 @@ describe("texts", () => {
     ["zh", false, "请输入半角数字，按题目要求补零。"],
     ["ja", true, "時刻を半角数字で入力してください。コロンも使用できます。"],
     ["zh-TW", false, "請依題目指定的格式輸入半形數字，需要時請補零。"],
-    ["th", true, "Enter the time using digits. A colon is allowed."],
+    ["th", true, "กรอกเวลาเป็นตัวเลข ใช้เครื่องหมายทวิภาค (:) ได้"],
+    ["fr", true, "Enter the time using digits. A colon is allowed."],
     ["en", false, "Enter digits in the requested format."],
   ])("input help in %s (time %s)", (lang, time, want) => {
     expect(answerInputHelp(typedQ(["1"], time), lang)).toBe(want);

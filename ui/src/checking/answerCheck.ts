@@ -1,6 +1,7 @@
 // Answer checking: whether a value counts as answered, has a valid form and
 // is correct for one question. Pure functions over the question model; a
 // value of an unexpected kind is simply unanswered or of invalid form.
+import { appText } from "../locale/uiText";
 import type { Question } from "../bank/types";
 
 export interface AnswerCheck {
@@ -96,18 +97,11 @@ export function countAnswerStates(
   return counts;
 }
 
-const HELP: Record<string, { time: string; other: string }> = {
-  "zh-TW": { time: "請輸入半形數字，可用半形冒號分隔小時與分鐘。", other: "請依題目指定的格式輸入半形數字，需要時請補零。" },
-  ja: { time: "時刻を半角数字で入力してください。コロンも使用できます。", other: "半角数字で入力してください。" },
-  zh: { time: "请输入半角数字，可用半角冒号分隔时和分。", other: "请输入半角数字，按题目要求补零。" },
-};
-const HELP_OTHER = { time: "Enter the time using digits. A colon is allowed.", other: "Enter digits in the requested format." };
-
 /** The help line under a typed-answer field; empty for choice questions. */
 export function answerInputHelp(question: Pick<Question, "type" | "answerFormat">, language: string): string {
   if (question.type !== "numeric_input") return "";
-  const texts = HELP[language] ?? HELP_OTHER;
-  return question.answerFormat === "time_hhmm" ? texts.time : texts.other;
+  const texts = appText(language);
+  return question.answerFormat === "time_hhmm" ? texts.answerHelpTime : texts.answerHelpDigits;
 }
 
 /** A, B, C ... for option positions 0, 1, 2 ...; past Z, two letters (AA, AB ...). */

@@ -89,7 +89,7 @@ describe("venue directory", () => {
   it.each<[Partial<CountdownRecord>, string, string]>([
     [{}, "zh", "日本 · 东京都 · 考场待定"],
     [{ jpPref: "東京都", jpVenue: "町田（JPB42）" }, "en", "Japan · Tokyo · 町田（JPB42）"],
-    [{ jpPref: "山梨県" }, "ja", "Japan · 山梨県 · Center TBD"],
+    [{ jpPref: "山梨県" }, "ja", "日本 · 山梨県 · 会場未定"],
     [{ jpPref: "" }, "en", "Japan · Tokyo · Center TBD"],
     [{ region: "overseas", osCountry: "菲律宾", osCity: "マニラ", osSchool: "X (PHJ01)" }, "en", "Philippines · Manila · X (PHJ01)"],
     [{ region: "overseas" }, "zh", "国家 · 城市 · 学校 / 考点"],

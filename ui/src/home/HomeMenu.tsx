@@ -8,7 +8,9 @@ import type { CatalogExam } from "../catalog";
 import { categoryDisplayName } from "../catalog";
 import type { QuestionPool } from "../bank/loader";
 import type { Paper } from "../bank/types";
-import { appText, formatText, homeText, pickUiText, uiText } from "../locale/uiText";
+import { appText, formatText, homeText, uiText } from "../locale/uiText";
+import { feedbackText } from "../feedback/feedbackTexts";
+import { chromeModeText } from "../runner/runnerText";
 import type { UiLanguage } from "../locale/uiLanguages";
 import type { ProgressStore } from "../progress/types";
 import { CrumbTrail } from "./CrumbTrail";
@@ -72,10 +74,6 @@ export interface HomeMenuProps {
   onToggleTarget: (examId: string) => void;
 }
 
-// The exam chrome's `discardInterruptedMock`, which the banner shares with the exam screens.
-const DISCARD_INTERRUPTED = { zh: "放弃续考", "zh-TW": "放棄續考", ja: "続きを破棄", en: "Discard" };
-const FEEDBACK = { zh: "意见反馈", "zh-TW": "意見回饋", ja: "フィードバック", en: "Feedback" };
-
 function navKey(nav: HomeNav): string {
   return [nav.mode ?? "", nav.industryId, nav.examId, nav.menu].join("|");
 }
@@ -135,7 +133,7 @@ function HomeMenuScreen(props: HomeMenuProps) {
         </button>
       ) : null}
       {isHome ? <FooterLink onClick={() => props.onOpenDialog("terms")}>{home.termsAndPrivacy}</FooterLink> : null}
-      <FooterLink onClick={() => props.onOpenDialog("feedback")}>{pickUiText(language, FEEDBACK)}</FooterLink>
+      <FooterLink onClick={() => props.onOpenDialog("feedback")}>{feedbackText(language).feedbackBtn}</FooterLink>
     </>
   );
 
@@ -164,7 +162,7 @@ function HomeMenuScreen(props: HomeMenuProps) {
           </div>
           <div className="zv-home-banner-actions">
             <button type="button" className="zv-btn zv-btn-neutral" onClick={props.onDiscardActive}>
-              {pickUiText(language, DISCARD_INTERRUPTED)}
+              {chromeModeText(language).discardInterruptedMock}
             </button>
             <button type="button" className="zv-btn zv-btn-green" onClick={props.onResume}>
               {home.resumeMockNow}

@@ -66,7 +66,7 @@ export const HOME_KEYS = [
   "cbtAuthentic", "officialOriginal", "supportedIndustries", "viewPlannedIndustries",
   "hidePlannedIndustries", "plannedIndustriesNote", "searchIndustryPlaceholder", "onlyUnanswered",
   "allQuestions", "favoritesTab", "wrongPendingTab", "wrongCorrectedTab", "resetTab", "deleteTab",
-  "backupTab", "textbookEntry",
+  "backupTab", "textbookEntry", "editCandidateTip", "editCandidateShort", "wizardSelectedExam", "disagreeStepTitle",
 ] as const;
 
 export const APP_KEYS = [
@@ -121,6 +121,7 @@ export const APP_KEYS = [
   "appUpdVersionCompare", "appUpdSafeNote", "appUpdDownloadInstallBtn", "appUpdDownloading",
   "appUpdVerifying", "appUpdLaunchingWin", "appUpdLaunchingMac", "appUpdManualDownload", "appUpdOfflineErr",
   "dlInstallTitle", "dlInstallActive", "dlInstallDone", "dlRunningHint", "updReconcileUntaken", "appUpdKeepsProgress",
+  "answerHelpTime", "answerHelpDigits", "fullscreenToggleOff", "fullscreenToggleOn",
   "storageNearlyFullToast", "storageQuotaFullToast", "examResultNotSavedToast", "backupTooLargeForStore",
   "backupPausedMockNotRestored", "pausedMockNotResumedToast", "untimedPaperRefused",
 ] as const;

@@ -3,6 +3,8 @@ import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
 import { applyUiLanguage, LOCALE_FONT_ATTRIBUTE, resetLocaleFontCache, type FontEnvironment } from "./applyUiLanguage";
 import * as keys from "./dictionaryKeys";
 import en from "./dictionaries/en";
+import { EXAM_LANGUAGE_RESULT_TEXTS } from "./dictionaries/examLanguages";
+import km from "./dictionaries/km";
 import zh from "./dictionaries/zh";
 import { DICTIONARIES, appText, formatText, homeText, menuText, pickUiText, resultText, uiText } from "./uiText";
 import { UI_LANGUAGES, isUiLanguage } from "./uiLanguages";
@@ -28,8 +30,8 @@ describe("dictionary integrity", () => {
       labels: 28,
       controls: 20,
       notices: 23,
-      home: 162,
-      app: 269,
+      home: 166,
+      app: 273,
       menu: 8,
     });
   });
@@ -74,27 +76,28 @@ describe("uiText layering", () => {
 
   it("gives the English exam texts to an interface language outside zh, zh-TW and ja", () => {
     expect(uiText("id").sectionRemaining).toBe(en.exam.sectionRemaining);
-    expect(uiText("id").unavailable).toBe(en.notices.unavailable);
+    expect(uiText("id").unavailable).toBe("Belum tersedia");
   });
 
   it("uses the result words of an exam-only language and English for the rest", () => {
-    const spy = { ...resultText("ur") };
-    expect(spy.transcript).toBe(en.result.transcript);
+    expect(resultText("ur")).toEqual({ ...en.result, ...EXAM_LANGUAGE_RESULT_TEXTS.ur });
+    expect(uiText("ur").transcript).toBe(resultText("ur").transcript);
+    expect(resultText("ur").transcript).not.toBe(en.result.transcript);
     expect(uiText("ur").appLanguage).toBe("App language");
     expect(uiText("fr").appLanguage).toBe("App language");
   });
 
   it("defaults to ja and falls back key by key to English", () => {
     expect(uiText()).toBe(uiText("ja"));
-    expect(uiText("ja").next).toBe(en.controls.next);
+    expect(uiText("fr").next).toBe(en.controls.next);
   });
 
   it.each([
     ["fr", "en"],
     ["zh", "zh"],
-    ["km", "en"],
+    ["km", "km"],
   ])("homeText/appText/menuText of %s use the %s dictionary", (language, from) => {
-    const source = from === "zh" ? zh : en;
+    const source = { zh, km, en }[from as "zh" | "km" | "en"];
     expect(homeText(language).myTargetExams).toBe(source.home.myTargetExams);
     expect(appText(language).homeLabel).toBe(source.app.homeLabel);
     expect(menuText(language).passReached).toBe(source.menu.passReached);

@@ -6,7 +6,7 @@ import { categoryDisplayName, industryDisplayName } from "../catalog";
 import { CountdownChip } from "../countdown/CountdownChip";
 import { CountdownForm } from "../countdown/CountdownForm";
 import type { StoredCandidate } from "../countdown/formModel";
-import { formatText, homeText, pickUiText, uiText } from "../locale/uiText";
+import { formatText, homeText, uiText } from "../locale/uiText";
 import type { UiLanguage } from "../locale/uiLanguages";
 import type { CountdownRecord } from "../prefs/userPrefs";
 import type { ConsentRecord } from "./consent";
@@ -44,7 +44,6 @@ export interface OnboardingWizardProps {
 }
 
 const PROFILE_FORM_ID = "zv-onboarding-profile";
-const SELECTED = { zh: "已选优先科目：【{exam}】", "zh-TW": "已选优先科目：【{exam}】", ja: "選択済み：{exam}", en: "Selected: {exam}" };
 
 function productName(uiLang: string): string {
   return uiLang === "zh" || uiLang === "zh-TW" ? "岚途 ZORVIK" : "ZORVIK";
@@ -101,7 +100,7 @@ export function OnboardingWizard(props: OnboardingWizardProps) {
       );
       break;
     case "exam":
-      status = choice.examId ? formatText(pickUiText(uiLang, SELECTED), { exam: examName }) : t.wizardStep3Sub;
+      status = choice.examId ? formatText(t.wizardSelectedExam, { exam: examName }) : t.wizardStep3Sub;
       body = <ExamStep uiLang={uiLang} choice={choice} query={query} onQuery={setQuery} onChoose={setChoice} />;
       buttons = (
         <>

@@ -3,7 +3,7 @@
 // shows why the app cannot be used (and closes the window in the shell).
 import { useCallback, useEffect, useLayoutEffect, useReducer, useRef, useState } from "react";
 import { isDesktopShell } from "../bridge/backendBridge";
-import { formatText, homeText, pickUiText, uiText } from "../locale/uiText";
+import { formatText, homeText, uiText } from "../locale/uiText";
 import type { UiLanguage } from "../locale/uiLanguages";
 import { isCurrentConsent, newConsent, type ConsentRecord } from "./consent";
 import { OnboardingFrame } from "./OnboardingFrame";
@@ -18,8 +18,6 @@ export interface TermsModalProps {
   onComplete: (consent: ConsentRecord) => void;
   now?: () => number;
 }
-
-const DECLINED_TITLE = { zh: "未同意协议 · 无法使用", "zh-TW": "未同意協議 · 無法使用", ja: "利用停止 · 規約未同意", en: "Agreement Required" };
 
 function closeShellWindow(): void {
   try {
@@ -68,7 +66,7 @@ export function TermsModal({ uiLang, existingConsent, onLangChange, onComplete, 
 
   if (declined) {
     return (
-      <OnboardingFrame {...frame} center={pickUiText(uiLang, DECLINED_TITLE)} status={t.disagreeDesc}>
+      <OnboardingFrame {...frame} center={t.disagreeStepTitle} status={t.disagreeDesc}>
         <div className="zv-ob-declined" data-testid="terms-declined">
           <div className="zv-ob-declined-icon" aria-hidden="true">
             !

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { defaultUserPrefs } from "../prefs/userPrefs";
+import { UI_LANGUAGE_CODES } from "../locale/uiLanguages";
 import { clearConsent, isForcedOnboarding, newConsent, parseConsent, readConsent, writeConsent } from "./consent";
 import { CONSENT_STORAGE_KEY, TERMS_VERSION } from "./consentKeys";
 import { gateOf } from "./onboardingStore";
@@ -80,12 +81,13 @@ describe("terms screen", () => {
     expect(hasReadToEnd(box)).toBe(want);
   });
 
-  it("has a document for every language, English where none is written", () => {
-    for (const doc of Object.values(TERMS_DOCUMENTS)) {
+  it("has a document for every language, English for a code that is no interface language", () => {
+    for (const code of UI_LANGUAGE_CODES) {
+      const doc = termsDocument(code);
       expect(doc.version).toBe(TERMS_VERSION);
       expect(doc.sections.map((s) => s.id)).toEqual(["intro", "service", "privacy", "conduct", "ip", "backup", "disclaimer", "notices", "governing"]);
     }
-    expect(termsDocument("th")).toBe(TERMS_DOCUMENTS.en);
+    expect(termsDocument("ne")).toBe(TERMS_DOCUMENTS.en);
     expect(termsDocument("zh").versionLabel).toBe("版本 2026.12-v3");
   });
 });

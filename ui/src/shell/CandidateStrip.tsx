@@ -1,6 +1,6 @@
 // The strip of the exam screens: test name on the left, candidate on the
 // right, filling from the left in the tone colour to show progress.
-import { pickUiText, uiText } from "../locale/uiText";
+import { homeText, uiText } from "../locale/uiText";
 import { useAppLocale } from "../prefs/prefsStore";
 import { DEFAULT_CANDIDATE_NAME } from "../prefs/userPrefs";
 import type { Tone } from "./theme";
@@ -20,8 +20,7 @@ export function CandidateStrip({ tone, progress, testName = "CBT Practice", cand
   const lang = language ?? appLocale;
   const t = uiText(lang);
   const fraction = Math.min(1, Math.max(0, Number.isFinite(progress) ? progress : 0));
-  const editTip = pickUiText(lang, { ja: "受験番号・氏名を変更", zh: "修改考号与姓名", "zh-TW": "修改應試號碼與姓名", en: "Edit Candidate ID & Name" });
-  const editText = pickUiText(lang, { ja: "変更", zh: "修改", "zh-TW": "修改", en: "Edit" });
+  const { editCandidateTip: editTip, editCandidateShort: editText } = homeText(lang);
   return (
     <div className={`zv-candidate-strip zv-tone-${tone}`}>
       <div className="zv-candidate-fill" style={{ width: `${fraction * 100}%` }} />

@@ -1,10 +1,10 @@
 // Shows and toggles fullscreen of the window (or the document outside the
-// shell). F11 anywhere toggles too; its default action is cancelled.
+// shell). F11 anywhere toggles too; its default action is cancelled. The label
+// names the key in the interface language.
 import { useCallback, useEffect, useState } from "react";
 import { getWindowFullscreen, setWindowFullscreen } from "../bridge/backendBridge";
-
-export const FULLSCREEN_ON_LABEL = "退出全屏 (F11)";
-export const FULLSCREEN_OFF_LABEL = "全屏模式 (F11)";
+import { appText } from "../locale/uiText";
+import { useAppLocale } from "../prefs/prefsStore";
 
 /** Toggles fullscreen; gives the state to show. */
 export async function toggleFullscreen(): Promise<boolean> {
@@ -15,6 +15,7 @@ export async function toggleFullscreen(): Promise<boolean> {
 
 export function FullscreenToggle({ className = "" }: { className?: string }) {
   const [on, setOn] = useState(false);
+  const texts = appText(useAppLocale());
   const refresh = useCallback(() => {
     void getWindowFullscreen().then(setOn);
   }, []);
@@ -37,7 +38,7 @@ export function FullscreenToggle({ className = "" }: { className?: string }) {
       window.removeEventListener("keydown", onKey);
     };
   }, [refresh, toggle]);
-  const label = on ? FULLSCREEN_ON_LABEL : FULLSCREEN_OFF_LABEL;
+  const label = on ? texts.fullscreenToggleOn : texts.fullscreenToggleOff;
   return (
     <button type="button" className={`zv-fullscreen ${className}`} onClick={toggle} title={label} aria-label={label} aria-pressed={on}>
       <svg viewBox="0 0 24 24" width="16" height="16" aria-hidden="true">

@@ -63,7 +63,7 @@ describe("page-only mode", () => {
     const app = await openApp(h, { storage: { local: { zorvik_user_prefs_v1: { appLocale: "th" } } } });
     expect(await app.page.evaluate(() => document.documentElement.lang)).toBe("th");
     expect(await app.page.evaluate(() => document.documentElement.dataset.script)).toBe("thai-lao");
-    await app.page.getByRole("button", { name: "App language" }).click();
+    await app.page.getByRole("button", { name: "ภาษาของแอป" }).click();
     await app.page.getByRole("listbox").waitFor();
     // The current language sits below the list's fold; opening shows it.
     await expect.poll(() => app.page.getByRole("option", { name: "ภาษาไทย" }).evaluate((el) => {

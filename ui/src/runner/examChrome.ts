@@ -1,0 +1,62 @@
+// The official English of the live exam's own controls and dialogs, as the test
+// centre's computer-based test shows them. These texts are never translated.
+/** Official English of the live exam; never translated. */
+export const EXAM_CHROME = {
+  sectionRemaining: "Section Time Remaining",
+  totalRemaining: "Time Remaining",
+  prepRemaining: "Prep Time Remaining",
+  finishSection: "Finish section",
+  finishExam: "Finish Test",
+  nextSection: "Next section",
+  back: "Back",
+  next: "Next",
+  navigation: "Question List",
+  settings: "Settings",
+  help: "Help",
+  flag: "Flag for Review",
+  answered: "Answered",
+  unanswered: "Unanswered",
+  section: "Section",
+  question: "Question",
+  menuShort: "Exit Exam",
+  exitExamTitle: "Exit Mock Exam",
+  exitExamBody:
+    "Are you sure you want to exit this mock exam? Exiting before submitting will end this session without a score and mark this paper as abandoned.",
+  continueExam: "Continue Exam",
+  exitAndDiscard: "Exit Exam",
+  zoomImage: "Zoom Image",
+  textSize: "Text Size",
+  standard: "Standard",
+  large: "Large",
+  audioFailed: "Audio playback failed. Please try playing again.",
+  confirmFinishSectionTitle: "Confirm Finish section",
+  confirmFinishSectionTimeRemaining: "There is still time remaining in this section.",
+  confirmFinishSectionUnanswered: "There are unanswered questions in this section and there is still time remaining.",
+  confirmFinishSectionWarn: "Selecting [Finish section] will submit your answers and you will not be able to return to this section.",
+  confirmFinishSectionAsk: "Are you sure you want to finish this section?",
+  confirmFinishStageTransition:
+    "Next stage: Specialty Questions (Sections 1–2). The left section progress bar will switch to Specialty 1–2.",
+  confirmFinishSectionYes: "Yes, finish this section.",
+  confirmFinishSectionNo: "No, do not finish this section and return.",
+  confirmFinishTestTitle: "Confirm Finish Test",
+  confirmFinishTestTimeRemaining: "There is still time remaining in this test.",
+  confirmFinishTestUnanswered: "There are unanswered questions in this test and there is still time remaining.",
+  confirmFinishTestWarn:
+    "Selecting [Finish Test] will submit all of your answers and end the test. You will not be able to return or change your answers.",
+  confirmFinishTestAsk: "Are you sure you want to finish this test?",
+  confirmFinishTestYes: "Yes, finish this test.",
+  confirmFinishTestNo: "No, do not finish this test and return.",
+  sectionTimeUpTitle: "Section Time Expired",
+  sectionTimeUpBody: "Time for this section has expired. Select [Next section] to continue.",
+  helpTitle: "Test Navigation Help",
+  helpFlag: "Use the Flag button to mark questions you want to review later.",
+  helpListeningNoBack: "In this listening section, back navigation and flagging are disabled.",
+  helpExam:
+    "Audio can only be played once. Once you finish a section, you cannot return to it. Results and explanations appear after submitting the test.",
+  helpExamPlays:
+    "Audio can be played up to {n} times per question. Once you finish a section, you cannot return to it. Results and explanations appear after submitting the test.",
+  helpExamSingleSection:
+    "You can freely review and change answers across the entire test before submitting. Results and explanations appear after submitting the test.",
+  helpSingleSectionPlays: "Audio can be played up to {n} {unit} per question. ",
+  questionList: "Question List",
+} as const;
