@@ -29,7 +29,7 @@ describe("dictionary integrity", () => {
       controls: 20,
       notices: 23,
       home: 162,
-      app: 262,
+      app: 278,
       menu: 8,
     });
   });
