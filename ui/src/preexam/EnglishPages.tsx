@@ -11,6 +11,12 @@ import { BlackBar, PreExamFrame } from "./PreExamFrame";
 import { confirmTimeText, examLanguageLabel, listeningRule, navigationRule, overviewRows, hasListeningSection, questionCount, soundCheckText } from "./preExamModel";
 
 /** What the English pages share: the header's breadcrumb, logo and exit button, and the candidate. */
+
+/** "1 section", "3 sections". */
+export function countText(n: number, noun: string): string {
+  return `${n} ${noun}${n === 1 ? "" : "s"}`;
+}
+
 export interface EnglishPageBase {
   paper: Paper;
   examLang: string;
@@ -256,7 +262,7 @@ export function ExamOverviewPage(props: EnglishPageBase & { remaining?: number; 
         <h1 className="zv-overview-title">Exam Overview</h1>
         <p className="zv-overview-paper">{paper.fullName}</p>
         <p className="zv-overview-sums">
-          {paper.sections.length} sections · {questionCount(paper)} questions · {paper.minutes} min
+          {countText(paper.sections.length, "section")} · {countText(questionCount(paper), "question")} · {paper.minutes} min
         </p>
         <div className="zv-overview-facts">
           {facts.map(([label, value]) => (

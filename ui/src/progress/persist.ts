@@ -22,7 +22,7 @@ let held: HeldSave | undefined;
 let lastSaved: HeldSave | undefined;
 
 function showDiskFull(language: string, freeBytes: number | undefined): void {
-  showToast(formatText(appText(language).diskFullToast, { free: sizeText(freeBytes) }));
+  showToast(formatText(appText(language).diskFullToast, { free: sizeText(freeBytes) }), { sticky: true });
 }
 
 function storedChars(storage: Storage | undefined): number {
@@ -42,7 +42,7 @@ export function persistProgress(record: ProgressStore, language: string, storage
   }
   held = undefined;
   const saved = storage ? saveProgress(record, storage) : saveProgress(record);
-  if (!saved) showToast(appText(language).storageFullToast);
+  if (!saved) showToast(appText(language).storageFullToast, { sticky: true });
   else checkDiskRoom(storedChars(storage));
   if (saved) lastSaved = { record, language, storage };
   return saved;

@@ -1,6 +1,7 @@
 // A modal layer over the whole stage with a titled panel. Focus moves into
 // the dialog when it opens, stays inside it (Tab wraps around), and returns to
-// the element that had it when the dialog closes.
+// the element that had it when the dialog closes. Escape does what a click on
+// the backdrop does.
 import { useEffect, useId, useRef, type KeyboardEvent, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { uiText } from "../locale/uiText";
@@ -58,6 +59,14 @@ export function ModalDialog({ title, children, width = 470, language, dir, tone,
   }, []);
 
   const onKeyDown = (event: KeyboardEvent) => {
+    // Escape closes a dialog the way its backdrop does (the enlarged picture,
+    // confirmations); a dialog without a backdrop action stays.
+    if (event.key === "Escape" && onBackdrop) {
+      event.preventDefault();
+      event.stopPropagation();
+      onBackdrop();
+      return;
+    }
     if (event.key !== "Tab" || !panelRef.current) return;
     const list = focusables(panelRef.current);
     event.preventDefault();
