@@ -2,6 +2,7 @@
 
 #include "app/external_url.h"
 #include "app/question_hash.h"
+#include "app/storage_space.h"
 #include "app/window_commands.h"
 #include "backup/backup_files.h"
 #include "feedback/feedback.h"
@@ -32,9 +33,11 @@ const std::vector<CommandSpec>& command_table() {
       {"download_and_install_app_update", Task,
        {{"downloadUrl", String}, {"expectedSha256", String}},
        &download_and_install_app_update_command},
+      {"open_installer_folder", Task, {}, &open_installer_folder_command},
       {"save_backup_file", Task, {{"defaultFileName", String}, {"content", String}},
        &save_backup_file_command},
       {"pick_backup_file", Task, {}, &pick_backup_file_command},
+      {"get_storage_space", Task, {}, &get_storage_space_command},
       {"submit_feedback", Task, {{"input", Object}}, &submit_feedback_command},
       // Windows and the two small commands of the shell.
       {"get_window_fullscreen", MainThread, {}, &get_window_fullscreen_command},

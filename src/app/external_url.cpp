@@ -242,7 +242,9 @@ Result<nlohmann::json> open_external_url(std::string_view url, const UrlLauncher
   return nlohmann::json(nullptr);
 }
 
-Result<int> spawn_detached(const std::string& program, const std::vector<std::string>& args) {
+namespace {
+
+Result<pid_t> spawn_program(const std::string& program, const std::vector<std::string>& args) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -250,14 +252,52 @@ Result<int> spawn_detached(const std::string& program, const std::vector<std::st
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
   if (rc != 0) return fail(std::strerror(rc));
-  // xdg-open may live as long as the browser it starts; a detached waiter
-  // reaps it whenever it ends.
+  return pid;
+}
+
+// xdg-open may live as long as the browser it starts; a detached waiter
+// reaps it whenever it ends.
+void reap_in_background(pid_t pid) {
   std::thread([pid] {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }).detach();
-  return static_cast<int>(pid);
+}
+
+}  // namespace
+
+Result<int> spawn_detached(const std::string& program, const std::vector<std::string>& args) {
+  auto pid = spawn_program(program, args);
+  if (!pid) return pid.failure();
+  reap_in_background(*pid);
+  return static_cast<int>(*pid);
+}
+
+Result<void> run_program(const std::string& program, const std::vector<std::string>& args,
+                         std::chrono::milliseconds limit) {
+  auto started = spawn_program(program, args);
+  if (!started) return started.failure();
+  const pid_t pid = *started;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) {
+      if (WIFEXITED(status)) {
+        if (WEXITSTATUS(status) == 0) return success();
+        return fail("exited with status " + std::to_string(WEXITSTATUS(status)));
+      }
+      if (WIFSIGNALED(status)) return fail("ended by signal " + std::to_string(WTERMSIG(status)));
+      return fail("ended abnormally");
+    }
+    if (ended < 0 && errno != EINTR) return fail(std::strerror(errno));
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // Still running: it took the file.
+  reap_in_background(pid);
+  return success();
 }
 
 Result<nlohmann::json> open_external_url_command(const nlohmann::json& args, const CommandEnv&) {

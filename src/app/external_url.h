@@ -10,6 +10,7 @@
 // scheme), keeps the host's case and refuses spaces in fragments.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,5 +44,14 @@ Result<nlohmann::json> open_external_url(std::string_view url, const UrlLauncher
 // background so no zombie is left. The failure text is the system's
 // description of why it could not be started.
 Result<int> spawn_detached(const std::string& program, const std::vector<std::string>& args);
+
+// Starts program with args like spawn_detached and waits for it to end, at
+// most `limit`: a desktop opener such as xdg-open answers at once with
+// whether it found something to hand the file to. Success: it exited with
+// status 0, or is still running when the limit is reached (it is then
+// reaped in the background). Failure: why it could not start, "exited with
+// status {n}" or "ended by signal {n}".
+Result<void> run_program(const std::string& program, const std::vector<std::string>& args,
+                         std::chrono::milliseconds limit);
 
 Result<nlohmann::json> open_external_url_command(const nlohmann::json& args, const CommandEnv& env);

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <cstring>
 #include <ctime>
 #include <system_error>
@@ -108,6 +111,75 @@ Result<fs::path> backups_dir(const DataDirResolver& data_dir) {
   return dir;
 }
 
+namespace {
+
+// The value of `XDG_DOCUMENTS_DIR=...` in a user-dirs.dirs text: quoted,
+// "$HOME/" expanded; relative paths are not allowed there.
+std::optional<fs::path> documents_entry(const std::string& text, const fs::path& home) {
+  std::istringstream lines(text);
+  std::string line;
+  std::optional<fs::path> found;
+  while (std::getline(lines, line)) {
+    const std::string_view key = "XDG_DOCUMENTS_DIR=";
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
+    std::string value = line.substr(start + key.size());
+    while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      value = value.substr(1, value.size() - 2);
+    }
+    if (value == "$HOME") {
+      found = home;
+    } else if (value.starts_with("$HOME/")) {
+      std::string rest = value.substr(6);
+      while (!rest.empty() && rest.back() == '/') rest.pop_back();
+      found = rest.empty() ? home : home / rest;
+    } else if (value.starts_with("/")) {
+      found = fs::path(value);
+    }
+  }
+  return found;
+}
+
+std::optional<fs::path> existing_dir(const fs::path& path) {
+  std::error_code error;
+  if (!path.empty() && fs::is_directory(path, error)) return path;
+  return std::nullopt;
+}
+
+Result<fs::path> dialog_folder(const DataDirResolver& data_dir, const FolderResolver& documents) {
+  if (documents) {
+    if (auto folder = documents()) return *folder;
+  }
+  return backups_dir(data_dir);
+}
+
+}  // namespace
+
+std::optional<fs::path> user_documents_dir(const EnvLookup& env) {
+  const char* home_text = env("HOME");
+  if (home_text == nullptr || *home_text == '\0') return std::nullopt;
+  const fs::path home(home_text);
+  std::optional<fs::path> named;
+  if (const char* direct = env("XDG_DOCUMENTS_DIR"); direct != nullptr && *direct == '/') {
+    named = fs::path(direct);
+  } else {
+    const char* config = env("XDG_CONFIG_HOME");
+    const fs::path config_dir = config != nullptr && *config == '/' ? fs::path(config) : home / ".config";
+    std::ifstream file(config_dir / "user-dirs.dirs");
+    if (file) {
+      std::ostringstream text;
+      text << file.rdbuf();
+      named = documents_entry(text.str(), home);
+    }
+  }
+  if (named && *named != home) {
+    if (auto dir = existing_dir(*named)) return dir;
+  }
+  if (auto dir = existing_dir(home)) return dir;
+  return std::nullopt;
+}
+
 std::string sanitize_backup_file_name(std::string_view proposed) {
   std::string name;
   for (char c : trim_white_space(proposed)) {
@@ -192,8 +264,9 @@ Result<void> replace_file_contents(const fs::path& chosen, std::string_view cont
 
 Result<SaveBackupResult> save_backup_file(FileDialogs& dialogs, const DataDirResolver& data_dir,
                                           std::string_view default_file_name,
-                                          std::string_view content) {
-  auto folder = backups_dir(data_dir);
+                                          std::string_view content,
+                                          const FolderResolver& documents) {
+  auto folder = dialog_folder(data_dir, documents);
   TRY_RESULT(folder);
   const std::string proposed = sanitize_backup_file_name(default_file_name);
 
@@ -263,8 +336,9 @@ Result<std::string> read_backup_text(const fs::path& path, uint64_t max_bytes) {
   return content;
 }
 
-Result<PickBackupResult> pick_backup_file(FileDialogs& dialogs, const DataDirResolver& data_dir) {
-  auto folder = backups_dir(data_dir);
+Result<PickBackupResult> pick_backup_file(FileDialogs& dialogs, const DataDirResolver& data_dir,
+                                          const FolderResolver& documents) {
+  auto folder = dialog_folder(data_dir, documents);
   TRY_RESULT(folder);
 
   const DialogAnswer answer = dialogs.ask_open_path({folder.value(), JSON_FILTER});
@@ -288,18 +362,27 @@ Result<PickBackupResult> pick_backup_file(FileDialogs& dialogs, const DataDirRes
   return result;
 }
 
+namespace {
+
+std::optional<fs::path> users_documents() {
+  return user_documents_dir([](const char* name) -> const char* { return std::getenv(name); });
+}
+
+}  // namespace
+
 Result<nlohmann::json> save_backup_file_command(const nlohmann::json& args, const CommandEnv& env) {
   if (env.dialogs == nullptr) return fail("Save file dialog closed unexpectedly");
   auto result = save_backup_file(*env.dialogs, resolve_app_data_dir,
                                  args.at("defaultFileName").get_ref<const std::string&>(),
-                                 args.at("content").get_ref<const std::string&>());
+                                 args.at("content").get_ref<const std::string&>(),
+                                 users_documents);
   TRY_RESULT(result);
   return nlohmann::json(save_backup_result_json(result.value()));
 }
 
 Result<nlohmann::json> pick_backup_file_command(const nlohmann::json&, const CommandEnv& env) {
   if (env.dialogs == nullptr) return fail("Open file dialog closed unexpectedly");
-  auto result = pick_backup_file(*env.dialogs, resolve_app_data_dir);
+  auto result = pick_backup_file(*env.dialogs, resolve_app_data_dir, users_documents);
   TRY_RESULT(result);
   return nlohmann::json(pick_backup_result_json(result.value()));
 }

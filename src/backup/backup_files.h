@@ -48,6 +48,20 @@ nlohmann::ordered_json pick_backup_result_json(const PickBackupResult& result);
 // "backups" under the data directory, created with its parents.
 Result<std::filesystem::path> backups_dir(const DataDirResolver& data_dir);
 
+// Where the backup dialogs open. A backup kept inside the data it protects
+// is lost with it, so the dialogs open in the user's documents folder; only
+// without one (no home directory) do they fall back to backups_dir.
+using FolderResolver = std::function<std::optional<std::filesystem::path>()>;
+
+// Reads a variable of the environment; null when unset.
+using EnvLookup = std::function<const char*(const char*)>;
+
+// The user's documents folder: XDG_DOCUMENTS_DIR from the environment, else
+// from user-dirs.dirs in XDG_CONFIG_HOME (default ~/.config), when it names
+// an existing directory other than the home directory itself; else the
+// home directory; none without HOME.
+std::optional<std::filesystem::path> user_documents_dir(const EnvLookup& env);
+
 // The proposed name: trimmed, reduced to A-Z a-z 0-9 - . _, no dots at either
 // end, ".json" appended unless it ends so in any case; "zorvik-backup.json"
 // when nothing is left.
@@ -63,11 +77,14 @@ Result<void> replace_file_contents(const std::filesystem::path& path, std::strin
 // Called after every successful save into that folder.
 void remove_earlier_backup_temporaries(const std::filesystem::path& folder);
 
+// `documents` empty or answering none: the dialogs open in backups_dir.
 Result<SaveBackupResult> save_backup_file(FileDialogs& dialogs, const DataDirResolver& data_dir,
                                           std::string_view default_file_name,
-                                          std::string_view content);
+                                          std::string_view content,
+                                          const FolderResolver& documents = {});
 
-Result<PickBackupResult> pick_backup_file(FileDialogs& dialogs, const DataDirResolver& data_dir);
+Result<PickBackupResult> pick_backup_file(FileDialogs& dialogs, const DataDirResolver& data_dir,
+                                          const FolderResolver& documents = {});
 
 // Reads a chosen backup: a regular file of at most `max_bytes`, valid UTF-8,
 // also when the file holds more than its reported size (it grew, or it is a

@@ -1,5 +1,6 @@
 #include "packs/exam_pack_installer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "bank/bank_registry.h"
 #include "bank/exam_codes.h"
 #include "base/atomic_write.h"
+#include "base/disk_space.h"
 #include "packs/installed_packs.h"
 #include "packs/manifest_request.h"
 #include "packs/pack_mounts.h"
@@ -107,6 +109,16 @@ Result<ExamPackResult> install_locked(const InstallContext& context, const std::
   if (!pack_dir.ok()) return stage_failed("清单解析失败：" + pack_dir.error());
   const auto chunks_dir = *pack_dir / "chunks";
   std::error_code ec;
+
+  // Room is checked before anything is written: a pack that cannot fit
+  // would fill the disk and leave no room for the learner's progress.
+  const DiskSpaceProbe probe = context.disk_space ? context.disk_space : DiskSpaceProbe(disk_space);
+  const uint64_t needed = pack_install_needed_bytes(manifest.chunks, chunks_dir, 4);
+  if (auto room = probe(runtime.data_dir); room.ok() && room->free_bytes < needed) {
+    return stage_failed(not_enough_disk_space_text(needed, room->free_bytes));
+  }
+  const bool new_directory = !std::filesystem::exists(*pack_dir, ec);
+
   std::filesystem::create_directories(chunks_dir, ec);
   if (!ec && !std::filesystem::is_directory(chunks_dir, ec) && !ec) {
     ec = std::make_error_code(std::errc::not_a_directory);
@@ -121,7 +133,12 @@ Result<ExamPackResult> install_locked(const InstallContext& context, const std::
   stage.progress = progress;
   stage.sleep = context.sleep;
   if (auto fetched_chunks = run_chunk_stage(stage); !fetched_chunks.ok()) {
-    return stage_failed(fetched_chunks.error());
+    if (!mentions_disk_full(fetched_chunks.error())) return stage_failed(fetched_chunks.error());
+    // The disk filled up during the download: what this install wrote goes,
+    // so the learner's own saves have room again.
+    if (new_directory) std::filesystem::remove_all(*pack_dir, ec);
+    auto room = probe(runtime.data_dir);
+    return stage_failed(not_enough_disk_space_text(needed, room.ok() ? room->free_bytes : 0));
   }
 
   emit_pack_download_progress(progress, "verifying", manifest.total_bytes, manifest.total_bytes,
@@ -155,6 +172,19 @@ Result<nlohmann::json> run_install_command(const nlohmann::json& args, const Com
 }
 
 }  // namespace
+
+uint64_t pack_install_needed_bytes(const std::vector<ChunkMeta>& chunks,
+                                   const std::filesystem::path& chunks_dir, size_t parallel) {
+  uint64_t missing = 0;
+  uint64_t largest = 0;
+  for (const auto& chunk : chunks) {
+    largest = std::max(largest, chunk.bytes);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(chunks_dir / chunk_file_name(chunk.index), ec);
+    if (ec || size != chunk.bytes) missing += chunk.bytes;
+  }
+  return missing + largest * parallel + PACK_INSTALL_SPARE_BYTES;
+}
 
 nlohmann::ordered_json exam_pack_result_json(const ExamPackResult& result) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();

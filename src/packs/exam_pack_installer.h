@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/command_env.h"
+#include "base/disk_space.h"
 #include "base/result.h"
 #include "packs/chunk_stage.h"
 #include "packs/pack_manifest.h"
@@ -44,11 +45,24 @@ struct InstallContext {
   EventSink* events = nullptr;  // may be null: no window to tell
   std::string api_base;         // api_base_url() in the application
   Sleeper sleep;                // empty: real pauses between attempts
+  DiskSpaceProbe disk_space;    // empty: the file system is asked
 };
 
+// Room kept free beside an install, for the learner's progress and the rest
+// of the data directory.
+inline constexpr uint64_t PACK_INSTALL_SPARE_BYTES = 32ull * 1024 * 1024;
+
+// Bytes an install of these chunks needs in `chunks_dir`: the chunks not on
+// disk at their full size, room for the downloads in flight to sit beside
+// a damaged file they replace, and the spare room.
+uint64_t pack_install_needed_bytes(const std::vector<ChunkMeta>& chunks,
+                                   const std::filesystem::path& chunks_dir, size_t parallel);
+
 // Failure texts are the steps' own: "未知科目: {}", the manifest request's
-// texts, "create chunks dir failed: {}", the chunk stage's, atomic_write's,
-// load_pack_dir's.
+// texts, "not enough disk space: ..." (before anything is written, or when
+// the disk filled up during the download; what this install created is
+// removed then), "create chunks dir failed: {}", the chunk stage's,
+// atomic_write's, load_pack_dir's.
 Result<ExamPackResult> install_exam_pack(const InstallContext& context,
                                          std::string_view category_id, InstallMode mode);
 

@@ -86,8 +86,8 @@ class PartFile {
   int fd_ = -1;
 };
 
-// Steps from the client onwards: the whole transfer, verification, rename
-// and hand-over. Any failure here is cleaned up by the caller.
+// Steps from the client onwards: the whole transfer, verification and
+// rename. Any failure here is cleaned up by the caller.
 Result<fs::path> fetch_verify_and_open(const std::string& url, const std::string& expected,
                                        const fs::path& part_path, const fs::path& final_path,
                                        const UpdaterEnv& env) {
@@ -150,8 +150,6 @@ Result<fs::path> fetch_verify_and_open(const std::string& url, const std::string
   if (error) return fail("重命名更新安装包失败：" + error.message());
 
   env.emit({"launching", downloaded, shown_total, 100, std::nullopt});
-  auto opened = env.open_installer(final_path);
-  if (!opened) return fail("打开更新安装包失败：" + opened.error());
   return final_path;
 }
 
@@ -182,16 +180,16 @@ bool ProgressThrottle::should_emit(uint8_t percent, Clock::time_point now) {
 
 nlohmann::ordered_json app_update_launch_json(const AppUpdateLaunch& launch) {
   nlohmann::ordered_json out;
-  out["launched"] = true;
+  out["launched"] = launch.launched;
   out["installerPath"] = launch.installer_path;
   out["autoClosing"] = false;
+  out["handOverError"] =
+      launch.hand_over_error ? nlohmann::ordered_json(*launch.hand_over_error) : nullptr;
   return out;
 }
 
 Result<void> open_installer(const fs::path& path) {
-  auto started = spawn_detached("/usr/bin/xdg-open", {path.string()});
-  if (!started) return started.failure();
-  return success();
+  return run_program("xdg-open", {path.string()}, HAND_OVER_WAIT);
 }
 
 UpdaterEnv default_updater_env(EventSink* events) {
@@ -264,7 +262,27 @@ Result<AppUpdateLaunch> download_and_install_app_update(std::string_view downloa
     env.emit({"error", 0, 0, 0, installed.error()});
     return installed.failure();
   }
-  return AppUpdateLaunch{to_utf8_lossy(installed.value().string())};
+  AppUpdateLaunch launch;
+  launch.installer_path = to_utf8_lossy(installed.value().string());
+  // A refused hand-over is no failure of the download: the verified package
+  // stays where it is and the page tells the learner how to install it.
+  if (auto opened = env.open_installer(installed.value()); !opened) {
+    launch.launched = false;
+    launch.hand_over_error = "打开更新安装包失败：" + opened.error();
+  }
+  return launch;
+}
+
+Result<nlohmann::json> open_installer_folder_command(const nlohmann::json&, const CommandEnv&) {
+  auto data_dir = resolve_app_data_dir();
+  if (!data_dir) return fail("打开更新目录失败：" + data_dir.error());
+  const fs::path updates = data_dir.value() / "updates";
+  std::error_code error;
+  fs::create_directories(updates, error);
+  if (error) return fail("打开更新目录失败：" + error.message());
+  auto opened = run_program("xdg-open", {updates.string()}, HAND_OVER_WAIT);
+  if (!opened) return fail("打开更新目录失败：" + opened.error());
+  return nlohmann::json(nullptr);
 }
 
 Result<nlohmann::json> check_app_update_command(const nlohmann::json&, const CommandEnv& env) {

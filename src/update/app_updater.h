@@ -57,11 +57,16 @@ class ProgressThrottle {
   Clock::time_point last_emit_;
 };
 
+// The verified package, and whether the desktop took it. When no program
+// on the desktop opens a Debian package (xdg-open fails or is missing), the
+// package stays at installer_path for the learner to install by hand.
 struct AppUpdateLaunch {
   std::string installer_path;
+  bool launched = true;
+  std::optional<std::string> hand_over_error;  // why the desktop refused it
 };
 
-// {launched: true, installerPath, autoClosing: false}.
+// {launched, installerPath, autoClosing: false, handOverError (null when launched)}.
 nlohmann::ordered_json app_update_launch_json(const AppUpdateLaunch& launch);
 
 // Everything the two commands take from their surroundings; tests replace
@@ -72,7 +77,7 @@ struct UpdaterEnv {
   std::string current_version;  // the application's own version
   std::function<Result<std::filesystem::path>()> data_dir;  // bare failure description
   std::function<void(const AppUpdateProgress&)> emit;
-  // Hands the verified package to the desktop; not waited for.
+  // Hands the verified package to the desktop and says whether it took it.
   std::function<Result<void>(const std::filesystem::path&)> open_installer;
   std::function<std::chrono::steady_clock::time_point()> now;
   // Trust anchors for TLS instead of the system's (tests only).
@@ -87,7 +92,9 @@ struct UpdaterEnv {
 // and events through `events` (none: events are dropped).
 UpdaterEnv default_updater_env(EventSink* events);
 
-// Starts "/usr/bin/xdg-open <path>" without a shell and reaps it later.
+// Runs "xdg-open <path>" (found on PATH, no shell) and waits for its exit
+// status, at most HAND_OVER_WAIT.
+inline constexpr std::chrono::seconds HAND_OVER_WAIT{15};
 Result<void> open_installer(const std::filesystem::path& path);
 
 Result<AppUpdateInfo> check_app_update(const UpdaterEnv& env);
@@ -96,6 +103,11 @@ Result<AppUpdateInfo> check_app_update(const UpdaterEnv& env);
 Result<AppUpdateLaunch> download_and_install_app_update(std::string_view download_url,
                                                         std::string_view expected_sha256,
                                                         const UpdaterEnv& env);
+
+// open_installer_folder: shows the "updates" folder of the data directory
+// in the desktop's file manager; "打开更新目录失败：{}" when it cannot.
+Result<nlohmann::json> open_installer_folder_command(const nlohmann::json& args,
+                                                     const CommandEnv& env);
 
 Result<nlohmann::json> check_app_update_command(const nlohmann::json& args, const CommandEnv& env);
 Result<nlohmann::json> download_and_install_app_update_command(const nlohmann::json& args,

@@ -1,6 +1,7 @@
 // The backup commands' native dialog: save_backup_file opens GTK's save
 // dialog from a command thread, and cancelling it answers the page with a
-// cancelled result (the backups folder is made before the dialog opens).
+// cancelled result. The dialog opens in the user's documents folder (else
+// home), never inside the data directory the backup protects.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
@@ -19,7 +20,7 @@ test("the save dialog opens and a cancel answers the page", async (t) => {
   const dialog = await waitFor(() => windowTitles().find((w) => w.title === "Save Backup"), {
     what: "the save dialog",
   });
-  assert.ok(existsSync(path.join(app.dataHome, DATA_ID, "backups")));
+  assert.ok(!existsSync(path.join(app.dataHome, DATA_ID, "backups")));
   // Escape through the X server's test extension, as a user would press it.
   execFileSync("xdotool", ["windowactivate", "--sync", dialog.id, "key", "--clearmodifiers", "Escape"]);
 

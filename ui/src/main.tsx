@@ -1,4 +1,5 @@
-// Entry point: guards the reload keys inside the shell, applies the stored
+// Entry point: guards the reload keys inside the shell and the step buttons
+// against double clicks, applies the stored
 // interface language before the first paint and renders the root into #root.
 import "@fontsource/noto-sans-jp/400.css";
 import "@fontsource/noto-sans-jp/700.css";
@@ -14,8 +15,10 @@ import { isDesktopShell } from "./bridge/backendBridge";
 import { applyUiLanguage } from "./locale/applyUiLanguage";
 import { getPrefs } from "./prefs/prefsStore";
 import { installReloadGuard } from "./shell/reloadGuard";
+import { installStepGuard } from "./shell/stepGuard";
 
 if (isDesktopShell()) installReloadGuard();
+installStepGuard();
 applyUiLanguage(getPrefs().appLocale);
 
 const rootElement = document.getElementById("root");

@@ -291,3 +291,53 @@ TEST(ReadBackupText, StopsAtTheLimitWhenTheFileHoldsMoreThanItsSize) {
 }
 
 }  // namespace
+
+TEST_F(BackupFiles, DialogsOpenInTheDocumentsFolderOutsideTheData) {
+  const fs::path documents = temp / "Documents";
+  fs::create_directories(documents);
+  const FolderResolver resolver = [&]() -> std::optional<fs::path> { return documents; };
+  dialogs.answer = {DialogOutcome::cancelled, {}, {}};
+  ASSERT_TRUE(save_backup_file(dialogs, data_dir, "x", "text", resolver).ok());
+  ASSERT_TRUE(pick_backup_file(dialogs, data_dir, resolver).ok());
+  EXPECT_EQ(dialogs.last_save->start_folder, documents);
+  EXPECT_EQ(dialogs.last_open->start_folder, documents);
+  EXPECT_FALSE(fs::exists(temp / "data" / "backups"));
+}
+
+TEST(UserDocumentsDir, FollowsTheUserDirsSettingElseHome) {
+  TempDir temp;
+  const fs::path home = temp / "home";
+  fs::create_directories(home / ".config");
+  fs::create_directories(home / "Dokumente");
+  fs::create_directories(temp / "elsewhere");
+  struct Case {
+    const char* name;
+    std::string user_dirs;  // empty: no user-dirs.dirs
+    const char* direct;     // XDG_DOCUMENTS_DIR in the environment, or null
+    fs::path want;
+  };
+  const Case cases[] = {
+      {"named under home", "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n",
+       nullptr, home / "Dokumente"},
+      {"absolute", "XDG_DOCUMENTS_DIR=\"" + (temp / "elsewhere").string() + "\"\n", nullptr,
+       temp / "elsewhere"},
+      {"named but missing", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n", nullptr, home},
+      {"the home itself", "XDG_DOCUMENTS_DIR=\"$HOME/\"\n", nullptr, home},
+      {"no settings file", "", nullptr, home},
+      {"environment wins", "XDG_DOCUMENTS_DIR=\"$HOME/Missing\"\n", "/nonexistent", home},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(home / ".config" / "user-dirs.dirs");
+    if (!c.user_dirs.empty()) write_test_file(home / ".config" / "user-dirs.dirs", c.user_dirs);
+    const std::string home_text = home.string();
+    const EnvLookup env = [&](const char* name) -> const char* {
+      if (std::string_view(name) == "HOME") return home_text.c_str();
+      if (std::string_view(name) == "XDG_DOCUMENTS_DIR") return c.direct;
+      return nullptr;
+    };
+    EXPECT_EQ(user_documents_dir(env), std::optional<fs::path>(c.want));
+  }
+  const EnvLookup no_home = [](const char*) -> const char* { return nullptr; };
+  EXPECT_EQ(user_documents_dir(no_home), std::nullopt);
+}

@@ -440,3 +440,35 @@ TEST(ExamPackInstaller, UnwritableRecordKeepsServingTheRecordedVersion) {
   EXPECT_FALSE(reused->downloaded);
   EXPECT_EQ(reused->version, "1.0.0");
 }
+
+TEST(ExamPackInstaller, PackThatCannotFitStopsBeforeDownloadingAndWritesNothing) {
+  PackWorld world;
+  auto pack = world.publish(CROP, "1.0.0", sample_pack_files("1.0.0"));
+  const uint64_t needed =
+      pack_install_needed_bytes(pack.meta.chunks, world.version_dir(CROP, "1.0.0") / "chunks", 4);
+  EXPECT_EQ(needed, chunk_sum(pack) + 1024 * 4 + PACK_INSTALL_SPARE_BYTES);
+
+  auto context = world.context();
+  context.disk_space = [&](const std::filesystem::path&) -> Result<DiskSpace> {
+    return DiskSpace{needed - 1, 1ull << 30};
+  };
+  auto refused = install_exam_pack(context, "crop", InstallMode::ReuseInstalled);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_TRUE(refused.error().starts_with("not enough disk space: ")) << refused.error();
+  EXPECT_EQ(world.events.statuses(), (std::vector<std::string>{"preparing", "error"}));
+  EXPECT_EQ(world.events.all().back()["error"], refused.error());
+  EXPECT_EQ(world.cdn.total_hits(), 0);
+  EXPECT_FALSE(std::filesystem::exists(world.data / "packs" / CROP / "1.0.0"));
+
+  // Exactly enough room: the install goes ahead.
+  context.disk_space = [&](const std::filesystem::path&) -> Result<DiskSpace> {
+    return DiskSpace{needed, 1ull << 30};
+  };
+  auto installed = install_exam_pack(context, "crop", InstallMode::ReuseInstalled);
+  ASSERT_TRUE(installed.ok()) << installed.error();
+
+  // Chunks already on disk need no room again.
+  EXPECT_EQ(pack_install_needed_bytes(pack.meta.chunks,
+                                      world.version_dir(CROP, "1.0.0") / "chunks", 4),
+            1024 * 4 + PACK_INSTALL_SPARE_BYTES);
+}

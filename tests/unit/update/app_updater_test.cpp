@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -163,7 +166,7 @@ TEST_F(Updater, DownloadVerifiesRenamesAndHandsOver) {
   const fs::path installer = updates() / "zorvik_1.0.4_amd64.deb";
   EXPECT_EQ(app_update_launch_json(*launch).dump(),
             R"({"launched":true,"installerPath":")" + installer.string() +
-                R"(","autoClosing":false})");
+                R"(","autoClosing":false,"handOverError":null})");
   EXPECT_EQ(read_test_file(installer), package);
   EXPECT_FALSE(fs::exists(updates() / "zorvik_1.0.4_amd64.deb.part"));
   EXPECT_EQ(opened, std::vector<fs::path>{installer});
@@ -257,14 +260,53 @@ TEST_F(Updater, TransferFailuresEmitAnErrorAndLeaveNoPartFile) {
   EXPECT_EQ(events.back().status, "error");
 }
 
-TEST_F(Updater, OpenerFailureIsReportedAfterTheInstallerIsInPlace) {
+TEST_F(Updater, RefusedHandOverKeepsTheVerifiedPackageAndSaysWhere) {
   server.serve("/releases/a.deb", Reply::bytes("pkg"));
-  env.open_installer = [](const fs::path&) -> Result<void> { return fail("No such file"); };
+  env.open_installer = [](const fs::path&) -> Result<void> { return fail("exited with status 3"); };
   const auto launch = download_and_install_app_update(release_url("a.deb"), sha256_hex("pkg"), env);
-  ASSERT_FALSE(launch.ok());
-  EXPECT_EQ(launch.error(), "打开更新安装包失败：No such file");
-  EXPECT_EQ(events.back().status, "error");
+  ASSERT_TRUE(launch.ok()) << launch.error();
+  EXPECT_EQ(app_update_launch_json(*launch).dump(),
+            R"({"launched":false,"installerPath":")" + (updates() / "a.deb").string() +
+                R"(","autoClosing":false,"handOverError":"打开更新安装包失败：exited with status 3"})");
+  EXPECT_EQ(events.back().status, "launching");
   EXPECT_EQ(read_test_file(updates() / "a.deb"), "pkg");
+}
+
+// The real opener runs whatever "xdg-open" PATH names and waits for its
+// exit status; stubs stand in for a desktop with and without a handler.
+TEST_F(Updater, OpenerWaitsForXdgOpensExitStatus) {
+  const fs::path bin = temp / "bin";
+  fs::create_directories(bin);
+  const char* old_path = std::getenv("PATH");
+  const std::string saved = old_path ? old_path : "";
+  setenv("PATH", bin.c_str(), 1);
+  struct Case {
+    const char* name;
+    const char* script;  // empty: no xdg-open at all
+    std::string want;    // empty: success
+  };
+  const Case cases[] = {
+      {"handler found", "#!/bin/sh\nexit 0\n", ""},
+      {"no method available", "#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n",
+       "exited with status 3"},
+      {"not installed", "", std::strerror(ENOENT)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(bin / "xdg-open");
+    if (*c.script) {
+      write_test_file(bin / "xdg-open", c.script);
+      fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    }
+    const auto opened = open_installer(temp / "a.deb");
+    if (c.want.empty()) {
+      EXPECT_TRUE(opened.ok()) << opened.error();
+    } else {
+      ASSERT_FALSE(opened.ok());
+      EXPECT_EQ(opened.error(), c.want);
+    }
+  }
+  setenv("PATH", saved.c_str(), 1);
 }
 
 TEST_F(Updater, RefusalsBeforeTheDownloadTouchNothing) {

@@ -1,12 +1,16 @@
 // The two backup actions side by side (export, restore) with the error line.
 // Restoring reads and checks a file; a good one goes to the preview, a bad one
-// shows one plain message and changes nothing.
+// shows why it was refused (not a backup, too large, not text, unreadable)
+// and changes nothing.
 import { useRef, useState, type ChangeEvent } from "react";
 import { isDesktopShell } from "../bridge/backendBridge";
-import { homeText } from "../locale/uiText";
+import { appText, homeText } from "../locale/uiText";
 import { parseBackup, type BackupPreview } from "./backupFile";
-import { pickBackupText } from "./backupIo";
+import { pickBackupText, pickFailureText } from "./backupIo";
 import "./backup.css";
+
+/** The largest backup file read back (the native side's limit too). */
+const BACKUP_MAX_BYTES = 52_428_800;
 
 export interface BackupPanelProps {
   uiLang: string;
@@ -16,14 +20,15 @@ export interface BackupPanelProps {
 
 export function BackupPanel({ uiLang, onExport, onPreview }: BackupPanelProps) {
   const t = homeText(uiLang);
-  const [invalid, setInvalid] = useState(false);
+  // The refusal shown under the buttons; empty when there is none.
+  const [problem, setProblem] = useState("");
   const picking = useRef(false);
   const chooserRef = useRef<HTMLInputElement>(null);
 
   const check = (text: string) => {
     const result = parseBackup(text);
     if (result.ok) onPreview(result.preview);
-    else setInvalid(true);
+    else setProblem(t.invalidBackupFile);
   };
 
   const restore = async () => {
@@ -33,10 +38,10 @@ export function BackupPanel({ uiLang, onExport, onPreview }: BackupPanelProps) {
     }
     if (picking.current) return;
     picking.current = true;
-    setInvalid(false);
+    setProblem("");
     try {
       const outcome = await pickBackupText();
-      if (outcome.kind === "failed") setInvalid(true);
+      if (outcome.kind === "failed") setProblem(pickFailureText(outcome.error, uiLang));
       else if (outcome.kind === "text") check(outcome.text);
     } finally {
       picking.current = false;
@@ -47,11 +52,15 @@ export function BackupPanel({ uiLang, onExport, onPreview }: BackupPanelProps) {
     const file = event.target.files?.[0];
     event.target.value = "";
     if (!file) return;
-    setInvalid(false);
+    setProblem("");
+    if (file.size > BACKUP_MAX_BYTES) {
+      setProblem(appText(uiLang).backupTooLargeFile);
+      return;
+    }
     try {
       check(await file.text());
     } catch {
-      setInvalid(true);
+      setProblem(t.invalidBackupFile);
     }
   };
 
@@ -81,7 +90,7 @@ export function BackupPanel({ uiLang, onExport, onPreview }: BackupPanelProps) {
       </div>
       <input ref={chooserRef} type="file" accept=".json,application/json" hidden data-testid="backup-file" onChange={(e) => void onChosen(e)} />
       <p className="zv-bk-error" role="alert">
-        {invalid ? t.invalidBackupFile : ""}
+        {problem}
       </p>
     </div>
   );

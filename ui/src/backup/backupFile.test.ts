@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { pickFailureText } from "./backupIo";
 import { defaultUserPrefs, type UserPrefs } from "../prefs/userPrefs";
 import type { Paper } from "../bank/types";
 import { appendEvidence, clearMockPaper, largestRunId, recordFinishedRun } from "../progress/store";
@@ -300,5 +301,16 @@ describe("touchedCategories", () => {
       "kaigo",
       "jft-basic",
     ]);
+  });
+});
+
+describe("refused backup files", () => {
+  it.each([
+    ["Backup file exceeds the 50 MB limit.", "The backup file is larger than 50 MB and can't be read. Choose a backup exported by this app.", "备份文件超过 50 MB，无法读取。请选择由本软件导出的备份文件。"],
+    ["Failed to read backup file: stream did not contain valid UTF-8", "That file isn't UTF-8 text, so it isn't a backup exported by this app.", "该文件不是 UTF-8 文本，不是本软件导出的备份文件。"],
+    ["Failed to read backup file: Permission denied", "The file couldn't be read: Permission denied", "无法读取该文件：Permission denied"],
+  ])("%s", (native, en, zh) => {
+    expect(pickFailureText(native, "en")).toBe(en);
+    expect(pickFailureText(native, "zh")).toBe(zh);
   });
 });

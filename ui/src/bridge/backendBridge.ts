@@ -19,6 +19,7 @@ import type {
   PackState,
   PickBackupResultDto,
   SaveBackupResultDto,
+  StorageSpaceDto,
   TextbookWindowOptions,
 } from "./types";
 
@@ -275,6 +276,18 @@ export async function downloadAndInstallAppUpdate(
       expectedSha256: info.sha256,
     }),
   );
+}
+
+/** Shows the folder that holds downloaded application updates. */
+export async function openInstallerFolder(): Promise<void> {
+  if (!isDesktopShell()) return;
+  await invoke<null>("open_installer_folder");
+}
+
+/** Room left on the disk that holds the application's data; undefined outside the shell. */
+export async function getStorageSpace(): Promise<StorageSpaceDto | undefined> {
+  if (!isDesktopShell()) return undefined;
+  return invoke<StorageSpaceDto>("get_storage_space");
 }
 
 function documentIsFullscreen(): boolean {

@@ -86,6 +86,14 @@ export interface AppUpdateLaunchDto {
   launched: boolean;
   installerPath?: string;
   autoClosing?: boolean;
+  /** Why the desktop did not take the verified package (launched false). */
+  handOverError?: string | null;
+}
+
+/** Room on the file system that holds the application's data. */
+export interface StorageSpaceDto {
+  freeBytes: number;
+  totalBytes: number;
 }
 
 export type AppUpdateStatus = "downloading" | "verifying" | "launching" | "error";

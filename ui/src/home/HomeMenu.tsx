@@ -3,6 +3,7 @@
 // exam's own menus. It draws the screen of a navigation record and reports
 // every choice to its owner; its only state is the screen's local choices,
 // which every navigation clears.
+import { BankMissingLine } from "../updates/BankMissingLine";
 import { useState, type ReactNode } from "react";
 import type { CatalogExam } from "../catalog";
 import { categoryDisplayName } from "../catalog";
@@ -268,16 +269,21 @@ function HomeBody(props: HomeMenuProps & { tone: "green" | "blue" | "grey"; onOp
     );
   }
 
+  const missing = (loadingText: string, missingText?: string) => (
+    <BankMissingLine
+      categoryId={nav.examId}
+      name={categoryDisplayName(nav.examId, language)}
+      language={language}
+      loading={Boolean(props.loading)}
+      loadingText={loadingText}
+      missingText={missingText}
+    />
+  );
+
   if (mode === "practice") {
     if (props.renderPracticeMenu) return <>{props.renderPracticeMenu(nav)}</>;
     const practice = props.pool.practicePapers.find((p) => p.categoryId === nav.examId);
-    if (!practice) {
-      return (
-        <p className="zv-home-muted">
-          {props.loading ? app.loadingPractice : formatText(app.bankNotImported, { name: categoryDisplayName(nav.examId, language) })}
-        </p>
-      );
-    }
+    if (!practice) return missing(app.loadingPractice);
     const count = practice.sections.reduce((n, s) => n + s.questions.length, 0);
     return (
       <div className="zv-home-grid zv-home-grid-2">
@@ -293,9 +299,7 @@ function HomeBody(props: HomeMenuProps & { tone: "green" | "blue" | "grey"; onOp
   }
 
   const papers = props.pool.mockPapers.filter((p) => p.categoryId === nav.examId);
-  if (papers.length === 0) {
-    return <p className="zv-home-muted">{props.loading ? app.loadingMock : app.noMockAvailable}</p>;
-  }
+  if (papers.length === 0) return missing(app.loadingMock, app.noMockAvailable);
   return (
     <div className="zv-home-grid zv-home-grid-2">
       {paperCards(papers, props.progress, language).map((card) => (

@@ -1,5 +1,7 @@
 // A card of the home menu's lists: title with an optional tag, one line of
-// subtitle and detail, and an arrow; disabled cards are grey and inert.
+// subtitle and detail, and an arrow; disabled cards are grey and inert. Each
+// card opens the next screen, so the second click of a double click is
+// dropped (a step button).
 import type { ReactNode } from "react";
 
 export interface MenuCardProps {
@@ -21,6 +23,7 @@ export function MenuCard({ title, tag, subtitle, detail, tone, disabled, onClick
       className={`zv-menu-card zv-menu-card-${tone}`}
       disabled={disabled}
       onClick={onClick}
+      data-step=""
       data-testid={testId}
     >
       <span className="zv-menu-card-body">

@@ -31,7 +31,7 @@ describe("dictionary integrity", () => {
       controls: 20,
       notices: 23,
       home: 166,
-      app: 273,
+      app: 289,
       menu: 8,
     });
   });

@@ -3,6 +3,7 @@
 // progress record and the question pool and report starts, reviews and
 // record changes to their owner; their only state is the screen's choices
 // and the unanswered-only switch, which lasts for the page's life.
+import { BankMissingLine } from "../updates/BankMissingLine";
 import { useMemo, useState, type ReactNode } from "react";
 import type { QuestionPool } from "../bank/loader";
 import { paperQuestionCount } from "../bank/papers";
@@ -92,7 +93,15 @@ export function PracticeMenus(props: PracticeMenusProps) {
   const practice = practicePaperOf(pool, nav.examId);
   if (nav.menu === "attempts") return <AttemptsMenu {...props} />;
   if (!practice) {
-    return <p className="zv-home-muted">{props.loading ? app.loadingPractice : formatText(app.bankNotImported, { name: categoryDisplayName(nav.examId, props.language) })}</p>;
+    return (
+      <BankMissingLine
+        categoryId={nav.examId}
+        name={categoryDisplayName(nav.examId, props.language)}
+        language={props.language}
+        loading={Boolean(props.loading)}
+        loadingText={app.loadingPractice}
+      />
+    );
   }
   switch (nav.menu) {
     case "topics":

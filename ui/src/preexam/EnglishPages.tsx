@@ -11,6 +11,12 @@ import { BlackBar, PreExamFrame } from "./PreExamFrame";
 import { confirmTimeText, examLanguageLabel, listeningRule, navigationRule, overviewRows, hasListeningSection, questionCount, soundCheckText } from "./preExamModel";
 
 /** What the English pages share: the header's breadcrumb, logo and exit button, and the candidate. */
+
+/** "1 section", "3 sections". */
+export function countText(n: number, noun: string): string {
+  return `${n} ${noun}${n === 1 ? "" : "s"}`;
+}
+
 export interface EnglishPageBase {
   paper: Paper;
   examLang: string;
@@ -54,7 +60,7 @@ export function TimedFrame(props: {
       candidateName={props.candidateName}
       language="en"
       footerLeft={
-        <FooterButton tone="green" onClick={props.onBack} data-testid="preexam-back">
+        <FooterButton tone="green" onClick={props.onBack} data-step="" data-testid="preexam-back">
           Back
         </FooterButton>
       }
@@ -126,7 +132,7 @@ export function CandidateConfirmPage(props: EnglishPageBase & { reconfirm: boole
         </table>
         <p className="zv-confirm-line">If the details above are correct, select OK. Otherwise select Cancel.</p>
         <div className="zv-confirm-actions">
-          <button type="button" className="zv-preexam-btn zv-preexam-btn-primary" onClick={props.onOk} data-testid="confirm-ok">
+          <button type="button" className="zv-preexam-btn zv-preexam-btn-primary" onClick={props.onOk} data-step="" data-testid="confirm-ok">
             OK
           </button>
           <button type="button" className="zv-preexam-btn" onClick={() => setIncorrect(true)} data-testid="confirm-cancel">
@@ -175,7 +181,7 @@ export function ExamRulesPage(props: EnglishPageBase & { remaining?: number; pla
       testId="preexam-rules"
       testName={paper.testName}
       forward={
-        <FooterButton tone="green" onClick={props.onNext} disabled={!read || over} data-testid="preexam-next">
+        <FooterButton tone="green" onClick={props.onNext} disabled={!read || over} data-step="" data-testid="preexam-next">
           Next
         </FooterButton>
       }
@@ -247,7 +253,7 @@ export function ExamOverviewPage(props: EnglishPageBase & { remaining?: number; 
       testId="preexam-overview"
       testName={paper.testName}
       forward={
-        <FooterButton tone="green" onClick={props.onStart} disabled={over} data-testid="preexam-start">
+        <FooterButton tone="green" onClick={props.onStart} disabled={over} data-step="" data-testid="preexam-start">
           Start exam
         </FooterButton>
       }
@@ -256,7 +262,7 @@ export function ExamOverviewPage(props: EnglishPageBase & { remaining?: number; 
         <h1 className="zv-overview-title">Exam Overview</h1>
         <p className="zv-overview-paper">{paper.fullName}</p>
         <p className="zv-overview-sums">
-          {paper.sections.length} sections · {questionCount(paper)} questions · {paper.minutes} min
+          {countText(paper.sections.length, "section")} · {countText(questionCount(paper), "question")} · {paper.minutes} min
         </p>
         <div className="zv-overview-facts">
           {facts.map(([label, value]) => (

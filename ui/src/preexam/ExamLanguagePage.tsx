@@ -149,12 +149,12 @@ export function ExamLanguagePage(props: ExamLanguagePageProps) {
       language={uiLang}
       onEditCandidate={props.onEditCandidate}
       footerLeft={
-        <FooterButton tone="green" onClick={props.onBack}>
+        <FooterButton tone="green" onClick={props.onBack} data-step="">
           {t.back}
         </FooterButton>
       }
       footerRight={
-        <FooterButton tone="green" onClick={next} disabled={busy} aria-busy={busy} data-testid="preexam-next">
+        <FooterButton tone="green" onClick={next} disabled={busy} aria-busy={busy} data-step="" data-testid="preexam-next">
           {t.next}
         </FooterButton>
       }

@@ -124,6 +124,7 @@ export function SoundCheck(props: SoundCheckProps) {
       forward={
         <FooterButton
           tone="green"
+          data-step=""
           data-testid="preexam-next"
           disabled={heard !== "yes" || over}
           onClick={() => {

@@ -1,22 +1,58 @@
 // Writes the live progress record after a change; a refused write is never
-// silent: the learner sees why (the store's quota is used up, or the storage
-// is unavailable) and what helps, and the record stays in memory so the next
-// change tries again. Well before the quota is reached the learner is asked,
-// once each time the record grows past the mark, to make room.
+// silent: the learner sees why (the store's quota is used up, the storage is
+// unavailable, or the disk is nearly full) and what helps, and the record
+// stays in memory so the next change tries again. Well before the quota is
+// reached the learner is asked, once each time the record grows past the
+// mark, to make room. Inside the desktop shell a save is also held back while
+// the disk under the data directory is nearly full (the web view's storage
+// would take it and lose it later): the learner is told how much room is
+// left and what to do, the last good record on disk stays untouched, and the
+// held record is written once there is room again.
 import { appText, formatText } from "../locale/uiText";
 import { showToast } from "../shell/statusToast";
-import { STORAGE_WARN_SHARE, writeProgress } from "./store";
+import { sizeText } from "../shell/sizeText";
+import { checkDiskRoom, diskHasRoom, lastFreeBytes, onDiskRoom } from "./diskRoom";
+import { PROGRESS_KEY, STORAGE_WARN_SHARE, writeProgress } from "./store";
 import type { ProgressStore } from "./types";
 
+interface HeldSave {
+  record: ProgressStore;
+  language: string;
+  storage?: Storage;
+}
+
+let held: HeldSave | undefined;
+let lastSaved: HeldSave | undefined;
 let warnedNearQuota = false;
 
+function showDiskFull(language: string, freeBytes: number | undefined): void {
+  showToast(formatText(appText(language).diskFullToast, { free: sizeText(freeBytes) }), { sticky: true });
+}
+
+function storedChars(storage: Storage | undefined): number {
+  try {
+    return (storage ?? globalThis.localStorage)?.getItem(PROGRESS_KEY)?.length ?? 0;
+  } catch {
+    return 0;
+  }
+}
+
 export function persistProgress(record: ProgressStore, language: string, storage?: Storage): boolean {
+  if (!diskHasRoom()) {
+    held = { record, language, storage };
+    showDiskFull(language, lastFreeBytes());
+    checkDiskRoom(storedChars(storage));
+    return false;
+  }
+  held = undefined;
   const write = storage ? writeProgress(record, storage) : writeProgress(record);
   const app = appText(language);
   if (!write.ok) {
-    showToast(write.reason === "quota" ? app.storageQuotaFullToast : app.storageFullToast);
+    showToast(write.reason === "quota" ? app.storageQuotaFullToast : app.storageFullToast, { sticky: true });
     return false;
   }
+  checkDiskRoom(storedChars(storage));
+  lastSaved = { record, language, storage };
   if (write.share < STORAGE_WARN_SHARE) {
     warnedNearQuota = false;
   } else if (!warnedNearQuota) {
@@ -25,3 +61,15 @@ export function persistProgress(record: ProgressStore, language: string, storage
   }
   return true;
 }
+
+onDiskRoom((report) => {
+  if (!report.enough) {
+    // The save just made may not reach the disk; it is written again with room.
+    held ??= lastSaved;
+    showDiskFull(held?.language ?? "en", report.freeBytes);
+    return;
+  }
+  const next = held;
+  held = undefined;
+  if (next) persistProgress(next.record, next.language, next.storage);
+});

@@ -78,7 +78,7 @@ export function RunnerDialogs(p: DialogsProps) {
           <CountsLine counts={p.sectionCounts} hints={p.hints} uiLang={p.uiLang} />
           <div className="zv-runner-dialog-actions">
             <DialogActionButton onClick={close}>{EXAM_CHROME.confirmFinishSectionNo}</DialogActionButton>
-            <DialogActionButton look="green" data-testid="finish-section-yes" onClick={() => dispatch({ type: "nextSection", fromSec: sec })}>
+            <DialogActionButton look="green" data-step="" data-testid="finish-section-yes" onClick={() => dispatch({ type: "nextSection", fromSec: sec })}>
               {EXAM_CHROME.confirmFinishSectionYes}
             </DialogActionButton>
           </div>
@@ -96,7 +96,7 @@ export function RunnerDialogs(p: DialogsProps) {
             <div className="zv-runner-dialog-actions">
               <DialogActionButton onClick={() => dispatch({ type: "openDialog", dialog: "review" })}>{EXAM_CHROME.questionList}</DialogActionButton>
               <DialogActionButton onClick={close}>{EXAM_CHROME.confirmFinishTestNo}</DialogActionButton>
-              <DialogActionButton look="green" data-testid="finish-test-yes" onClick={() => dispatch({ type: "finish", byClock: false })}>
+              <DialogActionButton look="green" data-step="" data-testid="finish-test-yes" onClick={() => dispatch({ type: "finish", byClock: false })}>
                 {EXAM_CHROME.confirmFinishTestYes}
               </DialogActionButton>
             </div>

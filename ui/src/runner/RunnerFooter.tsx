@@ -112,7 +112,7 @@ export function RunnerFooter(p: FooterProps) {
           <button
             type="button"
             className={`${btn} zv-runner-submit`}
-            data-testid="runner-submit"
+            data-step="" data-testid="runner-submit"
             disabled={!question || checked || !isAnswered(value)}
             onClick={() => dispatch({ type: "check" })}
           >

@@ -2,7 +2,8 @@
 // the dialog when it opens, stays inside it (Tab wraps around), and returns to
 // the element that had it when the dialog closes. What the dialog's own
 // controls draw outside it (the lists of its drop-downs, portalled to the
-// page body) belongs to the dialog: focus may go there.
+// page body) belongs to the dialog: focus may go there. Escape does what a
+// click on the backdrop does.
 import { useEffect, useId, useRef, type KeyboardEvent, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { uiText } from "../locale/uiText";
@@ -65,6 +66,14 @@ export function ModalDialog({ title, children, width = 470, language, dir, tone,
   }, []);
 
   const onKeyDown = (event: KeyboardEvent) => {
+    // Escape closes a dialog the way its backdrop does (the enlarged picture,
+    // confirmations); a dialog without a backdrop action stays.
+    if (event.key === "Escape" && onBackdrop) {
+      event.preventDefault();
+      event.stopPropagation();
+      onBackdrop();
+      return;
+    }
     if (event.key !== "Tab" || !panelRef.current) return;
     const list = focusables(panelRef.current);
     event.preventDefault();

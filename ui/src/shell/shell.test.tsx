@@ -1,13 +1,13 @@
 import { act, useState } from "react";
 import { createRoot, type Root } from "react-dom/client";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
 import { placeLocaleList, placeOptionList } from "./floatingList";
 import { toggleFullscreen } from "./FullscreenToggle";
 import { ModalDialog } from "./ModalDialog";
 import { filterOptions } from "./OptionSelect";
 import { isReloadKey } from "./reloadGuard";
-import { clearToast, currentToast, showToast } from "./statusToast";
+import { StatusToast, TOAST_MS, clearToast, currentToast, showToast } from "./statusToast";
 import { stageScale } from "./theme";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -103,6 +103,29 @@ describe("reload keys", () => {
 });
 
 describe("status toast", () => {
+  it("lets a note go by itself and keeps a sticky warning", () => {
+    vi.useFakeTimers();
+    const host = document.createElement("div");
+    document.body.appendChild(host);
+    const root = createRoot(host);
+    try {
+      act(() => root.render(<StatusToast />));
+      act(() => showToast("Backup saved"));
+      act(() => vi.advanceTimersByTime(TOAST_MS - 1));
+      expect(currentToast()).toBe("Backup saved");
+      act(() => vi.advanceTimersByTime(1));
+      expect(currentToast()).toBeNull();
+      act(() => showToast("Disk full", { sticky: true }));
+      act(() => vi.advanceTimersByTime(TOAST_MS * 10));
+      expect(currentToast()).toBe("Disk full");
+    } finally {
+      act(() => root.unmount());
+      host.remove();
+      clearToast();
+      vi.useRealTimers();
+    }
+  });
+
   it("replaces the shown message and clears", () => {
     showToast("one");
     showToast("two");
@@ -166,6 +189,16 @@ describe("ModalDialog focus", () => {
     act(() => (document.getElementById("last") as HTMLButtonElement).click());
     expect(document.getElementById("first")).toBeNull();
     expect(document.activeElement).toBe(opener);
+  });
+
+  it("closes on Escape like a press on the backdrop", () => {
+    act(() => root.render(<Harness />));
+    act(() => document.getElementById("opener")!.click());
+    expect(document.getElementById("first")).not.toBeNull();
+    act(() => {
+      document.activeElement!.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));
+    });
+    expect(document.getElementById("first")).toBeNull();
   });
 
   it("runs the backdrop action for a press on the backdrop only", () => {

@@ -1,15 +1,31 @@
 // The application update dialog: the check's outcome, and for an offered
 // update the verified download with its progress. While the download runs the
 // dialog cannot be closed. Its own progress, error and launch text live only
-// while it is shown (the host unmounts it when hidden).
+// while it is shown (the host unmounts it when hidden). When the desktop
+// takes no Debian package, the dialog says where the verified package was
+// saved and how to install it by hand.
 import { useState } from "react";
 import { createPortal } from "react-dom";
-import { downloadAndInstallAppUpdate, failureText, openExternalUrl } from "../bridge/backendBridge";
+import { downloadAndInstallAppUpdate, failureText, openExternalUrl, openInstallerFolder } from "../bridge/backendBridge";
 import type { AppUpdateInfoDto, AppUpdateProgress } from "../bridge/types";
 import { appText, formatText, uiText } from "../locale/uiText";
 import { useStage } from "../shell/FixedStage";
+import { downloadFailureText } from "./failureCause";
 import { appUpdateBarWidth, appUpdateSizeLine } from "./updateModel";
 import "./updates.css";
+
+/** The command that installs a package saved as `fileName`, run in its folder. */
+export function aptInstallCommand(installerPath: string): string {
+  const fileName = installerPath.split("/").pop() ?? installerPath;
+  return `sudo apt install ./${fileName}`;
+}
+
+/** The text that says the package is being handed over, by platform. */
+function launchingText(t: ReturnType<typeof appText>, platform: string | undefined): string {
+  if (platform === "linux") return t.appUpdLaunchingLinux;
+  if (platform === "windows") return t.appUpdLaunchingWin;
+  return t.appUpdLaunchingMac;
+}
 
 /** The site's download page, opened when the update cannot be fetched here. */
 export const APP_DOWNLOAD_PAGE_URL = "https://zorvik.app/download";
@@ -36,6 +52,8 @@ function AppUpdatePanel({ info, checking, checkError, uiLang, onRecheck, onClose
   const [progress, setProgress] = useState<AppUpdateProgress | undefined>(undefined);
   const [error, setError] = useState("");
   const [launchText, setLaunchText] = useState("");
+  const [savedAt, setSavedAt] = useState("");
+  const [folderFailed, setFolderFailed] = useState(false);
   const running = progress?.status === "downloading" || progress?.status === "verifying";
   const launched = progress?.status === "launching";
 
@@ -43,18 +61,24 @@ function AppUpdatePanel({ info, checking, checkError, uiLang, onRecheck, onClose
     if (!info || !info.hasUpdate || running) return;
     setError("");
     setLaunchText("");
+    setSavedAt("");
+    setFolderFailed(false);
     setProgress({ status: "downloading", downloadedBytes: 0, totalBytes: 0, percent: 0, error: null });
     try {
       const answer = await downloadAndInstallAppUpdate(info, (p) => setProgress(p));
       if (answer?.launched) {
         setProgress((p) => ({ status: "launching", downloadedBytes: p?.downloadedBytes ?? 0, totalBytes: p?.totalBytes ?? 0, percent: 100, error: null }));
-        setLaunchText(t.appUpdLaunchingMac);
+        setLaunchText(launchingText(t, info.platform));
+      } else if (answer?.installerPath) {
+        // Verified and saved, but nothing on the desktop opened it.
+        setProgress((p) => ({ status: "launching", downloadedBytes: p?.downloadedBytes ?? 0, totalBytes: p?.totalBytes ?? 0, percent: 100, error: null }));
+        setSavedAt(answer.installerPath);
       } else {
         setProgress(undefined);
       }
     } catch (err) {
       const text = failureText(err);
-      setError(text || t.appUpdOfflineErr);
+      setError(text ? downloadFailureText(text, uiLang) : t.appUpdOfflineErr);
       setProgress({ status: "error", downloadedBytes: 0, totalBytes: 0, percent: 0, error: text });
     }
   };
@@ -133,7 +157,7 @@ function AppUpdatePanel({ info, checking, checkError, uiLang, onRecheck, onClose
           <p className="zv-upd-compare">{formatText(t.appUpdVersionCompare, { a: info.currentVersion, b: info.latestVersion })}</p>
           <p className="zv-upd-muted">{t.appUpdKeepsProgress}</p>
         </div>
-        {progress && progress.status !== "error" ? (
+        {progress && progress.status !== "error" && !savedAt ? (
           <div className="zv-upd-progress" data-testid="app-update-progress">
             <div className="zv-upd-progress-label">
               <span>{label}</span>
@@ -145,6 +169,25 @@ function AppUpdatePanel({ info, checking, checkError, uiLang, onRecheck, onClose
             {progress.status === "downloading" ? (
               <p className="zv-upd-sizes">{appUpdateSizeLine(progress.downloadedBytes, progress.totalBytes)}</p>
             ) : null}
+          </div>
+        ) : null}
+        {savedAt ? (
+          <div className="zv-upd-handover" role="alert" data-testid="app-update-handover">
+            <p>{t.appUpdHandOverFailed}</p>
+            <code data-testid="app-update-saved-path">{savedAt}</code>
+            <p>{t.appUpdInstallByCommand}</p>
+            <code data-testid="app-update-command">{aptInstallCommand(savedAt)}</code>
+            <button
+              type="button"
+              className="zv-btn zv-btn-neutral"
+              onClick={() => {
+                setFolderFailed(false);
+                openInstallerFolder().catch(() => setFolderFailed(true));
+              }}
+            >
+              {t.appUpdOpenFolderBtn}
+            </button>
+            {folderFailed ? <p className="zv-upd-handover-fail">{t.appUpdOpenFolderFailed}</p> : null}
           </div>
         ) : null}
         {error ? (

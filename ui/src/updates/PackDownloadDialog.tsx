@@ -4,6 +4,7 @@ import { createPortal } from "react-dom";
 import type { PackDownloadProgress } from "../bridge/types";
 import { appText, formatText } from "../locale/uiText";
 import { useStage } from "../shell/FixedStage";
+import { downloadFailureText } from "./failureCause";
 import { packSizeLine, packStatusLine, shownPercent, type DownloadPurpose } from "./updateModel";
 import "./updates.css";
 
@@ -39,7 +40,9 @@ export function PackDownloadDialog(props: PackDownloadDialogProps) {
   const line = packStatusLine(progress.status);
   const status =
     line === "error"
-      ? progress.error || t.dlErrorFallback
+      ? progress.error
+        ? downloadFailureText(progress.error, props.uiLang)
+        : t.dlErrorFallback
       : line === "done"
         ? purpose === "update"
           ? t.dlUpdateDone

@@ -1,14 +1,18 @@
 // The page's pack state and download flow: the latest PackState, the one
 // download dialog with its progress, the categories being loaded, and the
-// reconcile prompt after a pack update. One store for the page's life; screens
-// read it through usePackFlow and act through the functions below.
+// reconcile prompt after a pack update, and the installed packs whose files
+// no longer load (damaged on disk: the learner is offered a repair, which
+// reinstalls the pack and so fetches only the chunks that fail their
+// check). One store for the page's life; screens read it through
+// usePackFlow and act through the functions below.
 import { useSyncExternalStore } from "react";
 import { bankOfCategory } from "../catalog";
 import { dropBankCaches, isBankLoaded, loadBank } from "../bank/loader";
 import { raiseBankRevision } from "../bank/revision";
 import { applyExamPackUpdate, ensureExamPack, getPackState, isDesktopShell } from "../bridge/backendBridge";
 import type { ChangedMockPaperDto, PackDownloadProgress, PackState } from "../bridge/types";
-import { DOWNLOAD_FAILED_TEXT, type DownloadPurpose } from "./updateModel";
+import { BANK_UNREADABLE } from "./failureCause";
+import { DOWNLOAD_FAILED_TEXT, keptProgress, type DownloadPurpose } from "./updateModel";
 
 export interface PendingUpdate {
   changedPracticeQuestionIds: string[];
@@ -21,6 +25,8 @@ export interface PackDownloadState {
   purpose: DownloadPurpose;
   progress: PackDownloadProgress;
   pendingUpdate?: PendingUpdate;
+  /** The latest version is installed even over a usable pack (updates and repairs). */
+  force: boolean;
 }
 
 export interface ReconcilePrompt {
@@ -35,9 +41,17 @@ export interface PackFlowState {
   download: PackDownloadState | undefined;
   loading: readonly string[];
   reconcilePrompt: ReconcilePrompt | undefined;
+  /** Installed categories whose bank failed to load from the pack on disk. */
+  damaged: readonly string[];
 }
 
-let state: PackFlowState = { packState: undefined, download: undefined, loading: [], reconcilePrompt: undefined };
+let state: PackFlowState = { packState: undefined, download: undefined, loading: [], reconcilePrompt: undefined, damaged: [] };
+
+function markDamaged(categoryId: string, damaged: boolean): void {
+  const has = state.damaged.includes(categoryId);
+  if (damaged && !has) set({ damaged: [...state.damaged, categoryId] });
+  if (!damaged && has) set({ damaged: state.damaged.filter((c) => c !== categoryId) });
+}
 const listeners = new Set<() => void>();
 
 function set(patch: Partial<PackFlowState>): void {
@@ -109,6 +123,8 @@ function loadInstalled(categoryId: string): Promise<void> {
       if (isDesktopShell()) await ensureExamPack(categoryId);
       const bank = await loadBank(categoryId);
       if (bank) raiseBankRevision();
+      // An installed pack whose bank does not load is damaged on disk.
+      else if (isDesktopShell()) markDamaged(categoryId, true);
     } catch {
       // The category stays unloaded; its screens say the bank is not imported.
     } finally {
@@ -129,12 +145,16 @@ function updateDownload(categoryId: string, change: (d: PackDownloadState) => Pa
   if (d && d.categoryId === categoryId) set({ download: change(d) });
 }
 
-/** The download flow with its dialog. */
+/** The download flow with its dialog. `isUpdate` installs the latest version
+ *  even over a usable pack: pack updates, and repairs of a damaged pack. */
 export async function runPackDownload(categoryId: string, purpose: DownloadPurpose, isUpdate: boolean): Promise<void> {
-  set({ download: { visible: true, categoryId, purpose, progress: startProgress(categoryId) } });
-  const onProgress = (progress: PackDownloadProgress) => {
-    if (progress.categoryId !== categoryId) return;
-    updateDownload(categoryId, (d) => ({ ...d, progress: { ...d.progress, ...progress } }));
+  const before = state.download;
+  // A retry keeps what the dialog showed: the chunks already on disk are kept too.
+  const progress = before && before.categoryId === categoryId ? { ...before.progress, status: "preparing" as const, error: null } : startProgress(categoryId);
+  set({ download: { visible: true, categoryId, purpose, progress, force: isUpdate } });
+  const onProgress = (next: PackDownloadProgress) => {
+    if (next.categoryId !== categoryId) return;
+    updateDownload(categoryId, (d) => ({ ...d, progress: keptProgress(d.progress, next) }));
   };
   try {
     const result = isUpdate ? await applyExamPackUpdate(categoryId, onProgress) : await ensureExamPack(categoryId, onProgress);
@@ -142,13 +162,17 @@ export async function runPackDownload(categoryId: string, purpose: DownloadPurpo
     await refreshPackState();
     dropBankCaches(categoryId);
     const bank = await loadBank(categoryId);
-    if (!bank) throw DOWNLOAD_FAILED_TEXT;
+    if (!bank) {
+      markDamaged(categoryId, true);
+      throw BANK_UNREADABLE;
+    }
+    markDamaged(categoryId, false);
     raiseBankRevision();
     const diff = isUpdate ? result.updateDiff : null;
     updateDownload(categoryId, (d) => ({
       ...d,
       progress: { ...d.progress, status: "completed", percent: 100, tier: result.tier || d.progress.tier, error: null },
-      pendingUpdate: diff
+      pendingUpdate: diff && purpose === "update"
         ? {
             changedPracticeQuestionIds: Array.isArray(diff.changedPracticeQuestionIds) ? diff.changedPracticeQuestionIds : [],
             changedMockExams: Array.isArray(diff.changedMockExams) ? diff.changedMockExams : [],
@@ -156,14 +180,21 @@ export async function runPackDownload(categoryId: string, purpose: DownloadPurpo
         : undefined,
     }));
   } catch (err) {
-    const text = err instanceof Error && err.message ? err.message : DOWNLOAD_FAILED_TEXT;
+    // The native failure text is kept as it came; the dialog tells its cause
+    // in the interface language.
+    const text = err instanceof Error && err.message ? err.message : typeof err === "string" && err ? err : DOWNLOAD_FAILED_TEXT;
     updateDownload(categoryId, (d) => ({ ...d, progress: { ...d.progress, status: "error", error: text } }));
   }
 }
 
+/** Downloads a damaged pack again; chunks that still verify are kept. */
+export function repairPack(categoryId: string): Promise<void> {
+  return runPackDownload(categoryId, "install", true);
+}
+
 export function retryDownload(): void {
   const d = state.download;
-  if (d) void runPackDownload(d.categoryId, d.purpose, d.purpose === "update");
+  if (d) void runPackDownload(d.categoryId, d.purpose, d.force);
 }
 
 /** Closes the download dialog; gives what a completed update left to reconcile. */

@@ -39,7 +39,7 @@ describe("download figures", () => {
   });
 
   it("shows sizes only while there is a total and no error", () => {
-    expect(packSizeLine({ status: "downloading", downloadedBytes: 524_288, totalBytes: 2_097_152 })).toBe("0.5 MB / 2.0 MB");
+    expect(packSizeLine({ status: "downloading", downloadedBytes: 524_288, totalBytes: 2_097_152 })).toBe("512 KB / 2.0 MB");
     expect(packSizeLine({ status: "completed", downloadedBytes: 0, totalBytes: 2_097_152 })).toBe("2.0 MB / 2.0 MB");
     expect(packSizeLine({ status: "preparing", downloadedBytes: 0, totalBytes: 0 })).toBeNull();
     expect(packSizeLine({ status: "error", downloadedBytes: 1, totalBytes: 2 })).toBeNull();

@@ -5,11 +5,31 @@
 import type { ChangedMockPaperDto, PackDownloadProgress } from "../bridge/types";
 import type { Paper } from "../bank/types";
 import type { ProgressStore } from "../progress/types";
+import { sizeText } from "../shell/sizeText";
 
 export type DownloadPurpose = "install" | "update";
 
-/** The text of a failed download, whatever the command said. */
+/** The failure kept when a download fails without a text of its own. */
 export const DOWNLOAD_FAILED_TEXT = "下载失败，请检查网络后重试";
+
+/**
+ * The dialog's progress after an event. Within one dialog the bytes and the
+ * percent never go back: a failed transfer keeps what it reached (its chunks
+ * stay on disk), and after a retry the chunks found on disk are counted
+ * again from 0 before the download goes on. A new total (another version)
+ * starts over.
+ */
+export function keptProgress(shown: PackDownloadProgress, next: PackDownloadProgress): PackDownloadProgress {
+  if (next.status === "completed" || next.status === "verifying") return { ...shown, ...next };
+  if (next.status === "error" || next.status === "preparing") return { ...shown, status: next.status, error: next.error ?? null };
+  if (shown.totalBytes <= 1 || next.totalBytes !== shown.totalBytes) return { ...shown, ...next };
+  return {
+    ...shown,
+    ...next,
+    downloadedBytes: Math.max(shown.downloadedBytes, next.downloadedBytes),
+    percent: Math.max(shown.percent, next.percent),
+  };
+}
 
 /** The percent the download dialog shows: 100 only once completed. */
 export function shownPercent(progress: Pick<PackDownloadProgress, "status" | "percent">): number {
@@ -24,11 +44,12 @@ export function mbText(bytes: number | undefined | null): string {
   return `${(bytes / (1024 * 1024)).toFixed(1)} MB`;
 }
 
-/** "downloaded / total" under the status line; the total on both sides once completed. */
+/** "downloaded / total" under the status line; the total on both sides once completed.
+ *  Packs under a mebibyte are counted in kilobytes, so the figures move. */
 export function packSizeLine(progress: Pick<PackDownloadProgress, "status" | "downloadedBytes" | "totalBytes">): string | null {
-  if (progress.status === "error" || !(progress.totalBytes > 0)) return null;
+  if (progress.status === "error" || !(progress.totalBytes > 1)) return null;
   const done = progress.status === "completed" ? progress.totalBytes : progress.downloadedBytes;
-  return `${mbText(done)} / ${mbText(progress.totalBytes)}`;
+  return `${sizeText(done)} / ${sizeText(progress.totalBytes)}`;
 }
 
 export type PackStatusLine = "error" | "done" | "verifying" | "preparing" | "active";

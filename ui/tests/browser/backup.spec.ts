@@ -94,15 +94,15 @@ describe("backup and restore", () => {
     }
     await app.screenshot("backup-invalid-en");
 
-    // A failed pick reads the same; a cancelled one says nothing.
+    // A failed pick says why; a cancelled one says nothing.
     app.shell!.handle("pick_backup_file", () => {
       throw "Backup file exceeds the 50 MB limit.";
     });
     await restore.click();
-    await invalid.waitFor();
+    await app.page.getByText("The backup file is larger than 50 MB and can't be read.", { exact: false }).waitFor();
     app.shell!.handle("pick_backup_file", () => ({ picked: false, cancelled: true, fileName: null, content: null }));
     await restore.click();
-    await app.page.waitForFunction(() => !document.body.innerText.includes("That does not look like"));
+    await app.page.waitForFunction(() => !document.body.innerText.includes("larger than 50 MB"));
 
     content = backupText(
       { attempts: [attempt], favorites: ["zv-crop-q005"], evidence: [{ questionId: "zv-crop-q001", value: 0, correct: true, mode: "exam", runId: 3, sequence: 9 }], sequence: 9 },

@@ -69,6 +69,27 @@ describe("pre-exam pages", () => {
     await app.close();
   });
 
+  it("take one step per double click and stop on the overview", async () => {
+    const app = await openApp(h, { storage: english });
+    await app.page.getByTestId("home-exam").dblclick();
+    await app.page.getByTestId("industry-hotel").dblclick();
+    await app.page.getByTestId("exam-hotel").dblclick();
+    await app.page.getByTestId("paper-zv-hotel-mock-01").dblclick();
+    await app.page.getByTestId("preexam-language").waitFor();
+    await app.page.getByTestId("preexam-next").dblclick();
+    await app.page.getByTestId("preexam-confirm").waitFor();
+    await app.page.getByTestId("confirm-ok").dblclick();
+    await app.page.getByTestId("preexam-rules").waitFor();
+    await app.page.getByTestId("rules-read").check();
+    // The second click would land on "Start exam" of the overview.
+    await app.page.getByTestId("preexam-next").dblclick();
+    await app.page.getByTestId("preexam-overview").waitFor();
+    expect(await app.page.getByTestId("question-runner").count()).toBe(0);
+    expect(await readLocalStorage(app.page, ACTIVE)).toMatchObject({ paperId: "zv-hotel-mock-01", phase: "overview" });
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+
   it("offers the official languages of a paper and keeps untranslated ones disabled", async () => {
     for (const [storage, tag, shot] of [
       [{}, "未发布", "preexam-languages-zh"],

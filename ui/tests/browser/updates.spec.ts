@@ -79,7 +79,7 @@ describe("pack download dialog", () => {
     await app.close();
   });
 
-  it("shows the fixed failure text instead of the native one and retries", async () => {
+  it("tells a network failure in the interface language and retries", async () => {
     let tries = 0;
     const app = await openApp(h, {
       shell: {
@@ -95,7 +95,7 @@ describe("pack download dialog", () => {
       storage: { local: { [STORAGE_KEYS.prefs]: { appLocale: "en" } } },
     });
     await openCrop(app);
-    await app.page.getByText("下载失败，请检查网络后重试").waitFor();
+    await app.page.getByText("Download failed: no network, or the server can't be reached. Check your connection and retry.").waitFor();
     await app.page.getByText("Paused", { exact: true }).waitFor();
     await app.screenshot("pack-download-error-en");
     await app.page.getByRole("button", { name: "Retry download" }).click();
@@ -224,6 +224,35 @@ describe("application update", () => {
     await app.page.reload();
     await app.page.getByRole("button", { name: "Update v1.0.4" }).waitFor();
     expect(await app.page.getByRole("dialog").count()).toBe(0);
+    await app.close();
+  });
+
+  it("says where a package the desktop did not take was saved and how to install it", async () => {
+    const app = await openApp(h, {
+      shell: {
+        handlers: {
+          check_app_update: () => ({ ...info, platform: "linux", downloadUrl: "https://content.zorvik.app/releases/zorvik_1.0.4_amd64.deb" }),
+          download_and_install_app_update: () => ({
+            launched: false,
+            installerPath: "/root/.local/share/com.zorvik.desktop/updates/zorvik_1.0.4_amd64.deb",
+            autoClosing: false,
+            handOverError: "打开更新安装包失败：exited with status 3",
+          }),
+          open_installer_folder: () => null,
+        },
+      },
+      storage: { local: { [STORAGE_KEYS.prefs]: { appLocale: "en" } } },
+    });
+    await app.page.getByRole("button", { name: "Download & install" }).click();
+    const box = app.page.getByTestId("app-update-handover");
+    await box.waitFor();
+    expect(await app.page.getByTestId("app-update-saved-path").innerText()).toBe("/root/.local/share/com.zorvik.desktop/updates/zorvik_1.0.4_amd64.deb");
+    expect(await app.page.getByTestId("app-update-command").innerText()).toBe("sudo apt install ./zorvik_1.0.4_amd64.deb");
+    expect(await box.innerText()).toContain("no package installer on your system could open it");
+    expect(await box.innerText()).not.toContain("打开");
+    await app.screenshot("app-update-handover-en");
+    await box.getByRole("button", { name: "Open its folder" }).click();
+    await expect.poll(() => app.shell!.calls("open_installer_folder").length).toBe(1);
     await app.close();
   });
 
