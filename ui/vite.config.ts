@@ -10,6 +10,7 @@ import react from "@vitejs/plugin-react";
 import pkg from "./package.json" with { type: "json" };
 import { pdfjsAssets } from "./build-tools/pdfjsAssets";
 import { samplePathResolver } from "./build-tools/samplePaths";
+import { woff2Only } from "./build-tools/woff2Only";
 
 const configDir = fileURLToPath(new URL("../config", import.meta.url));
 const samples = fileURLToPath(new URL("../samples", import.meta.url));
@@ -43,7 +44,7 @@ function samplePacksPlugin(): Plugin {
 
 export default defineConfig({
   base: "/",
-  plugins: [react(), samplePacksPlugin(), pdfjsAssets()],
+  plugins: [react(), samplePacksPlugin(), pdfjsAssets(), woff2Only()],
   define: { __APP_VERSION__: JSON.stringify(pkg.version) },
   resolve: {
     alias: { "@config": configDir },

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -128,23 +129,27 @@ namespace {
 
 std::string errno_text() { return std::strerror(errno); }
 
-// Reads the whole file into the buffer (sized from the file's length, grown
-// if the file grew meanwhile).
+// Reads the whole file into the buffer. The bytes a recycled buffer already
+// holds are overwritten in place; the rest is appended through a small bounce
+// buffer into reserved room, so a fresh chunk buffer is written once by the
+// copy instead of being zero-filled by resize() first. A file that grew since
+// fstat() is read to its end all the same.
 Result<void> read_whole_fd(int fd, std::string& bytes) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(errno_text());
-  bytes.resize(static_cast<size_t>(st.st_size));
+  const auto announced = static_cast<size_t>(st.st_size);
+  bytes.resize(std::min(bytes.size(), announced));  // shrinking fills nothing
+  bytes.reserve(announced);
   size_t filled = 0;
-  char probe[4096];
+  char bounce[64 * 1024];
   while (true) {
-    // Once the announced length is in, probe through a small buffer, so the
-    // usual end of file costs no reallocation of the chunk.
-    const bool full = filled == bytes.size();
-    ssize_t n = full ? ::read(fd, probe, sizeof probe) : ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    const bool in_place = filled < bytes.size();
+    ssize_t n = in_place ? ::read(fd, bytes.data() + filled, bytes.size() - filled)
+                         : ::read(fd, bounce, sizeof bounce);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail(errno_text());
     if (n == 0) break;
-    if (full) bytes.append(probe, static_cast<size_t>(n));
+    if (!in_place) bytes.append(bounce, static_cast<size_t>(n));
     filled += static_cast<size_t>(n);
   }
   bytes.resize(filled);

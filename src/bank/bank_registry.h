@@ -53,10 +53,12 @@ inline constexpr size_t CHUNK_CACHE_CAPACITY = 16;
 // Buffers of chunks that left the cache and that no reader holds any more,
 // kept for the next chunk load: a sweep over a pack larger than the cache
 // then reads into memory that is already mapped instead of faulting in and
-// zeroing fresh pages for every chunk. Holds at most CAPACITY buffers.
+// zeroing fresh pages for every chunk. Holds at most CAPACITY buffers: one
+// for each chunk load that runs at once when eight fetches sweep a pack in
+// parallel on the request threads; more would only hold idle memory.
 class ChunkBufferPool {
  public:
-  static constexpr size_t CAPACITY = 2;
+  static constexpr size_t CAPACITY = 8;
   // Smaller buffers are cheap to allocate and are not kept.
   static constexpr size_t MIN_BYTES = size_t{1} << 20;
 

@@ -20,6 +20,23 @@ test("a fresh data directory gets packs and vault, the window its versioned titl
   assert.equal(await app.url(), "zorvik://localhost/index.html");
 });
 
+test("the page's bundled fonts load from the embedded files", async (t) => {
+  const app = await startApp(t);
+  const faces = await app.execAsync(
+    `const done = arguments[arguments.length - 1];
+     Promise.all([
+       document.fonts.load("400 16px 'Noto Sans JP'", "日本語"),
+       document.fonts.load("700 16px 'Open Sans'", "Hello"),
+     ]).then(
+       (lists) => done(lists.map((list) => list.map((face) => face.family + " " + face.weight + " " + face.status))),
+       (error) => done(String(error)));`,
+  );
+  assert.ok(Array.isArray(faces), String(faces));
+  const [jp, latin] = faces;
+  assert.ok(jp.length > 0 && jp.every((f) => f.endsWith(" loaded")), JSON.stringify(jp));
+  assert.ok(latin.length > 0 && latin.every((f) => f.endsWith(" loaded")), JSON.stringify(latin));
+});
+
 test("a file named packs stops start-up with the step's text", async () => {
   const home = tempDir();
   try {

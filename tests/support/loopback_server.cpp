@@ -167,25 +167,37 @@ struct LoopbackServer::Impl {
 
   std::optional<Reply> reply_for(const SeenRequest& seen) {
     Handler handler;
+    std::vector<std::pair<std::string, fs::path>> served_dirs;
     {
       std::lock_guard lock(mutex);
       hits[seen.path]++;
       total++;
       log.push_back(seen);
       if (auto it = routes.find(seen.path); it != routes.end()) handler = it->second;
-      if (!handler) {
-        for (const auto& [prefix, dir] : dirs) {
-          if (seen.path.rfind(prefix + "/", 0) != 0) continue;
-          fs::path file = dir / seen.path.substr(prefix.size() + 1);
-          if (seen.path.find("..") != std::string::npos || !fs::is_regular_file(file)) continue;
-          std::ifstream in(file, std::ios::binary);
-          std::string data((std::istreambuf_iterator<char>(in)), {});
-          return Reply::bytes(std::move(data));
-        }
-      }
+      if (!handler) served_dirs = dirs;
     }
-    if (!handler) return std::nullopt;
-    return handler(seen);
+    if (handler) return handler(seen);
+    // Files are read outside the lock, so parallel downloads are not served
+    // one after another.
+    for (const auto& [prefix, dir] : served_dirs) {
+      if (seen.path.rfind(prefix + "/", 0) != 0) continue;
+      fs::path file = dir / seen.path.substr(prefix.size() + 1);
+      if (seen.path.find("..") != std::string::npos || !fs::is_regular_file(file)) continue;
+      if (auto data = read_file(file)) return Reply::bytes(std::move(*data));
+    }
+    return std::nullopt;
+  }
+
+  // The whole file in one read of its size; nullopt when it cannot be read.
+  static std::optional<std::string> read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::string data(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(data.data(), size)) return std::nullopt;
+    return data;
   }
 
   // Waits until stalls are released or the server stops; false when stopping.

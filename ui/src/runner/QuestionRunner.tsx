@@ -23,6 +23,7 @@ import { ModalDialog } from "../shell/ModalDialog";
 import { DialogActionButton } from "../shell/buttons";
 import { readChromeMode, writeChromeMode, type ChromeMode } from "./chromeMode";
 import { ImageCache, nearbyImageUrls } from "./imagePreload";
+import { QuestionNav } from "./QuestionNav";
 import {
   canGoBack,
   currentQuestion,
@@ -325,8 +326,11 @@ export function QuestionRunner(props: QuestionRunnerProps) {
       <div className="zv-runner-body">
         <SectionRail ctx={ctx} state={state} uiLang={chromeLang} onPick={(sec) => dispatch({ type: "goto", sec, qi: 0 })} />
         {!listHidden ? (
-          <div className="zv-runner-qcol" aria-label={live ? EXAM_CHROME.navigation : t.navigation}>
-            {questions.map((q, i) => {
+          <QuestionNav
+            count={questions.length}
+            label={live ? EXAM_CHROME.navigation : t.navigation}
+            renderItem={(i) => {
+              const q = questions[i]!;
               const st = answerState(q, progress.answers[q.id], ctx.mode === "review" || checkedSet.has(q.id));
               const color = live ? (st === "unanswered" ? STATE_COLORS.unanswered : STATE_COLORS.answered) : STATE_COLORS[st];
               const current = i === progress.qi;
@@ -346,8 +350,8 @@ export function QuestionRunner(props: QuestionRunnerProps) {
                   {(live || review) && progress.flags.includes(q.id) ? <span className="zv-runner-flagmark">⚑</span> : null}
                 </button>
               );
-            })}
-          </div>
+            }}
+          />
         ) : null}
         <div className="zv-runner-content-wrap">
           <div className="zv-runner-content" ref={contentRef}>
