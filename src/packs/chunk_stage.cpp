@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -74,8 +75,22 @@ struct StageShared {
   uint64_t total = 1;
   std::atomic<uint64_t> counter{0};
   StageCancel cancel;
+  // Download events of the attempts go through `report`, so the count the
+  // page sees never goes backwards. Every saved chunk reports too: a pack of
+  // chunks smaller than the throttle's step would otherwise sit at 0 %
+  // until its last byte.
+  std::mutex report_lock;
+  uint64_t reported = 0;
 
   explicit StageShared(const ChunkStageInput& in) : input(in) {}
+
+  void report(uint64_t count) {
+    std::lock_guard lock(report_lock);
+    const uint64_t now = std::min(count, total);
+    if (now <= reported) return;
+    reported = now;
+    emit_pack_download_progress(input.progress, "downloading", now, total, download_percent(now, total));
+  }
 
   void pause(std::chrono::milliseconds how_long) {
     if (cancel.cancelled()) return;
@@ -177,10 +192,7 @@ AttemptResult run_attempt(StageShared& shared, const ChunkMeta& chunk, const std
     received += piece.size();
     own += piece.size();
     const uint64_t now = shared.counter.fetch_add(piece.size()) + piece.size();
-    if (throttle.due(now)) {
-      emit_pack_download_progress(input.progress, "downloading", std::min(now, shared.total),
-                                  shared.total, download_percent(now, shared.total));
-    }
+    if (throttle.due(now)) shared.report(now);
     if (received > chunk.bytes) {
       own_failure = "分片大小不匹配: " + std::to_string(received) + " != " + std::to_string(chunk.bytes);
       return fail(*own_failure);
@@ -226,6 +238,7 @@ AttemptResult run_attempt(StageShared& shared, const ChunkMeta& chunk, const std
     ::unlink(part_path.c_str());
     return {AttemptEnd::SaveFailed, "保存分片失败：" + os_error_text(err)};
   }
+  shared.report(shared.counter.load());
   return {AttemptEnd::Saved, {}};
 }
 

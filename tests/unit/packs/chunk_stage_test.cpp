@@ -64,8 +64,9 @@ struct StageWorld {
     return chunks_dir() / chunk_file_name(chunks[i].index);
   }
 
-  Result<void> run() {
+  Result<void> run(size_t max_parallel = 4) {
     ChunkStageInput input;
+    input.max_parallel = max_parallel;
     input.chunks = &chunks;
     input.bases = &bases;
     input.chunks_dir = chunks_dir();
@@ -118,6 +119,26 @@ TEST(ChunkStage, DownloadsVerifiesAndNamesEveryChunk) {
   }
   EXPECT_EQ(events.back()["downloadedBytes"], world.total());
   EXPECT_EQ(events.back()["percent"], 98);
+}
+
+TEST(ChunkStage, EverySavedChunkMovesTheCountForward) {
+  // Chunks far below the throttle's step: one event per saved chunk, rising.
+  StageWorld world({4096, 4096, 4096, 4096, 4096, 4096});
+  ASSERT_TRUE(world.run(1).ok());
+  std::vector<uint64_t> counts;
+  for (const auto& e : world.events.all()) counts.push_back(e["downloadedBytes"].get<uint64_t>());
+  EXPECT_EQ(counts, (std::vector<uint64_t>{4096, 8192, 12288, 16384, 20480, 24576}));
+
+  // In parallel the order of saves varies, but the count never goes back.
+  StageWorld parallel({4096, 4096, 4096, 4096, 4096, 4096});
+  ASSERT_TRUE(parallel.run(4).ok());
+  uint64_t last = 0;
+  for (const auto& e : parallel.events.all()) {
+    const auto count = e["downloadedBytes"].get<uint64_t>();
+    EXPECT_GT(count, last);
+    last = count;
+  }
+  EXPECT_EQ(last, parallel.total());
 }
 
 TEST(ChunkStage, ReusesIntactChunksAndReplacesDamagedOnes) {

@@ -40,13 +40,19 @@ TEST(ExamPackInstaller, InstallsMountsRecordsAndReportsEachStep) {
             (nlohmann::json{{"examId", CROP}, {"categoryId", "crop"}, {"tier", "full"},
                             {"version", "1.0.0"}, {"downloaded", true}, {"updateDiff", nullptr}}));
 
-  // Small chunks: only the download that reaches the total sends an event.
-  EXPECT_EQ(world.events.all(),
-            (std::vector<nlohmann::json>{progress("preparing", 0, 1, 0),
-                                         progress("downloading", sum, sum, 98),
-                                         progress("verifying", pack.meta.total_bytes,
-                                                  pack.meta.total_bytes, 99),
-                                         progress("completed", sum, sum, 100)}));
+  // Small chunks: the downloads report saved chunks (how many depends on
+  // how the parallel transfers interleave), rising to the total.
+  auto events = world.events.all();
+  ASSERT_GE(events.size(), 4u);
+  EXPECT_EQ(events.front(), progress("preparing", 0, 1, 0));
+  for (size_t i = 1; i + 2 < events.size(); ++i) {
+    EXPECT_EQ(events[i]["status"], "downloading");
+    if (i > 1) EXPECT_GT(events[i]["downloadedBytes"], events[i - 1]["downloadedBytes"]);
+  }
+  EXPECT_EQ(events[events.size() - 3], progress("downloading", sum, sum, 98));
+  EXPECT_EQ(events[events.size() - 2],
+            progress("verifying", pack.meta.total_bytes, pack.meta.total_bytes, 99));
+  EXPECT_EQ(events.back(), progress("completed", sum, sum, 100));
   EXPECT_EQ(world.served(CROP, "bundle.json"), sample_pack_files("1.0.0")[0].second);
   EXPECT_EQ(world.served(CROP, "audio/q1.mp3"), sample_pack_files("1.0.0")[1].second);
 
