@@ -238,11 +238,12 @@ describe("switching the language while reading", () => {
 
     await app.page.getByRole("button", { name: "App language" }).click();
     await app.page.getByRole("option", { name: "日本語" }).click();
-    await app.page.getByRole("button", { name: "App language" }).getByText("日本語").waitFor();
+    // The interface is Japanese now, the picker's own name included.
+    await app.page.getByRole("button", { name: "表示言語" }).getByText("日本語").waitFor();
     expect(await field.inputValue()).toBe("3");
     // A turn of the page after the switch: anything the switch had started
     // (a fetch, a new viewer back on page 1) shows by then.
-    await app.page.getByRole("button", { name: "Next" }).click();
+    await app.page.getByRole("button", { name: "次へ" }).click();
     await expect.poll(() => field.inputValue()).toBe("4");
     await app.page.locator('.zv-pdf-page[data-page="4"] canvas').waitFor();
     expect(await app.page.getByTestId("textbook-reader").getAttribute("data-doc-id")).toBe("official:vi:guide.pdf");
