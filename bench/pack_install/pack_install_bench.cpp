@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "app/runtime_state.h"
 #include "bank/bank_registry.h"
+#include "core/runtime_state.h"
 #include "loopback_server.h"
 #include "net/http_client.h"
 #include "pack_builder.h"

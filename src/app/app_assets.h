@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/scheme_records.h"
 #include "base/result.h"
+#include "core/scheme_records.h"
 
 struct EmbeddedAsset {
   std::string_view path;  // on the app origin, beginning with "/"

@@ -1,10 +1,10 @@
 #include "app/command_table.h"
 
-#include "app/external_url.h"
 #include "app/question_hash.h"
 #include "app/storage_space.h"
 #include "app/window_commands.h"
 #include "backup/backup_files.h"
+#include "core/external_url.h"
 #include "feedback/feedback.h"
 #include "packs/exam_pack_installer.h"
 #include "packs/locale_catalog.h"

@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_env.h"
 #include "base/result.h"
+#include "core/command_env.h"
 
 enum class RunsOn {
   MainThread,  // short window, parse or hash work inside the dispatcher

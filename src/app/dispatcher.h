@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_env.h"
 #include "app/command_table.h"
+#include "core/command_env.h"
 
 class ThreadPool;
 

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_env.h"
 #include "base/result.h"
+#include "core/command_env.h"
 
 inline constexpr size_t MAX_QUESTION_SOURCE_BYTES = 262144;
 

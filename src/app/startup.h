@@ -8,15 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "app/runtime_state.h"
 #include "base/result.h"
-
-// $XDG_DATA_HOME (when set to an absolute path), else $HOME/.local/share,
-// followed by the identifier "com.zorvik.desktop". Failure:
-// "resolve app_local_data_dir: {}".
-Result<std::filesystem::path> resolve_data_dir();
-Result<std::filesystem::path> resolve_data_dir_from(const std::optional<std::string>& xdg_data_home,
-                                                    const std::optional<std::string>& home);
+#include "core/data_dir.h"
+#include "core/runtime_state.h"
 
 // Creates packs/ and vault/ (with data_dir), builds the registry and the HTTP
 // client, assembles the state and re-mounts the installed packs. Failures:

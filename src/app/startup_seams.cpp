@@ -1,8 +1,8 @@
 #include "app/startup_seams.h"
 
 #include "bank/bank_request.h"
+#include "net/asset_origin.h"
 #include "net/http_client.h"
-#include "packs/asset_origin.h"
 #include "packs/leftovers.h"
 #include "packs/pack_mounts.h"
 #include "packs/pack_state.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/runtime_state.h"
-#include "app/scheme_records.h"
 #include "base/result.h"
+#include "core/runtime_state.h"
+#include "core/scheme_records.h"
 
 // The shared registry with its public-assets directory set (nothing created
 // on disk).

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_env.h"
 #include "base/result.h"
+#include "core/command_env.h"
 
 // {freeBytes, totalBytes}.
 Result<nlohmann::json> get_storage_space_command(const nlohmann::json& args, const CommandEnv& env);

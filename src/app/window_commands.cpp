@@ -1,8 +1,8 @@
 #include "app/window_commands.h"
 
-#include "app/app_identity.h"
-#include "app/window_host.h"
 #include "base/text.h"
+#include "core/app_identity.h"
+#include "core/window_host.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_env.h"
 #include "app/command_table.h"
 #include "base/result.h"
+#include "core/command_env.h"
 
 inline constexpr std::string_view TEXTBOOK_NAVIGATE_EVENT = "textbook-window-navigate";
 

@@ -12,11 +12,11 @@
 #include <ctime>
 #include <system_error>
 
-#include "app/startup.h"
 #include "base/lossy_utf8.h"
 #include "base/text.h"
 #include "base/utf8.h"
 #include "base/uuid.h"
+#include "core/data_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -14,9 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_env.h"
 #include "backup/file_dialogs.h"
 #include "base/result.h"
+#include "core/command_env.h"
 
 inline constexpr uint64_t BACKUP_MAX_BYTES = 52'428'800;
 inline constexpr std::string_view DEFAULT_BACKUP_FILE_NAME = "zorvik-backup.json";

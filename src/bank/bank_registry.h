@@ -25,9 +25,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/scheme_records.h"
+#include "bank/mounted_pack.h"
 #include "base/result.h"
-#include "packs/pack_records.h"
+#include "core/scheme_records.h"
 
 struct ChunkCacheKey {
   std::string exam_id;

@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
-#include "app/scheme_records.h"
 #include "bank/bank_registry.h"
 #include "bank/bank_response.h"
+#include "core/scheme_records.h"
 
 struct BankRequest {
   std::string method;  // as sent; compared without regard to ASCII case

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/scheme_records.h"
 #include "bank/safe_paths.h"
+#include "core/scheme_records.h"
 
 struct BankResponse {
   std::string content_type;

@@ -12,8 +12,8 @@
 #include "bank/content_type.h"
 #include "bank/safe_paths.h"
 #include "base/uuid.h"
+#include "net/asset_origin.h"
 #include "net/http_client.h"
-#include "packs/asset_origin.h"
 
 namespace fs = std::filesystem;
 

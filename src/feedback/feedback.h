@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_env.h"
 #include "base/result.h"
+#include "core/command_env.h"
 
 inline constexpr size_t FEEDBACK_MAX_ATTACHMENTS = 3;
 inline constexpr size_t FEEDBACK_ATTACHMENT_MAX_BYTES = 716'800;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "packs/asset_origin.h"
+#include "net/asset_origin.h"
 
 Result<HttpResponse> read_body_capped(const HttpClient& client, HttpRequest request,
                                       uint64_t cap, const HeadCheck& head_check) {

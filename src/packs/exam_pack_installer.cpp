@@ -6,12 +6,12 @@
 #include <mutex>
 #include <system_error>
 
-#include "app/api_base_url.h"
-#include "app/runtime_state.h"
 #include "bank/bank_registry.h"
 #include "bank/exam_codes.h"
 #include "base/atomic_write.h"
 #include "base/disk_space.h"
+#include "core/api_base_url.h"
+#include "core/runtime_state.h"
 #include "packs/installed_packs.h"
 #include "packs/manifest_request.h"
 #include "packs/pack_mounts.h"

@@ -16,9 +16,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_env.h"
 #include "base/disk_space.h"
 #include "base/result.h"
+#include "core/command_env.h"
 #include "packs/chunk_stage.h"
 #include "packs/pack_manifest.h"
 

@@ -4,9 +4,9 @@
 
 #include <mutex>
 
-#include "app/api_base_url.h"
 #include "base/atomic_write.h"
 #include "base/strict_json.h"
+#include "core/api_base_url.h"
 #include "net/http_client.h"
 #include "packs/capped_body.h"
 #include "packs/pack_files.h"

@@ -14,8 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_env.h"
 #include "base/result.h"
+#include "core/command_env.h"
 
 inline constexpr std::chrono::seconds LOCALE_CATALOG_FRESHNESS{300};
 inline constexpr uint64_t LOCALE_CATALOG_MAX_BYTES = uint64_t{4} << 20;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "app/api_base_url.h"
 #include "bank/bank_registry.h"
 #include "bank/gzip_entry.h"
 #include "bank/safe_paths.h"
@@ -14,8 +13,9 @@
 #include "base/sha256.h"
 #include "base/strict_json.h"
 #include "base/uuid.h"
+#include "core/api_base_url.h"
+#include "net/asset_origin.h"
 #include "net/http_client.h"
-#include "packs/asset_origin.h"
 #include "packs/capped_body.h"
 #include "packs/pack_files.h"
 #include "packs/pack_manifest.h"

@@ -23,8 +23,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/runtime_state.h"
 #include "base/result.h"
+#include "core/runtime_state.h"
 #include "packs/pack_records.h"
 
 inline constexpr uint64_t LOCALE_PACK_CHUNK_SIZE = uint64_t{8} << 20;

@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_env.h"
 #include "base/result.h"
+#include "core/command_env.h"
 #include "packs/locale_catalog.h"
 #include "packs/pack_records.h"
 

@@ -1,8 +1,8 @@
 #include "packs/pack_mounts.h"
 
-#include "app/runtime_state.h"
 #include "bank/bank_registry.h"
 #include "bank/safe_paths.h"
+#include "core/runtime_state.h"
 #include "packs/installed_packs.h"
 
 Result<std::filesystem::path> exam_pack_dir(const RuntimeState& runtime, std::string_view exam_id,

@@ -1,6 +1,6 @@
 #include "packs/pack_progress.h"
 
-#include "app/command_env.h"
+#include "core/command_env.h"
 
 nlohmann::ordered_json pack_download_progress_json(const PackDownloadProgress& p) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-class EventSink;  // app/command_env.h
+class EventSink;  // core/command_env.h
 
 inline constexpr const char* PACK_DOWNLOAD_PROGRESS_EVENT = "pack-download-progress";
 

@@ -2,16 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
-
 #include "base/strict_json.h"
 #include "packs/pack_files.h"
-
-std::string chunk_file_name(uint64_t index) {
-  char name[32];
-  std::snprintf(name, sizeof name, "%05llu.chk", static_cast<unsigned long long>(index));
-  return name;
-}
 
 nlohmann::ordered_json chunk_meta_to_json(const ChunkMeta& chunk) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();

@@ -1,8 +1,8 @@
 // The on-disk pack format: the pack metadata file (meta.seal), chunk and file
-// records, installed-pack records, and the opened form of a pack directory.
-// A pack is one byte stream cut into chunks of chunk_size bytes; every file
-// of the pack is a byte range of that stream. MountedPack values are built
-// once, never changed, and shared by reference count.
+// records and installed-pack records. A pack is one byte stream cut into
+// chunks of chunk_size bytes; every file of the pack is a byte range of that
+// stream. load_pack_dir opens a pack directory into the bank's MountedPack
+// (bank/mounted_pack.h).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bank/mounted_pack.h"
 #include "base/result.h"
 
 struct ChunkMeta {
@@ -23,13 +24,6 @@ struct ChunkMeta {
   std::string r2_key;
   std::string sha256;  // 64 lowercase hex digits
   uint64_t bytes = 0;
-};
-
-struct VirtualFileEntry {
-  std::string path;  // inside the pack, "/"-separated, no leading "/"
-  uint64_t offset = 0;
-  uint64_t length = 0;
-  std::string sha256;
 };
 
 struct SealedPackMeta {
@@ -49,22 +43,6 @@ struct InstalledPackRecord {
   std::string version;
   uint64_t total_bytes = 0;
 };
-
-using FileIndex = std::unordered_map<std::string, VirtualFileEntry>;
-
-struct MountedPack {
-  std::string exam_id;
-  std::string tier;
-  std::string version;
-  std::filesystem::path chunks_dir;
-  std::optional<std::string> locale;
-  std::shared_ptr<const FileIndex> files;
-  uint64_t chunk_size = 0;
-  uint64_t total_bytes = 0;
-};
-
-// "00007.chk": the index in decimal, zero-padded to at least five digits.
-std::string chunk_file_name(uint64_t index);
 
 // Record <-> JSON object, keys in field order. The readers ignore unknown
 // keys; `where` ("chunks[3]") locates the record in failure texts.

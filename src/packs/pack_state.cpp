@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "app/api_base_url.h"
-#include "app/runtime_state.h"
 #include "bank/exam_codes.h"
+#include "core/api_base_url.h"
+#include "core/runtime_state.h"
 #include "packs/installed_packs.h"
 #include "packs/manifest_request.h"
 

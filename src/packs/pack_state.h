@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_env.h"
 #include "base/result.h"
+#include "core/command_env.h"
 #include "packs/pack_store_state.h"
 
 inline constexpr std::chrono::minutes PACK_UPDATE_CHECK_INTERVAL{30};

@@ -9,8 +9,8 @@
 #include "bank/exam_codes.h"
 #include "bank/safe_paths.h"
 #include "base/atomic_write.h"
+#include "net/asset_origin.h"
 #include "net/http_client.h"
-#include "packs/asset_origin.h"
 #include "packs/capped_body.h"
 #include "packs/pack_files.h"
 

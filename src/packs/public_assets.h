@@ -17,8 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_env.h"
 #include "base/result.h"
+#include "core/command_env.h"
 
 inline constexpr uint64_t LOCALE_FONT_MAX_BYTES = uint64_t{16} << 20;
 inline constexpr uint64_t OFFICIAL_PDF_MAX_BYTES = uint64_t{256} << 20;

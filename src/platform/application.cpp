@@ -12,15 +12,15 @@
 #include <iostream>
 
 #include "app/app_assets.h"
-#include "app/app_identity.h"
 #include "app/dispatcher.h"
-#include "app/external_url.h"
-#include "app/scheme_records.h"
 #include "app/startup.h"
 #include "app/startup_seams.h"
 #include "base/main_thread.h"
 #include "base/text.h"
 #include "base/thread_pool.h"
+#include "core/app_identity.h"
+#include "core/external_url.h"
+#include "core/scheme_records.h"
 #include "platform/shell_internal.h"
 #include "platform/shell_script.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/command_env.h"
-#include "app/runtime_state.h"
-#include "app/window_host.h"
 #include "base/result.h"
+#include "core/command_env.h"
+#include "core/runtime_state.h"
+#include "core/window_host.h"
 #include "platform/gobject_ptr.h"
 
 struct FullscreenWaiter {

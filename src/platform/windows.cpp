@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_identity.h"
 #include "app/window_fit.h"
+#include "core/app_identity.h"
 #include "platform/application.h"
 #include "platform/shell_internal.h"
 

@@ -7,15 +7,15 @@
 #include <mutex>
 #include <system_error>
 
-#include "app/api_base_url.h"
-#include "app/app_identity.h"
-#include "app/external_url.h"
 #include "backup/backup_files.h"
 #include "base/lossy_utf8.h"
 #include "base/sha256.h"
 #include "base/text.h"
+#include "core/api_base_url.h"
+#include "core/app_identity.h"
+#include "core/external_url.h"
+#include "net/asset_origin.h"
 #include "net/http_client.h"
-#include "packs/asset_origin.h"
 #include "update/release_rules.h"
 
 namespace fs = std::filesystem;

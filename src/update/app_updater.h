@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_env.h"
 #include "base/result.h"
+#include "core/command_env.h"
 #include "net/http_client.h"
 #include "update/site_config.h"
 

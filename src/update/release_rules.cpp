@@ -7,7 +7,7 @@
 #include <curl/curl.h>
 
 #include "base/text.h"
-#include "packs/asset_origin.h"
+#include "net/asset_origin.h"
 
 namespace {
 

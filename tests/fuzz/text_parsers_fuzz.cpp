@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/external_url.h"
 #include "bank/byte_range.h"
+#include "core/external_url.h"
 #include "feedback/strict_base64.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "base/atomic_write.h"
 #include "base/uuid.h"
-#include "packs/asset_origin.h"
+#include "net/asset_origin.h"
 #include "served_files.h"
 
 namespace fs = std::filesystem;

@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/app_identity.h"
 #include "app/dispatcher.h"
-#include "app/window_host.h"
+#include "core/app_identity.h"
+#include "core/window_host.h"
 
 using nlohmann::json;
 

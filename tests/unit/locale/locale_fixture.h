@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "app/runtime_state.h"
 #include "bank/bank_registry.h"
+#include "core/runtime_state.h"
 #include "loopback_server.h"
 #include "net/http_client.h"
 #include "test_dir.h"

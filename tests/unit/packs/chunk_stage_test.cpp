@@ -6,8 +6,8 @@
 #include <random>
 #include <thread>
 
-#include "app/command_env.h"
 #include "base/sha256.h"
+#include "core/command_env.h"
 #include "loopback_server.h"
 #include "net/http_client.h"
 #include "temp_dir.h"

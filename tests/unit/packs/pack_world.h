@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_env.h"
-#include "app/runtime_state.h"
 #include "bank/bank_registry.h"
+#include "core/command_env.h"
+#include "core/runtime_state.h"
 #include "loopback_server.h"
 #include "net/http_client.h"
 #include "pack_builder.h"

@@ -18,8 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/command_env.h"
 #include "base/result.h"
+#include "core/command_env.h"
 
 struct ParsedUrl {
   std::string scheme;      // lower case

@@ -1,4 +1,4 @@
-#include "app/api_base_url.h"
+#include "core/api_base_url.h"
 
 #include <gtest/gtest.h>
 

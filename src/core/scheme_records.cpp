@@ -1,4 +1,4 @@
-#include "app/scheme_records.h"
+#include "core/scheme_records.h"
 
 #include <strings.h>
 

@@ -1,4 +1,4 @@
-#include "app/external_url.h"
+#include "core/external_url.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "packs/asset_origin.h"
+#include "net/asset_origin.h"
 
 #include <gtest/gtest.h>
 

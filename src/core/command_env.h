@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/runtime_state.h"
+#include "core/runtime_state.h"
 
 // Sends an event to the pages of every window. Safe from any thread: the
 // platform hands the emission to the main thread.
@@ -19,7 +19,7 @@ class EventSink {
 };
 
 class FileDialogs;  // backup/file_dialogs.h
-class WindowHost;   // app/window_host.h
+class WindowHost;   // core/window_host.h
 
 struct CommandEnv {
   std::shared_ptr<const RuntimeState> runtime;
