@@ -70,7 +70,7 @@ describe("sample Vietnamese locale pack", () => {
     await app.screenshot("sample-locale-vi-explained");
 
     // The reader lists the pack's glossary and the catalogue's official PDF beside the textbooks.
-    await app.page.getByRole("button", { name: "Open linked page" }).click();
+    await app.page.getByRole("button", { name: "Mở trang liên quan" }).click();
     const reader = app.page.getByTestId("textbook-reader");
     await reader.waitFor();
     await reader.locator(".zv-picker-button").first().click();
