@@ -172,6 +172,8 @@ export function CountdownForm(props: CountdownFormProps) {
 
   return (
     <form id={props.formId} className={`zv-cd-form ${props.embedded ? "zv-embedded" : ""}`} onSubmit={submit} noValidate>
+      {/* In the dialog only these fields scroll; the buttons stay at the bottom. */}
+      <div className="zv-cd-fields">
       <div className="zv-cd-row zv-cd-when">
         <div className="zv-cd-days">
           <span className="zv-cd-field-label">{t.daysToExamLabel}</span>
@@ -374,6 +376,7 @@ export function CountdownForm(props: CountdownFormProps) {
         >
           {displayAddress(address)}
         </a>
+      </div>
       </div>
 
       {props.embedded ? (

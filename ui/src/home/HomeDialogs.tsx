@@ -142,7 +142,7 @@ export function HomeDialogs(props: HomeDialogsProps) {
       const name = await exportBackup(backup);
       if (name === undefined) return;
       onClose();
-      showToast(formatText(appText(language).backupExportedToast, { name }));
+      showToast((lang) => formatText(appText(lang).backupExportedToast, { name }));
     } catch (err) {
       showToast(failureText(err));
     } finally {
@@ -174,10 +174,9 @@ export function HomeDialogs(props: HomeDialogsProps) {
           await Promise.all(ids.map((id) => ensureCategoryReady(id).catch(() => undefined)));
         },
       });
-      const t = appText(language);
       if (!outcome.ok) {
         // Nothing was written: the preview stays open on the present records.
-        showToast(outcome.reason === "tooLarge" ? t.backupTooLargeForStore : t.storageFullToast);
+        showToast((lang) => (outcome.reason === "tooLarge" ? appText(lang).backupTooLargeForStore : appText(lang).storageFullToast));
         return;
       }
       // The paused mock is rebuilt once its bank is ready; one that cannot be is not kept, and the
@@ -194,7 +193,11 @@ export function HomeDialogs(props: HomeDialogsProps) {
       raiseBankRevision();
       setPreview(undefined);
       onClose();
-      showToast(pausedLost ? t.backupPausedMockNotRestored : mode === "merge" ? t.backupMergedToast : t.backupRestoredToast);
+      // The restored settings may bring another interface language: the toast reads in it.
+      showToast((lang) => {
+        const t = appText(lang);
+        return pausedLost ? t.backupPausedMockNotRestored : mode === "merge" ? t.backupMergedToast : t.backupRestoredToast;
+      });
     } catch (err) {
       showToast(failureText(err));
     } finally {

@@ -76,6 +76,28 @@ export interface PracticeMenusProps {
 // One switch for the scope and topic menus, kept while the page lives.
 let onlyUnpractisedSwitch = false;
 
+// The saved menu's tab and topic of the exam last looked at: a question opened
+// from the list comes back to the list the learner left.
+let savedView: { examId: string; tab: SavedTab; topic: string } = { examId: "", tab: "favorites", topic: "" };
+
+function useSavedView(examId: string): [SavedTab, (tab: SavedTab) => void, string, (topic: string) => void] {
+  const kept = savedView.examId === examId ? savedView : { examId, tab: "favorites" as SavedTab, topic: "" };
+  const [tab, setTab] = useState(kept.tab);
+  const [topic, setTopic] = useState(kept.topic);
+  return [
+    tab,
+    (next) => {
+      savedView = { examId, tab: next, topic };
+      setTab(next);
+    },
+    topic,
+    (next) => {
+      savedView = { examId, tab, topic: next };
+      setTopic(next);
+    },
+  ];
+}
+
 function useOnlyUnpractised(): [boolean, (on: boolean) => void] {
   const [on, setOn] = useState(onlyUnpractisedSwitch);
   return [
@@ -238,8 +260,7 @@ function SavedMenu(props: WithPractice) {
   const { language, progress, practice, pool, nav } = props;
   const app = appText(language);
   const home = homeText(language);
-  const [tab, setTab] = useState<SavedTab>("favorites");
-  const [topic, setTopic] = useState("");
+  const [tab, setTab, topic, setTopic] = useSavedView(nav.examId);
   const entries = useMemo(() => examEntries(pool, nav.examId), [pool, nav.examId]);
   const topics = useMemo(() => entryTopics(entries), [entries]);
   const list = savedList(progress, entries, tab, topic);

@@ -22,9 +22,9 @@ function Crumbs({ paper, language }: { paper: Paper; language: string }) {
   return (
     <>
       {parts.map((part, i) => (
-        <span key={i} className="zv-preexam-crumb">
+        <span key={i} className="zv-preexam-crumb" title={part.label}>
           {i > 0 ? <span className="zv-preexam-crumb-sep">›</span> : null}
-          {part.label}
+          <span className="zv-preexam-crumb-label">{part.label}</span>
         </span>
       ))}
     </>

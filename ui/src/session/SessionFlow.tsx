@@ -118,8 +118,10 @@ export function SessionFlow() {
   useEffect(() => {
     const toast = state.toast;
     if (!toast) return;
-    const app = appText(language);
-    showToast(toast.key === "clearedMockToast" ? formatText(app.clearedMockToast, { title: toast.title ?? "" }) : app[toast.key]);
+    showToast((lang) => {
+      const app = appText(lang);
+      return toast.key === "clearedMockToast" ? formatText(app.clearedMockToast, { title: toast.title ?? "" }) : app[toast.key];
+    });
     // Shown once per toast; a language change does not show it again.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [state.toast?.seq]);

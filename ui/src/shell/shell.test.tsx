@@ -8,6 +8,8 @@ import { ModalDialog } from "./ModalDialog";
 import { filterOptions } from "./OptionSelect";
 import { isReloadKey } from "./reloadGuard";
 import { StatusToast, TOAST_MS, clearToast, currentToast, showToast } from "./statusToast";
+import { appText } from "../locale/uiText";
+import { setAppLocale } from "../prefs/prefsStore";
 import { stageScale } from "./theme";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -123,6 +125,30 @@ describe("status toast", () => {
       host.remove();
       clearToast();
       vi.useRealTimers();
+    }
+  });
+
+  it("reads in the interface language of the moment and drops a fixed text when it changes", () => {
+    const host = document.createElement("div");
+    document.body.appendChild(host);
+    const root = createRoot(host);
+    const shown = () => host.ownerDocument.querySelector(".zv-toast span")?.textContent ?? null;
+    try {
+      act(() => setAppLocale("zh"));
+      act(() => root.render(<StatusToast />));
+      act(() => showToast((lang) => appText(lang).backupRestoredToast, { sticky: true }));
+      expect(shown()).toBe("已从备份文件完整恢复学习记录。");
+      act(() => setAppLocale("en"));
+      expect(shown()).toBe("Study progress restored from backup.");
+      expect(currentToast()).toBe("Study progress restored from backup.");
+      act(() => showToast("Saved to x.json", { sticky: true }));
+      act(() => setAppLocale("zh"));
+      expect(shown()).toBeNull();
+      expect(currentToast()).toBeNull();
+    } finally {
+      act(() => root.unmount());
+      host.remove();
+      clearToast();
     }
   });
 

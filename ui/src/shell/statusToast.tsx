@@ -2,20 +2,24 @@
 // replaces the shown one. A message goes by itself after TOAST_MS, so a
 // "saved" note does not follow the learner across dialogs; a sticky one
 // (a save that failed, with what to do) stays until closed or replaced.
-import { useEffect, useSyncExternalStore } from "react";
+// A message given as a function of the language reads in the interface
+// language of the moment; a fixed text goes when that language changes.
+import { useEffect, useRef, useSyncExternalStore } from "react";
 import { createPortal } from "react-dom";
 import { uiText } from "../locale/uiText";
-import { useAppLocale } from "../prefs/prefsStore";
+import { getPrefs, useAppLocale } from "../prefs/prefsStore";
 import { useStage } from "./FixedStage";
 
 export const TOAST_MS = 8000;
 
+/** A fixed text, or the text in a given interface language. */
+export type ToastText = string | ((language: string) => string);
+
 interface ToastEntry {
-  text: string;
+  text: ToastText;
   sticky: boolean;
 }
 
-let message: string | null = null;
 let entry: ToastEntry | null = null;
 const listeners = new Set<() => void>();
 
@@ -23,15 +27,13 @@ function emit() {
   for (const l of Array.from(listeners)) l();
 }
 
-export function showToast(text: string, options: { sticky?: boolean } = {}): void {
-  message = text;
+export function showToast(text: ToastText, options: { sticky?: boolean } = {}): void {
   entry = { text, sticky: options.sticky === true };
   emit();
 }
 
 export function clearToast(): void {
-  if (message === null) return;
-  message = null;
+  if (entry === null) return;
   entry = null;
   emit();
 }
@@ -40,8 +42,13 @@ function currentEntry(): ToastEntry | null {
   return entry;
 }
 
+function toastText(text: ToastText, language: string): string {
+  return typeof text === "function" ? text(language) : text;
+}
+
+/** The text shown now, in the interface language. */
 export function currentToast(): string | null {
-  return message;
+  return entry === null ? null : toastText(entry.text, getPrefs().appLocale);
 }
 
 function subscribe(listener: () => void) {
@@ -53,6 +60,12 @@ export function StatusToast() {
   const shown = useSyncExternalStore(subscribe, currentEntry, currentEntry);
   const language = useAppLocale();
   const { overlayRoot } = useStage();
+  const shownIn = useRef(language);
+  useEffect(() => {
+    if (shownIn.current === language) return;
+    shownIn.current = language;
+    if (entry && typeof entry.text === "string") clearToast();
+  }, [language]);
   useEffect(() => {
     if (!shown || shown.sticky) return;
     const timer = setTimeout(() => {
@@ -61,7 +74,7 @@ export function StatusToast() {
     return () => clearTimeout(timer);
   }, [shown]);
   if (shown === null) return null;
-  const text = shown.text;
+  const text = toastText(shown.text, language);
   const close = uiText(language).close;
   return createPortal(
     <div className="zv-toast" role="status">

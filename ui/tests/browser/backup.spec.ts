@@ -154,12 +154,14 @@ describe("backup and restore", () => {
     await app.page.getByTestId("backup-file").setInputFiles({
       name: "zorvik-backup-2026-11-02.json",
       mimeType: "application/json",
-      buffer: Buffer.from(backupText({ attempts: [attempt] })),
+      buffer: Buffer.from(backupText({ attempts: [attempt] }, { appLocale: "en" })),
     });
     await app.page.getByTestId("backup-preview").waitFor();
     await app.screenshot("backup-preview-zh");
     await app.page.getByRole("button", { name: "完全覆盖恢复" }).click();
-    await app.page.getByText("已从备份文件完整恢复学习记录。").waitFor();
+    // The backup brings its interface language; the toast reads in it.
+    await app.page.getByRole("status").getByText("Study progress restored from backup.").waitFor();
+    await app.screenshot("backup-restored-en");
     expect(await readLocalStorage(app.page, STORAGE_KEYS.activeExam)).toBeNull();
     expect(await app.page.getByTestId("active-mock-banner").count()).toBe(0);
     const stored = (await readLocalStorage(app.page, STORAGE_KEYS.progress)) as { favorites: string[]; attempts: unknown[] };

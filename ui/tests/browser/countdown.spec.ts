@@ -23,6 +23,18 @@ describe("exam countdown", () => {
     await page.getByRole("dialog").filter({ hasText: "设置考试日程与考生信息" }).waitFor();
     expect(await page.getByTestId("countdown-form-days").innerText()).toContain("28");
     await app.screenshot("countdown-form-zh");
+    // Cancel and Save sit at the bottom of the dialog, outside what scrolls.
+    const footer = await page.getByTestId("countdown-save").evaluate((save) => {
+      const dialog = save.closest('[role="dialog"]')!;
+      const scrolling: string[] = [];
+      for (let el = save.parentElement; el && el !== dialog; el = el.parentElement) {
+        if (/auto|scroll/.test(getComputedStyle(el).overflowY)) scrolling.push(el.className);
+      }
+      return { scrolling, gap: dialog.getBoundingClientRect().bottom - save.getBoundingClientRect().bottom };
+    });
+    expect(footer.scrolling).toEqual([]);
+    expect(footer.gap).toBeGreaterThanOrEqual(0);
+    expect(footer.gap).toBeLessThan(30);
 
     // Typed key by key: the list is drawn outside the dialog, and its search
     // field must keep the focus the dialog would otherwise pull back.

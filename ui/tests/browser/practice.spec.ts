@@ -176,11 +176,15 @@ describe("practice menus", () => {
     await app.page.getByTestId("saved-tab-pending").click();
     await app.page.getByTestId("saved-list").waitFor();
     await app.screenshot("practice-saved-zh");
-    // A row opens the question's explanation; going back returns to the list.
+    // A row opens the question's explanation; going back returns to the list
+    // on the tab it was opened from.
+    const firstRow = await app.page.getByTestId("saved-list").getByRole("button").first().innerText();
     await app.page.getByTestId("saved-list").getByRole("button").first().click();
     await app.page.getByTestId("review-screen").waitFor();
     await app.page.getByRole("button", { name: "返回", exact: true }).last().click();
     await app.page.getByTestId("saved-list").waitFor();
+    expect(await app.page.getByTestId("saved-tab-pending").getAttribute("aria-selected")).toBe("true");
+    expect(await app.page.getByTestId("saved-list").getByRole("button").first().innerText()).toBe(firstRow);
     await app.page.getByRole("button", { name: "返回" }).first().click();
     await app.page.getByTestId("menu-manage").click();
     expect(await app.page.getByTestId("reset-all").innerText()).toContain("可重置 2 题");

@@ -90,6 +90,35 @@ describe("pre-exam pages", () => {
     await app.close();
   });
 
+  it("shorten a long breadcrumb with ellipses, clear of the preparation clock", async () => {
+    const app = await openApp(h, { storage: english });
+    await openPaper(app, "kaigo", "kaigo-skill", "zv-kaigo-skill-mock-01");
+    await app.page.getByTestId("preexam-next").click();
+    await app.page.getByTestId("confirm-ok").click();
+    await app.page.getByTestId("preexam-rules").waitFor();
+    const crumbs = await app.page.evaluate(() => {
+      const nav = document.querySelector<HTMLElement>("[data-testid=preexam-rules] nav")!;
+      const clock = document.querySelector("[data-testid=prep-clock]")!.getBoundingClientRect();
+      // Every text that no longer fits must end in an ellipsis.
+      const clipped = [...nav.querySelectorAll<HTMLElement>("*")]
+        .filter((el) => el.scrollWidth > el.clientWidth)
+        .map((el) => ({ text: el.textContent, ellipsis: getComputedStyle(el).textOverflow === "ellipsis" && el.childElementCount === 0 }));
+      const texts = [...nav.querySelectorAll<HTMLElement>("*")].filter((el) => el.childElementCount === 0 && el.textContent !== "›");
+      return {
+        clipped,
+        navClipped: nav.scrollWidth > nav.clientWidth,
+        underClock: texts.some((el) => el.getBoundingClientRect().right > clock.left),
+      };
+    });
+    await app.screenshot("preexam-rules-long-crumbs-en");
+    expect(crumbs.navClipped).toBe(false);
+    expect(crumbs.clipped.length).toBeGreaterThan(0);
+    expect(crumbs.clipped.every((c) => c.ellipsis)).toBe(true);
+    expect(crumbs.underClock).toBe(false);
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+
   it("offers the official languages of a paper and keeps untranslated ones disabled", async () => {
     for (const [storage, tag, shot] of [
       [{}, "未发布", "preexam-languages-zh"],
