@@ -64,7 +64,7 @@ describe("planRestore", () => {
       },
       saveProgress: () => {
         writes.push("progress");
-        return { ok: true as const, share: 0 };
+        return { ok: true as const, share: 0, chars: 0 };
       },
       savePrefs: () => writes.push("prefs"),
       savePausedMock: () => writes.push("paused"),

@@ -51,7 +51,7 @@ export function persistProgress(record: ProgressStore, language: string, storage
     showToast(write.reason === "quota" ? app.storageQuotaFullToast : app.storageFullToast, { sticky: true });
     return false;
   }
-  checkDiskRoom(storedChars(storage));
+  checkDiskRoom(write.chars);
   lastSaved = { record, language, storage };
   if (write.share < STORAGE_WARN_SHARE) {
     warnedNearQuota = false;

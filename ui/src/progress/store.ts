@@ -186,19 +186,27 @@ export function storedBytes(text: string): number {
   return /[^\u0000-\u00ff]/.test(text) ? text.length * 2 : text.length;
 }
 
-/** Bytes every key of the storage takes against the quota. */
-export function storageBytesUsed(storage: Storage): number {
+/**
+ * Bytes every key of the storage takes against the quota. The text of
+ * `known.key`, when given, is taken as `known.text` rather than read back
+ * (the record just written can be megabytes).
+ */
+export function storageBytesUsed(storage: Storage, known?: { key: string; text: string }): number {
   let used = 0;
   for (let i = 0; i < storage.length; i++) {
     const key = storage.key(i);
     if (key === null) continue;
-    used += storedBytes(key) + storedBytes(storage.getItem(key) ?? "");
+    const text = key === known?.key ? known.text : (storage.getItem(key) ?? "");
+    used += storedBytes(key) + storedBytes(text);
   }
   return used;
 }
 
-/** A write of the record: stored (with the share of the quota now in use), refused for want of room, or no storage to write to. */
-export type ProgressWrite = { ok: true; share: number } | { ok: false; reason: "quota" | "unavailable" };
+/**
+ * A write of the record: stored (with the share of the quota now in use and
+ * the characters written), refused for want of room, or no storage to write to.
+ */
+export type ProgressWrite = { ok: true; share: number; chars: number } | { ok: false; reason: "quota" | "unavailable" };
 
 function isQuotaError(err: unknown): boolean {
   return err instanceof DOMException && (err.name === "QuotaExceededError" || err.code === 22);
@@ -207,18 +215,19 @@ function isQuotaError(err: unknown): boolean {
 /** Writes the whole record and says how it went. */
 export function writeProgress(record: ProgressStore, storage: Storage | undefined = pageStorage()): ProgressWrite {
   if (!storage) return { ok: false, reason: "unavailable" };
+  const text = serializeProgress(record);
   try {
-    storage.setItem(PROGRESS_KEY, serializeProgress(record));
+    storage.setItem(PROGRESS_KEY, text);
   } catch (err) {
     return { ok: false, reason: isQuotaError(err) ? "quota" : "unavailable" };
   }
   let share = 0;
   try {
-    share = storageBytesUsed(storage) / STORAGE_QUOTA_BYTES;
+    share = storageBytesUsed(storage, { key: PROGRESS_KEY, text }) / STORAGE_QUOTA_BYTES;
   } catch {
     // The record is written; how full the storage is stays unknown.
   }
-  return { ok: true, share };
+  return { ok: true, share, chars: text.length };
 }
 
 /** Writes the whole record; false when the storage refused it (full or unavailable). */
