@@ -118,7 +118,11 @@ test("a nearly full disk is told to the learner and the last good record survive
   await installFromMenu(app);
   await click(app, "[data-testid=practice-start]");
   await answerAndNext(app);
-  const good = await storedEvidence(app);
+  // The record is written by the page just after the click; wait for it.
+  const good = await waitFor(async () => {
+    const stored = await storedEvidence(app);
+    return stored.length > 0 ? stored : null;
+  }, { what: "the first answer in storage" });
   assert.equal(good.length, 1, "the first answer is recorded");
   // A clean stop writes the web view's storage to disk.
   await app.stop();
