@@ -45,6 +45,7 @@ describe("persistProgress", () => {
     const storage = new QuotaStorage();
     storage.quota = STORAGE_QUOTA_BYTES;
     let record: ProgressStore = emptyProgress();
+    let saved = record;
     let written = 0;
     let warnedAt: number | undefined;
     // Four mocks between writes keep the test quick; the write after each is what is checked.
@@ -56,17 +57,18 @@ describe("persistProgress", () => {
         break;
       }
       written = n;
+      saved = record;
       if (currentToast()?.startsWith("Your study records fill")) warnedAt ??= n;
     }
-    const stored = storage.getItem(PROGRESS_KEY)!;
-    // Nearly the whole quota holds records; the text is plain ASCII, one byte a character.
-    expect(stored.length).toBeGreaterThan(STORAGE_QUOTA_BYTES * 0.9);
-    expect(/[^\x00-\x7f]/.test(stored)).toBe(false);
+    // Nearly the whole quota holds records; every stored text is plain ASCII, one byte a character.
+    const texts = [...storage.data].filter(([key]) => key.startsWith(PROGRESS_KEY)).map(([, text]) => text);
+    expect(texts.reduce((n, text) => n + text.length, 0)).toBeGreaterThan(STORAGE_QUOTA_BYTES * 0.9);
+    expect(texts.some((text) => /[^\x00-\x7f]/.test(text))).toBe(false);
     expect(warnedAt).toBeDefined();
     expect(written - warnedAt!).toBeGreaterThanOrEqual(10);
     const back = loadProgress(storage);
     expect(back.attempts).toHaveLength(written);
     expect(back.attempts[0]!.paper.title).toBe(`介护技能 第${written}套 模拟考试`);
-    expect(serializeProgress(back)).toBe(stored);
+    expect(serializeProgress(back)).toBe(serializeProgress(saved));
   });
 });

@@ -12,7 +12,7 @@ import { appText, formatText } from "../locale/uiText";
 import { showToast } from "../shell/statusToast";
 import { sizeText } from "../shell/sizeText";
 import { checkDiskRoom, diskHasRoom, lastFreeBytes, onDiskRoom } from "./diskRoom";
-import { PROGRESS_KEY, STORAGE_WARN_SHARE, writeProgress } from "./store";
+import { STORAGE_WARN_SHARE, storedProgressChars, writeProgress } from "./storedRecord";
 import type { ProgressStore } from "./types";
 
 interface HeldSave {
@@ -29,19 +29,11 @@ function showDiskFull(language: string, freeBytes: number | undefined): void {
   showToast(formatText(appText(language).diskFullToast, { free: sizeText(freeBytes) }), { sticky: true });
 }
 
-function storedChars(storage: Storage | undefined): number {
-  try {
-    return (storage ?? globalThis.localStorage)?.getItem(PROGRESS_KEY)?.length ?? 0;
-  } catch {
-    return 0;
-  }
-}
-
 export function persistProgress(record: ProgressStore, language: string, storage?: Storage): boolean {
   if (!diskHasRoom()) {
     held = { record, language, storage };
     showDiskFull(language, lastFreeBytes());
-    checkDiskRoom(storedChars(storage));
+    checkDiskRoom(storage ? storedProgressChars(storage) : storedProgressChars());
     return false;
   }
   held = undefined;

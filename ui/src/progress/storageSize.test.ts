@@ -11,7 +11,7 @@ import { packFetch } from "../bank/testPacks";
 import { scoreFigures } from "../checking/passRules";
 import { hydrateAttempt } from "./compact";
 import { QuotaStorage } from "../testing/quotaStorage";
-import { PROGRESS_KEY, loadProgress, recordFinishedRun, saveProgress, serializeProgress, storedBytes } from "./store";
+import { loadProgress, recordFinishedRun, saveProgress, serializeProgress } from "./store";
 import { emptyProgress, type ProgressStore } from "./types";
 
 const QUOTA_BYTES = 5 * 1024 * 1024;
@@ -43,10 +43,8 @@ describe("stored size", () => {
       scores.unshift(scoreFigures(paper, answers).correct);
       if (run % 50 === 0) expect(saveProgress(record, storage)).toBe(true);
     }
-    const stored = storage.getItem(PROGRESS_KEY)!;
-    expect(stored.length).toBe(serializeProgress(record).length);
     // Half the quota at most, so practice evidence has room beside it.
-    expect(storedBytes(stored)).toBeLessThan(QUOTA_BYTES / 2);
+    expect(storage.used()).toBeLessThan(QUOTA_BYTES / 2);
 
     const back = loadProgress(storage);
     expect(back.attempts).toHaveLength(200);

@@ -1,7 +1,7 @@
 // Backup and restore through the fake shell: the saved file, refused files
 // that change nothing, and a restored attempt that the home menu shows.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openApp, readLocalStorage, startHarness, STORAGE_KEYS, type Harness } from "./harness";
+import { openApp, readLocalStorage, readProgress, startHarness, STORAGE_KEYS, type Harness } from "./harness";
 
 let h: Harness;
 beforeAll(async () => {
@@ -117,7 +117,7 @@ describe("backup and restore", () => {
     await app.page.getByRole("button", { name: "Merge with current data" }).click();
     await app.page.getByText("Backup merged into your current study history.").waitFor();
 
-    const stored = (await readLocalStorage(app.page, STORAGE_KEYS.progress)) as { favorites: string[]; attempts: { id: number }[]; sequence: number };
+    const stored = (await readProgress(app.page)) as { favorites: string[]; attempts: { id: number }[]; sequence: number };
     expect(stored.favorites).toEqual(["zv-crop-q002", "zv-crop-q005"]);
     expect(stored.attempts.map((a) => a.id)).toEqual([3]);
     expect(stored.sequence).toBe(9);
@@ -164,7 +164,7 @@ describe("backup and restore", () => {
     await app.screenshot("backup-restored-en");
     expect(await readLocalStorage(app.page, STORAGE_KEYS.activeExam)).toBeNull();
     expect(await app.page.getByTestId("active-mock-banner").count()).toBe(0);
-    const stored = (await readLocalStorage(app.page, STORAGE_KEYS.progress)) as { favorites: string[]; attempts: unknown[] };
+    const stored = (await readProgress(app.page)) as { favorites: string[]; attempts: unknown[] };
     expect(stored.favorites).toEqual([]);
     expect(stored.attempts).toHaveLength(1);
     await app.close();

@@ -601,6 +601,23 @@ export async function readLocalStorage(page: Page, key: string): Promise<unknown
   return parseStored(await page.evaluate((k) => window.localStorage.getItem(k), key));
 }
 
+/**
+ * The progress record as the page stored it: the key's record with the
+ * attempts and answer records of the parts it names put back in place.
+ */
+export async function readProgress(page: Page): Promise<unknown> {
+  return page.evaluate((key) => {
+    const read = (k: string): unknown => {
+      const text = window.localStorage.getItem(k);
+      return text === null ? null : (JSON.parse(text) as unknown);
+    };
+    const head = read(key) as Record<string, unknown> | null;
+    if (!head || !(Array.isArray(head.attemptParts) || Array.isArray(head.evidenceParts))) return head;
+    const { attemptParts, evidenceParts, ...rest } = head as { attemptParts?: string[]; evidenceParts?: string[]; evidence: unknown[] };
+    return { ...rest, evidence: [...(evidenceParts ?? []).flatMap((k) => read(k) as unknown[]), ...rest.evidence], attempts: (attemptParts ?? []).map(read) };
+  }, STORAGE_KEYS.progress);
+}
+
 /** Writes localStorage entries into a running page (objects as JSON). */
 export async function writeLocalStorage(page: Page, entries: Record<string, unknown>): Promise<void> {
   await page.evaluate((list) => {

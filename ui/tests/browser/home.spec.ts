@@ -3,7 +3,7 @@
 // survive a reload.
 import { resolve } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { UI_DIR, openApp, readLocalStorage, startHarness, type Harness } from "./harness";
+import { UI_DIR, openApp, readLocalStorage, readProgress, startHarness, type Harness } from "./harness";
 
 const SAMPLES = resolve(UI_DIR, "..", "samples", "packs");
 let h: Harness;
@@ -90,7 +90,7 @@ describe("home menu", () => {
     await app.page.getByRole("button", { name: "放弃续考" }).click();
     await app.page.getByTestId("active-mock-banner").waitFor({ state: "detached" });
     expect(await readLocalStorage(app.page, "zorvik_pilot_active_exam_v1")).toBeNull();
-    expect(await readLocalStorage(app.page, "zorvik_pilot_progress_v1")).toMatchObject({ abandonedMockIds: ["zv-hotel-mock-01"] });
+    expect(await readProgress(app.page)).toMatchObject({ abandonedMockIds: ["zv-hotel-mock-01"] });
     await app.page.reload();
     await app.page.getByTestId("home-exam").click();
     await app.page.getByTestId("industry-hotel").click();

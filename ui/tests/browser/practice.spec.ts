@@ -3,7 +3,7 @@
 // mocks after a reload and opened for review, and a practice record deleted
 // after its confirmation.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openApp, passPreExam, readLocalStorage, startHarness, type AppHandle, type Harness } from "./harness";
+import { openApp, passPreExam, readProgress, startHarness, type AppHandle, type Harness } from "./harness";
 
 let h: Harness;
 beforeAll(async () => {
@@ -89,7 +89,7 @@ describe("practice menus", () => {
     await app.screenshot("practice-attempts-clear-zh");
     await app.page.getByTestId("clear-mock-confirm").click();
     await app.page.getByText("未参加 · 点击参加模考").waitFor();
-    expect(((await readLocalStorage(app.page, PROGRESS)) as { attempts: unknown[] }).attempts).toEqual([]);
+    expect(((await readProgress(app.page)) as { attempts: unknown[] }).attempts).toEqual([]);
     expect(app.errors).toEqual([]);
     await app.close();
   });
@@ -97,7 +97,7 @@ describe("practice menus", () => {
   it("keeps practice left before a restart through a later mock's retake", async () => {
     const app = await openApp(h);
     const practiceEvidence = async () =>
-      ((await readLocalStorage(app.page, PROGRESS)) as { evidence: { mode: string; questionId: string }[] }).evidence
+      ((await readProgress(app.page)) as { evidence: { mode: string; questionId: string }[] }).evidence
         .filter((e) => e.mode === "practice")
         .map((e) => e.questionId);
     await openHotelPractice(app);
@@ -120,7 +120,7 @@ describe("practice menus", () => {
     await app.page.getByRole("button", { name: "再考一次" }).click();
     await app.page.getByTestId("retake-confirm").click();
     await passPreExam(app.page);
-    const stored = (await readLocalStorage(app.page, PROGRESS)) as { attempts: unknown[] };
+    const stored = (await readProgress(app.page)) as { attempts: unknown[] };
     expect(stored.attempts).toEqual([]);
     expect(await practiceEvidence()).toEqual(["zv-hotel-q001", "zv-hotel-q002"]);
     expect(app.errors).toEqual([]);
@@ -147,7 +147,7 @@ describe("practice menus", () => {
     await app.screenshot("practice-manage-confirm-en");
     await app.page.getByTestId("manage-confirm").click();
     await app.page.getByTestId("manage-done").click();
-    const stored = (await readLocalStorage(app.page, PROGRESS)) as { evidence: { questionId: string }[] };
+    const stored = (await readProgress(app.page)) as { evidence: { questionId: string }[] };
     expect(stored.evidence.map((e) => e.questionId)).toEqual(["zv-hotel-q001"]);
     expect(await wrong.isDisabled()).toBe(true);
 

@@ -2,7 +2,7 @@
 // mode: its figures and verdict, the review of the wrong answers from the
 // summary, and the way back to the same summary.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openApp, passPreExam, readLocalStorage, startHarness, type AppHandle, type Harness } from "./harness";
+import { openApp, passPreExam, readProgress, startHarness, type AppHandle, type Harness } from "./harness";
 
 let h: Harness;
 beforeAll(async () => {
@@ -41,7 +41,7 @@ describe("results", () => {
     await app.screenshot("results-summary-zh");
 
     // The stored attempt gives the same figures as the screen.
-    const stored = (await readLocalStorage(app.page, "zorvik_pilot_progress_v1")) as { attempts: { answers: Record<string, number> }[] };
+    const stored = (await readProgress(app.page)) as { attempts: { answers: Record<string, number> }[] };
     expect(stored.attempts[0]!.answers).toEqual({ "zv-hotel-q001": 1 });
 
     await app.page.getByRole("button", { name: "直接复盘错题（1 题）" }).click();

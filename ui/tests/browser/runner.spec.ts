@@ -2,7 +2,7 @@
 // answer checked at once and recorded, a mock exam taken section by section
 // to its summary, and a running mock exam that survives a reload.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openApp, passPreExam, readLocalStorage, startHarness, type AppHandle, type Harness } from "./harness";
+import { openApp, passPreExam, readLocalStorage, readProgress, startHarness, type AppHandle, type Harness } from "./harness";
 
 let h: Harness;
 beforeAll(async () => {
@@ -32,13 +32,13 @@ describe("question runner", () => {
     await app.page.getByText("正确", { exact: true }).first().waitFor();
     await app.screenshot("runner-practice-checked-zh");
     expect(await app.page.getByTestId("runner-submit").innerText()).toBe("已提交");
-    const progress = (await readLocalStorage(app.page, "zorvik_pilot_progress_v1")) as { evidence: { questionId: string; correct: boolean; mode: string }[] };
+    const progress = (await readProgress(app.page)) as { evidence: { questionId: string; correct: boolean; mode: string }[] };
     expect(progress.evidence).toEqual([expect.objectContaining({ questionId: "zv-hotel-q001", correct: true, mode: "practice" })]);
     // Leaving through the finish confirmation goes home without an attempt.
     await app.page.getByTestId("runner-finish").click();
     await app.page.getByTestId("practice-leave-now").click();
     await app.page.getByTestId("question-runner").waitFor({ state: "detached" });
-    expect(((await readLocalStorage(app.page, "zorvik_pilot_progress_v1")) as { attempts: unknown[] }).attempts).toEqual([]);
+    expect(((await readProgress(app.page)) as { attempts: unknown[] }).attempts).toEqual([]);
     expect(await readLocalStorage(app.page, "zorvik_pilot_active_exam_v1")).toBeNull();
     expect(app.errors).toEqual([]);
     await app.close();
@@ -63,7 +63,7 @@ describe("question runner", () => {
     await app.page.getByTestId("finish-test-yes").click();
     await app.page.getByTestId("result-summary").waitFor();
     await app.screenshot("runner-summary-en");
-    const progress = (await readLocalStorage(app.page, "zorvik_pilot_progress_v1")) as { attempts: { paper: { id: string }; answers: Record<string, unknown> }[] };
+    const progress = (await readProgress(app.page)) as { attempts: { paper: { id: string }; answers: Record<string, unknown> }[] };
     expect(progress.attempts).toHaveLength(1);
     expect(progress.attempts[0]).toMatchObject({ paper: { id: "zv-hotel-mock-01" }, answers: { "zv-hotel-q001": 0 } });
     expect(await readLocalStorage(app.page, "zorvik_pilot_active_exam_v1")).toBeNull();
@@ -80,7 +80,7 @@ describe("question runner", () => {
     await app.page.getByRole("button", { name: "Clear mock record" }).click();
     await app.page.getByTestId("clear-mock-confirm").click();
     await app.page.getByTestId("question-runner").waitFor({ state: "detached" });
-    expect(((await readLocalStorage(app.page, "zorvik_pilot_progress_v1")) as { attempts: unknown[] }).attempts).toEqual([]);
+    expect(((await readProgress(app.page)) as { attempts: unknown[] }).attempts).toEqual([]);
     expect(app.errors).toEqual([]);
     await app.close();
   });
@@ -124,7 +124,7 @@ describe("question runner", () => {
     await app.page.getByTestId("result-summary").waitFor();
     await app.page.getByText("检测到未完成的模考已到时，已按保存的答案自动超时交卷。").waitFor();
     await app.screenshot("runner-timed-out-summary-zh");
-    const progress = (await readLocalStorage(app.page, "zorvik_pilot_progress_v1")) as { attempts: { id: number; timedOut: boolean; usedSec: number }[]; evidence: unknown[] };
+    const progress = (await readProgress(app.page)) as { attempts: { id: number; timedOut: boolean; usedSec: number }[]; evidence: unknown[] };
     expect(progress.attempts).toEqual([expect.objectContaining({ id: 9, timedOut: true, usedSec: 3000 })]);
     expect(progress.evidence).toHaveLength(1);
     expect(await readLocalStorage(app.page, "zorvik_pilot_active_exam_v1")).toBeNull();

@@ -1,0 +1,220 @@
+// The stored form of the progress record: a record stored whole by earlier
+// versions loads unchanged and is split by the next write; a practice check
+// writes only what changed; a write cut off anywhere, or refused for room,
+// leaves a record that loads as the one before or the one after.
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { describe, expect, it } from "vitest";
+import { buildBackup, parseBackup, serializeBackup } from "../backup/backupFile";
+import type { Paper, Question } from "../bank/types";
+import { defaultUserPrefs } from "../prefs/userPrefs";
+import { QuotaStorage } from "../testing/quotaStorage";
+import {
+  appendEvidence,
+  clearMockPaper,
+  deletePracticeRecords,
+  recordFinishedRun,
+  setPracticePosition,
+  toggleFavorite,
+} from "./store";
+import {
+  EVIDENCE_PART_SIZE,
+  PROGRESS_KEY,
+  PROGRESS_PART_PREFIX,
+  loadProgress,
+  parseProgress,
+  serializeProgress,
+  storedProgressChars,
+  writeProgress,
+} from "./storedRecord";
+import { emptyProgress, type ProgressStore, type RunInfo } from "./types";
+
+/** A record stored whole under the key by the version before the split layout. */
+const WHOLE_RECORD = readFileSync(join(__dirname, "fixtures", "stored-single-record.json"), "utf8").trim();
+
+type Op = ["set", string, string] | ["remove", string];
+
+/** Local storage that also logs every change made to it. */
+class LoggingStorage extends QuotaStorage {
+  ops: Op[] = [];
+  override setItem(k: string, v: string) {
+    super.setItem(k, v);
+    this.ops.push(["set", k, v]);
+  }
+  override removeItem(k: string) {
+    super.removeItem(k);
+    this.ops.push(["remove", k]);
+  }
+  /** A fresh storage holding what this one holds: another start of the page. */
+  copy(): LoggingStorage {
+    const out = new LoggingStorage();
+    out.data = new Map(this.data);
+    out.quota = this.quota;
+    return out;
+  }
+}
+
+const choice = (id: string): Question => ({ id, type: "choice", text: `本文 ${id}`, tr: "", options: ["a", "b", "c", "d"], answer: 1 });
+function paperOf(id: string, count: number, mode: "mock" | "practice" = "mock"): Paper {
+  return {
+    id, groupId: "ssw1-lodging", subjectId: "hotel", categoryId: "hotel", title: `${mode === "mock" ? "模考" : "练习"} ${id}`, testName: "宿泊", fullName: "宿泊业",
+    minutes: 50, languages: ["ja"], sections: [{ title: "学科", questions: Array.from({ length: count }, (_, i) => choice(`${id}-q${i}`)) }],
+  };
+}
+const run = (id: number, paper: Paper, mode: "exam" | "practice", extra: Partial<RunInfo> = {}): RunInfo => ({ id, paper, mode, lang: "ja", ...extra });
+
+/** A history of finished mocks and practice answers: several evidence parts and one attempt part each. */
+function history(mocks: number, questions = 40): ProgressStore {
+  let record = emptyProgress();
+  for (let id = 1; id <= mocks; id++) {
+    const paper = paperOf(`zv-hotel-mock-${id}`, questions);
+    const answers = Object.fromEntries(paper.sections[0]!.questions.map((q, i) => [q.id, (i + id) % 4]));
+    record = recordFinishedRun(record, run(id, paper, "exam"), answers, 1800, false, 1_765_000_000_000 + id).record;
+  }
+  return record;
+}
+
+/** One practice check as the session flow records it: the answer and the position. */
+function practiceCheck(record: ProgressStore, n: number): ProgressStore {
+  const paper = paperOf("zv-hotel-practice", 50, "practice");
+  const id = paper.sections[0]!.questions[n % 50]!.id;
+  const next = appendEvidence(record, run(9000, paper, "practice"), { [id]: n % 4 }, [id]);
+  return setPracticePosition(next, "hotel", id);
+}
+
+const same = (a: ProgressStore, b: ProgressStore) => expect(serializeProgress(a)).toBe(serializeProgress(b));
+
+describe("a record stored whole by the earlier version", () => {
+  it("loads with nothing lost, is split by the next write, and backs up to the same file", () => {
+    const storage = new LoggingStorage();
+    storage.setItem(PROGRESS_KEY, WHOLE_RECORD);
+    const loaded = loadProgress(storage);
+    expect(loaded).toEqual(parseProgress(WHOLE_RECORD));
+    expect(loaded.attempts.map((a) => [a.id, a.mode, a.parentId, a.timedOut])).toEqual([[4, "exam", undefined, true], [3, "practice", 2, false], [2, "exam", undefined, false]]);
+    expect(loaded.attempts[0]!.paper.title).toBe("宿泊 第1套 模拟考试");
+    expect(loaded.evidence.map((e) => e.value)).toContain("十二");
+    expect(loaded).toMatchObject({ favorites: ["zv-hotel-q003", "zv-jft-basic-q009"], abandonedMockIds: ["zv-hotel-mock-02"], sequence: 8, resetAt: { "zv-hotel-q004": 8 } });
+
+    const changed = toggleFavorite(loaded, "zv-hotel-q001");
+    expect(writeProgress(changed, storage).ok).toBe(true);
+    const head = JSON.parse(storage.getItem(PROGRESS_KEY)!);
+    expect(head.attemptParts).toHaveLength(3);
+    expect(head.attempts).toBeUndefined();
+
+    const again = loadProgress(storage.copy());
+    same(again, changed);
+    const backup = (record: ProgressStore) => serializeBackup(buildBackup(record, null, defaultUserPrefs(), 1_765_000_300_000));
+    expect(backup(again)).toBe(backup(changed));
+    // The exported file is the format every version reads.
+    const checked = parseBackup(backup(again));
+    expect(checked.ok && checked.preview.data.progress).toEqual(JSON.parse(backup(changed)).progress);
+  });
+
+  it("stays whole when its split form does not fit beside it, and keeps saving", () => {
+    const record = history(60);
+    const storage = new LoggingStorage();
+    storage.setItem(PROGRESS_KEY, serializeProgress(record));
+    storage.quota = storage.used() * 1.5;
+    const loaded = loadProgress(storage);
+    const next = practiceCheck(loaded, 1);
+    const write = writeProgress(next, storage);
+    expect(write.ok).toBe(true);
+    expect([...storage.data.keys()]).toEqual([PROGRESS_KEY]);
+    same(loadProgress(storage.copy()), next);
+    expect(writeProgress(practiceCheck(next, 2), storage).ok).toBe(true);
+  });
+});
+
+describe("the split record", () => {
+  it("reads back every change, including ones that rewrite the middle of the history", () => {
+    const storage = new LoggingStorage();
+    let record = history(12);
+    const practice = paperOf("zv-hotel-practice", 50, "practice");
+    record = recordFinishedRun(record, run(20, practice, "practice", { parentId: 3 }), { "zv-hotel-practice-q1": 1 }, 30, false, 5).record;
+    const steps: ((r: ProgressStore) => ProgressStore)[] = [
+      (r) => r,
+      (r) => practiceCheck(r, 7),
+      (r) => deletePracticeRecords(r, ["zv-hotel-practice-q1"]),
+      (r) => clearMockPaper(r, paperOf("zv-hotel-mock-3", 40)),
+      (r) => ({ ...r, evidence: r.evidence.filter((_, i) => i !== 5) }),
+    ];
+    for (const step of steps) {
+      record = step(record);
+      expect(writeProgress(record, storage).ok).toBe(true);
+      same(loadProgress(storage.copy()), record);
+    }
+    // Only the parts the key names are kept.
+    const head = JSON.parse(storage.getItem(PROGRESS_KEY)!);
+    expect([...storage.data.keys()].sort()).toEqual([PROGRESS_KEY, ...head.attemptParts, ...head.evidenceParts].sort());
+    expect(storedProgressChars(storage)).toBe([...storage.data.values()].reduce((n, t) => n + t.length, 0));
+  });
+
+  it("writes a practice check into the key alone, and a full set of answers into one new part", () => {
+    const storage = new LoggingStorage();
+    expect(writeProgress(history(50), storage).ok).toBe(true);
+    const page = storage.copy();
+    let record = loadProgress(page);
+    const stored = storedProgressChars(page);
+    const parts = () => page.ops.filter(([op, key]) => op === "set" && key !== PROGRESS_KEY).map(([, key]) => key);
+    for (let n = 0; n < EVIDENCE_PART_SIZE; n++) {
+      record = practiceCheck(record, n);
+      page.ops = [];
+      expect(writeProgress(record, page).ok).toBe(true);
+      const written = page.ops.filter(([op]) => op === "set") as ["set", string, string][];
+      const filled = record.evidence.length % EVIDENCE_PART_SIZE === 0;
+      expect(parts()).toHaveLength(filled ? 1 : 0);
+      expect(written.at(-1)![1]).toBe(PROGRESS_KEY);
+      if (!filled) expect(written[0]![2].length * 10).toBeLessThan(stored);
+    }
+    same(loadProgress(page.copy()), record);
+  });
+
+  it("gives the record before or the record after, wherever a write is cut off", () => {
+    const cases: [string, (s: LoggingStorage) => ProgressStore, (r: ProgressStore) => ProgressStore][] = [
+      ["splitting a whole record", (s) => (s.setItem(PROGRESS_KEY, WHOLE_RECORD), loadProgress(s)), (r) => practiceCheck(r, 1)],
+      ["a finished mock that fills an evidence part", (s) => (writeProgress(history(6, 41), s), loadProgress(s)), (r) =>
+        recordFinishedRun(r, run(7, paperOf("zv-hotel-mock-7", 20), "exam"), { "zv-hotel-mock-7-q0": 1 }, 60, false, 7).record],
+      ["a cleared mock paper", (s) => (writeProgress(history(12), s), loadProgress(s)), (r) => clearMockPaper(r, paperOf("zv-hotel-mock-2", 40))],
+    ];
+    for (const [name, prepare, change] of cases) {
+      const before = new LoggingStorage();
+      const old = prepare(before);
+      const writing = before.copy();
+      const next = change(loadProgress(writing));
+      expect(writeProgress(next, writing).ok, name).toBe(true);
+      expect(writing.ops.length, name).toBeGreaterThan(1);
+      for (let cut = 0; cut <= writing.ops.length; cut++) {
+        const left = before.copy();
+        for (const op of writing.ops.slice(0, cut)) {
+          if (op[0] === "set") left.data.set(op[1], op[2]);
+          else left.data.delete(op[1]);
+        }
+        const text = serializeProgress(loadProgress(left));
+        expect([serializeProgress(old), serializeProgress(next)], `${name}, cut after ${cut}`).toContain(text);
+        // The next write from whatever was left holds the record and nothing stray.
+        const after = practiceCheck(loadProgress(left), 2);
+        expect(writeProgress(after, left).ok).toBe(true);
+        same(loadProgress(left.copy()), after);
+        expect([...left.data.keys()].filter((k) => k.startsWith(PROGRESS_PART_PREFIX)).length).toBe(
+          JSON.parse(left.getItem(PROGRESS_KEY)!).attemptParts.length + JSON.parse(left.getItem(PROGRESS_KEY)!).evidenceParts.length,
+        );
+      }
+    }
+  });
+
+  it("leaves the stored record as it was when the storage refuses room, and writes once there is room", () => {
+    const storage = new LoggingStorage();
+    const old = history(10);
+    expect(writeProgress(old, storage).ok).toBe(true);
+    const before = new Map(storage.data);
+    storage.quota = storage.used() + 2000;
+    const page = loadProgress(storage);
+    const next = recordFinishedRun(page, run(11, paperOf("zv-hotel-mock-11", 300), "exam"), {}, 60, false, 11).record;
+    expect(writeProgress(next, storage)).toEqual({ ok: false, reason: "quota" });
+    expect(storage.data).toEqual(before);
+    same(loadProgress(storage.copy()), old);
+    storage.quota = Infinity;
+    expect(writeProgress(next, storage).ok).toBe(true);
+    same(loadProgress(storage.copy()), next);
+  });
+});

@@ -1,0 +1,485 @@
+// The progress record as local storage holds it. The record lives under
+// PROGRESS_KEY, split so that a change writes what changed and not the
+// whole history: every attempt is a part of its own, the answer records
+// sit in parts of EVIDENCE_PART_SIZE each, and the key itself holds the
+// small fields, the newest answer records and the names of the parts.
+// A part's name carries a digest of its text, and a part is never changed
+// once written: a write stores its new parts first and the key last, then
+// drops the parts the key no longer names, so a write cut off at any point
+// leaves the key naming parts that are all there. A record stored whole
+// under the key (as earlier versions wrote it) loads as it is and is split
+// by the first write after it.
+import type { Paper } from "../bank/types";
+import { compactPaper, restoreQuestionTexts } from "./compact";
+import { emptyProgress, type AttemptRecord, type EvidenceRecord, type PracticeSpeed, type ProgressStore, type RunMode } from "./types";
+
+export const PROGRESS_KEY = "zorvik_pilot_progress_v1";
+/** Every part of the record is stored under a key that starts with this. */
+export const PROGRESS_PART_PREFIX = `${PROGRESS_KEY}.`;
+/** Answer records per evidence part; the newest ones, fewer than this, stay in the key itself. */
+export const EVIDENCE_PART_SIZE = 256;
+
+/**
+ * The local-storage quota of the page's origin, shared by every key. The
+ * web view counts a string stored in 8-bit form one byte a character and
+ * any other string two bytes a character.
+ */
+export const STORAGE_QUOTA_BYTES = 5 * 1024 * 1024;
+/** The share of the quota in use from which the learner is asked to make room. */
+export const STORAGE_WARN_SHARE = 0.8;
+
+function isObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+const isMode = (v: unknown): v is RunMode => v === "practice" || v === "exam";
+const isFiniteNumber = (v: unknown): v is number => typeof v === "number" && Number.isFinite(v);
+
+function validEvidence(item: unknown): item is EvidenceRecord {
+  return (
+    isObject(item) &&
+    typeof item.questionId === "string" &&
+    (isFiniteNumber(item.value) || typeof item.value === "string") &&
+    typeof item.correct === "boolean" &&
+    isMode(item.mode) &&
+    isFiniteNumber(item.runId) &&
+    isFiniteNumber(item.sequence)
+  );
+}
+
+function validQuestion(item: unknown): boolean {
+  return (
+    isObject(item) &&
+    typeof item.id === "string" &&
+    (item.type === "choice" || item.type === "numeric_input") &&
+    (item.type !== "choice" || Array.isArray(item.options))
+  );
+}
+
+function validPaper(item: unknown): item is Paper {
+  return (
+    isObject(item) &&
+    typeof item.id === "string" &&
+    Array.isArray(item.sections) &&
+    item.sections.every((s) => isObject(s) && Array.isArray(s.questions) && s.questions.every(validQuestion))
+  );
+}
+
+function validAttempt(item: unknown): item is AttemptRecord {
+  return (
+    isObject(item) &&
+    isFiniteNumber(item.id) &&
+    validPaper(item.paper) &&
+    isMode(item.mode) &&
+    isObject(item.answers) &&
+    Array.isArray(item.flags) &&
+    isFiniteNumber(item.at) &&
+    isFiniteNumber(item.usedSec)
+  );
+}
+
+function withQuestionTexts(attempt: AttemptRecord): AttemptRecord {
+  const sections = attempt.paper.sections;
+  if (sections.every((s) => s.questions.every((q) => typeof q.text === "string" && typeof q.tr === "string"))) return attempt;
+  return {
+    ...attempt,
+    paper: { ...attempt.paper, sections: sections.map((s) => ({ ...s, questions: s.questions.map(restoreQuestionTexts) })) },
+  };
+}
+
+function entriesWhere<T>(value: unknown, keep: (v: unknown) => v is T): Record<string, T> {
+  if (!isObject(value)) return {};
+  const out: Record<string, T> = {};
+  for (const [k, v] of Object.entries(value)) if (keep(v)) out[k] = v;
+  return out;
+}
+
+const isSpeed = (v: unknown): v is PracticeSpeed => isObject(v) && isFiniteNumber(v.totalMs) && isFiniteNumber(v.count);
+const isText = (v: unknown): v is string => typeof v === "string";
+
+/**
+ * Reads a record stored whole. Each field keeps its value only when it has
+ * the right shape; inside the lists and maps, items that lack what the
+ * screens read are dropped (a backup or an older version may hold damaged
+ * ones) and every valid item is kept as it is.
+ */
+export function parseProgress(text: string | null): ProgressStore {
+  if (text === null) return emptyProgress();
+  let raw: unknown;
+  try {
+    raw = JSON.parse(text);
+  } catch {
+    return emptyProgress();
+  }
+  return normalizeProgress(raw);
+}
+
+export function normalizeProgress(raw: unknown): ProgressStore {
+  if (!isObject(raw)) return emptyProgress();
+  const abandoned: string[] = [];
+  if (Array.isArray(raw.abandonedMockIds)) {
+    for (const id of raw.abandonedMockIds) {
+      if (typeof id === "string" && id.trim() !== "" && !abandoned.includes(id)) abandoned.push(id);
+    }
+  }
+  return {
+    evidence: Array.isArray(raw.evidence) ? raw.evidence.filter(validEvidence) : [],
+    attempts: Array.isArray(raw.attempts) ? raw.attempts.filter(validAttempt).map(withQuestionTexts) : [],
+    favorites: Array.isArray(raw.favorites) ? raw.favorites.filter(isText) : [],
+    reviewed: Array.isArray(raw.reviewed) ? raw.reviewed.filter(isText) : [],
+    resetAt: entriesWhere(raw.resetAt, isFiniteNumber),
+    lastPracticePos: entriesWhere(raw.lastPracticePos, isText),
+    practiceSpeedByExam: entriesWhere(raw.practiceSpeedByExam, isSpeed),
+    abandonedMockIds: abandoned,
+    sequence: isFiniteNumber(raw.sequence) ? raw.sequence : 0,
+  };
+}
+
+export function pageStorage(): Storage | undefined {
+  try {
+    return typeof window !== "undefined" ? window.localStorage : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+// Papers of attempts do not change once recorded: compact each one once.
+const compacted = new WeakMap<Paper, Paper>();
+function storedPaper(paper: Paper): Paper {
+  let out = compacted.get(paper);
+  if (!out) {
+    out = compactPaper(paper);
+    compacted.set(paper, out);
+  }
+  return out;
+}
+
+const storedAttempt = (a: AttemptRecord): AttemptRecord => ({ ...a, paper: storedPaper(a.paper) });
+
+/**
+ * A copy of an ASCII-only text that the web view holds in 8-bit form. A
+ * string built from parts of a wider one (a replacement over a text with
+ * Chinese in it, a text parsed from a wide source) can keep the wide form,
+ * and with it two bytes a character against the quota, although every
+ * character is ASCII; decoding the text's bytes gives a new, narrow string.
+ */
+function narrowAscii(ascii: string): string {
+  if (typeof TextEncoder === "undefined" || typeof TextDecoder === "undefined") return ascii;
+  return new TextDecoder().decode(new TextEncoder().encode(ascii));
+}
+
+/**
+ * JSON as it is stored: every character outside ASCII is written as a JSON
+ * escape, so the stored text counts one byte a character however many
+ * titles are in Chinese.
+ */
+function storedJson(value: unknown): string {
+  const json = JSON.stringify(value);
+  return narrowAscii(json.replace(/[^\x00-\x7f]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, "0")}`));
+}
+
+/** The whole record in one text, attempts with compact papers: the form earlier versions stored. */
+export function serializeProgress(record: ProgressStore): string {
+  return storedJson({ ...record, attempts: record.attempts.map(storedAttempt) });
+}
+
+/** Bytes a text takes against the quota, judged by its characters. */
+export function storedBytes(text: string): number {
+  return /[^\u0000-\u00ff]/.test(text) ? text.length * 2 : text.length;
+}
+
+const isProgressKey = (key: string) => key === PROGRESS_KEY || key.startsWith(PROGRESS_PART_PREFIX);
+
+/**
+ * Bytes every key of the storage takes against the quota. `known`, when
+ * given, holds the bytes of keys taken as they are rather than read back
+ * (the record's parts add up to megabytes).
+ */
+export function storageBytesUsed(storage: Storage, known?: ReadonlyMap<string, number>): number {
+  let used = 0;
+  for (let i = 0; i < storage.length; i++) {
+    const key = storage.key(i);
+    if (key === null) continue;
+    const bytes = known?.get(key);
+    used += storedBytes(key) + (bytes ?? storedBytes(storage.getItem(key) ?? ""));
+  }
+  return used;
+}
+
+// ---------------------------------------------------------------------------
+// The split layout
+
+/** The key's text in the split layout: the small fields, the newest answers and the part names. */
+type StoredHead = Omit<ProgressStore, "attempts"> & { evidenceParts: string[]; attemptParts: string[] };
+
+const isSplitHead = (raw: unknown): raw is Record<string, unknown> =>
+  isObject(raw) && (Array.isArray(raw.attemptParts) || Array.isArray(raw.evidenceParts));
+
+/** What this page knows a storage holds: which parts the key names, their sizes, and which records they hold. */
+interface StoredLayout {
+  /** Bytes of the key and of every part it names, by key. */
+  bytes: Map<string, number>;
+  /** The part that holds each attempt object written or read. */
+  attemptPart: WeakMap<AttemptRecord, string>;
+  /** The evidence parts the key names, in order, with the answer records each holds. */
+  evidence: { key: string; items: readonly EvidenceRecord[] }[];
+  /** The key holds the record whole, or nothing. */
+  whole: boolean;
+  /** Writes go whole from now on: the split form did not fit beside the whole record (page life only). */
+  keepWhole: boolean;
+  /** Parts the key does not name (left by a write that was cut off) are known to be gone. */
+  swept: boolean;
+}
+
+const layouts = new WeakMap<Storage, StoredLayout>();
+
+function newLayout(whole: boolean): StoredLayout {
+  return { bytes: new Map(), attemptPart: new WeakMap(), evidence: [], whole, keepWhole: false, swept: false };
+}
+
+const partNames = (value: unknown): string[] =>
+  Array.isArray(value) ? value.filter((k): k is string => typeof k === "string" && k.startsWith(PROGRESS_PART_PREFIX)) : [];
+
+function parseJson(text: string | null): unknown {
+  if (text === null) return undefined;
+  try {
+    return JSON.parse(text);
+  } catch {
+    return undefined;
+  }
+}
+
+/** Reads the record and learns the layout it is stored in. */
+function readStored(storage: Storage): { record: ProgressStore; layout: StoredLayout } {
+  const text = storage.getItem(PROGRESS_KEY);
+  const raw = parseJson(text);
+  if (!isSplitHead(raw)) {
+    const layout = newLayout(true);
+    if (text !== null) layout.bytes.set(PROGRESS_KEY, storedBytes(text));
+    return { record: normalizeProgress(raw), layout };
+  }
+  const layout = newLayout(false);
+  layout.bytes.set(PROGRESS_KEY, storedBytes(text!));
+  const attempts: AttemptRecord[] = [];
+  for (const key of partNames(raw.attemptParts)) {
+    const part = storage.getItem(key);
+    const item = parseJson(part);
+    // A part that is gone or damaged loses that attempt only.
+    if (part === null || !validAttempt(item)) continue;
+    const attempt = withQuestionTexts(item);
+    attempts.push(attempt);
+    layout.attemptPart.set(attempt, key);
+    layout.bytes.set(key, storedBytes(part));
+  }
+  const evidence: EvidenceRecord[] = [];
+  for (const key of partNames(raw.evidenceParts)) {
+    const part = storage.getItem(key);
+    const items = parseJson(part);
+    if (part === null || !Array.isArray(items)) continue;
+    const kept = items.filter(validEvidence);
+    evidence.push(...kept);
+    layout.evidence.push({ key, items: kept });
+    layout.bytes.set(key, storedBytes(part));
+  }
+  const rest = normalizeProgress({ ...raw, attempts: [] });
+  return { record: { ...rest, evidence: [...evidence, ...rest.evidence], attempts }, layout };
+}
+
+export function loadProgress(storage: Storage | undefined = pageStorage()): ProgressStore {
+  if (!storage) return emptyProgress();
+  try {
+    const { record, layout } = readStored(storage);
+    layouts.set(storage, layout);
+    return record;
+  } catch {
+    return emptyProgress();
+  }
+}
+
+/** A short digest of a part's text, for its name: the same text gets the same name. */
+function digest(text: string): string {
+  let h = 0x811c9dc5;
+  for (let i = 0; i < text.length; i++) {
+    h ^= text.charCodeAt(i);
+    h = Math.imul(h, 0x01000193);
+  }
+  return (h >>> 0).toString(36);
+}
+
+/**
+ * A write of the record: stored (with the share of the quota now in use and
+ * the characters the record takes), refused for want of room, or no storage
+ * to write to.
+ */
+export type ProgressWrite = { ok: true; share: number; chars: number } | { ok: false; reason: "quota" | "unavailable" };
+
+function isQuotaError(err: unknown): boolean {
+  return err instanceof DOMException && (err.name === "QuotaExceededError" || err.code === 22);
+}
+
+function refused(err: unknown): ProgressWrite {
+  return { ok: false, reason: isQuotaError(err) ? "quota" : "unavailable" };
+}
+
+function finishWrite(storage: Storage, bytes: Map<string, number>): ProgressWrite {
+  let chars = 0;
+  for (const n of bytes.values()) chars += n;
+  let share = 0;
+  try {
+    share = storageBytesUsed(storage, bytes) / STORAGE_QUOTA_BYTES;
+  } catch {
+    // The record is written; how full the storage is stays unknown.
+  }
+  return { ok: true, share, chars };
+}
+
+/** Removes keys, as far as the storage lets it. */
+function removeKeys(storage: Storage, keys: Iterable<string>): void {
+  for (const key of keys) {
+    try {
+      storage.removeItem(key);
+    } catch {
+      // Left behind; the next write after a load removes it.
+    }
+  }
+}
+
+/** Parts under the prefix that the key does not name: left by a write that was cut off. */
+function strayParts(storage: Storage, layout: StoredLayout): string[] {
+  const stray: string[] = [];
+  for (let i = 0; i < storage.length; i++) {
+    const key = storage.key(i);
+    if (key !== null && key.startsWith(PROGRESS_PART_PREFIX) && !layout.bytes.has(key)) stray.push(key);
+  }
+  return stray;
+}
+
+/** Writes the record whole under the key, as earlier versions did, and drops any parts. */
+function writeWhole(record: ProgressStore, storage: Storage, layout: StoredLayout): ProgressWrite {
+  const text = serializeProgress(record);
+  try {
+    storage.setItem(PROGRESS_KEY, text);
+  } catch (err) {
+    return refused(err);
+  }
+  removeKeys(storage, [...layout.bytes.keys()].filter((k) => k !== PROGRESS_KEY));
+  const next = newLayout(true);
+  next.keepWhole = layout.keepWhole;
+  next.bytes.set(PROGRESS_KEY, text.length);
+  layouts.set(storage, next);
+  return finishWrite(storage, next.bytes);
+}
+
+/** Writes the record: the parts that changed, then the key, then drops the parts no longer named. */
+export function writeProgress(record: ProgressStore, storage: Storage | undefined = pageStorage()): ProgressWrite {
+  if (!storage) return { ok: false, reason: "unavailable" };
+  let layout = layouts.get(storage);
+  if (!layout) {
+    try {
+      layout = readStored(storage).layout;
+    } catch (err) {
+      return refused(err);
+    }
+    layouts.set(storage, layout);
+  }
+  if (layout.keepWhole) return writeWhole(record, storage, layout);
+  const old = layout;
+  const next = newLayout(false);
+  const added: string[] = [];
+  // A new part under an unused name; a name already stored with the same text is that part.
+  const put = (name: string, text: string): string => {
+    let key = name;
+    for (let stored = storage.getItem(key); stored !== text; stored = storage.getItem(key)) {
+      if (stored === null) {
+        storage.setItem(key, text);
+        added.push(key);
+        break;
+      }
+      key += "~";
+    }
+    next.bytes.set(key, text.length);
+    return key;
+  };
+  try {
+    if (!old.swept) removeKeys(storage, strayParts(storage, old));
+    const attemptParts = record.attempts.map((attempt) => {
+      let key = old.attemptPart.get(attempt);
+      if (key !== undefined && old.bytes.has(key)) {
+        next.bytes.set(key, old.bytes.get(key)!);
+      } else {
+        const text = storedJson(storedAttempt(attempt));
+        key = put(`${PROGRESS_PART_PREFIX}a.${attempt.id}.${digest(text)}`, text);
+      }
+      next.attemptPart.set(attempt, key);
+      return key;
+    });
+    const full = record.evidence.length - (record.evidence.length % EVIDENCE_PART_SIZE);
+    for (let start = 0, index = 0; start < full; start += EVIDENCE_PART_SIZE, index++) {
+      const items = record.evidence.slice(start, start + EVIDENCE_PART_SIZE);
+      const before = old.evidence[index];
+      let key: string;
+      if (before && before.items.length === items.length && before.items.every((e, i) => e === items[i])) {
+        key = before.key;
+        next.bytes.set(key, old.bytes.get(key) ?? 0);
+      } else {
+        const text = storedJson(items);
+        key = put(`${PROGRESS_PART_PREFIX}e.${index}.${digest(text)}`, text);
+      }
+      next.evidence.push({ key, items });
+    }
+    const head: StoredHead = {
+      evidenceParts: next.evidence.map((p) => p.key),
+      evidence: record.evidence.slice(full),
+      attemptParts,
+      favorites: record.favorites,
+      reviewed: record.reviewed,
+      resetAt: record.resetAt,
+      lastPracticePos: record.lastPracticePos,
+      practiceSpeedByExam: record.practiceSpeedByExam,
+      abandonedMockIds: record.abandonedMockIds,
+      sequence: record.sequence,
+    };
+    const text = storedJson(head);
+    storage.setItem(PROGRESS_KEY, text);
+    next.bytes.set(PROGRESS_KEY, text.length);
+  } catch (err) {
+    // The key still names the parts it named: the new ones go again.
+    removeKeys(storage, added);
+    // A record stored whole is replaced by one write, which needs room for
+    // the difference only; its split form needs room for both at once.
+    if (old.whole && isQuotaError(err)) {
+      old.keepWhole = true;
+      return writeWhole(record, storage, old);
+    }
+    return refused(err);
+  }
+  removeKeys(storage, [...old.bytes.keys()].filter((k) => !next.bytes.has(k)));
+  next.swept = true;
+  layouts.set(storage, next);
+  return finishWrite(storage, next.bytes);
+}
+
+/** Writes the record; false when the storage refused it (full or unavailable). */
+export function saveProgress(record: ProgressStore, storage: Storage | undefined = pageStorage()): boolean {
+  return writeProgress(record, storage).ok;
+}
+
+/** Characters the stored record takes (the key and its parts). */
+export function storedProgressChars(storage: Storage | undefined = pageStorage()): number {
+  if (!storage) return 0;
+  try {
+    const known = layouts.get(storage);
+    if (known) {
+      let chars = 0;
+      for (const n of known.bytes.values()) chars += n;
+      return chars;
+    }
+    let chars = 0;
+    for (let i = 0; i < storage.length; i++) {
+      const key = storage.key(i);
+      if (key !== null && isProgressKey(key)) chars += storage.getItem(key)?.length ?? 0;
+    }
+    return chars;
+  } catch {
+    return 0;
+  }
+}
