@@ -79,7 +79,7 @@ export function appendEvidence(
     });
   }
   if (added.length === 0) return record;
-  return { ...record, evidence: [...record.evidence, ...added], sequence };
+  return { ...record, evidence: record.evidence.concat(added), sequence };
 }
 
 export interface FinishedRun {

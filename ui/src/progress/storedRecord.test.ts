@@ -21,6 +21,7 @@ import {
   EVIDENCE_PART_SIZE,
   PROGRESS_KEY,
   PROGRESS_PART_PREFIX,
+  SPLIT_STEP_CHARS,
   loadProgress,
   parseProgress,
   serializeProgress,
@@ -82,6 +83,11 @@ function practiceCheck(record: ProgressStore, n: number): ProgressStore {
   return setPracticePosition(next, "hotel", id);
 }
 
+/** The index part the key names. */
+function index(storage: Storage): { attemptParts: string[]; evidenceParts: string[] } {
+  return JSON.parse(storage.getItem(JSON.parse(storage.getItem(PROGRESS_KEY)!).parts)!);
+}
+
 const same = (a: ProgressStore, b: ProgressStore) => expect(serializeProgress(a)).toBe(serializeProgress(b));
 
 describe("a record stored whole by the earlier version", () => {
@@ -98,7 +104,7 @@ describe("a record stored whole by the earlier version", () => {
     const changed = toggleFavorite(loaded, "zv-hotel-q001");
     expect(writeProgress(changed, storage).ok).toBe(true);
     const head = JSON.parse(storage.getItem(PROGRESS_KEY)!);
-    expect(head.attemptParts).toHaveLength(3);
+    expect(index(storage).attemptParts).toHaveLength(3);
     expect(head.attempts).toBeUndefined();
 
     const again = loadProgress(storage.copy());
@@ -110,18 +116,31 @@ describe("a record stored whole by the earlier version", () => {
     expect(checked.ok && checked.preview.data.progress).toEqual(JSON.parse(backup(changed)).progress);
   });
 
-  it("stays whole when its split form does not fit beside it, and keeps saving", () => {
-    const record = history(60);
+  it("is split step by step when its parts do not fit beside it, losing nothing on the way", () => {
+    const record = history(40, 300);
     const storage = new LoggingStorage();
     storage.setItem(PROGRESS_KEY, serializeProgress(record));
-    storage.quota = storage.used() * 1.5;
-    const loaded = loadProgress(storage);
-    const next = practiceCheck(loaded, 1);
-    const write = writeProgress(next, storage);
-    expect(write.ok).toBe(true);
-    expect([...storage.data.keys()]).toEqual([PROGRESS_KEY]);
-    same(loadProgress(storage.copy()), next);
-    expect(writeProgress(practiceCheck(next, 2), storage).ok).toBe(true);
+    const whole = storage.used();
+    expect(whole).toBeGreaterThan(3 * SPLIT_STEP_CHARS);
+    storage.quota = whole * 1.5;
+    let next = loadProgress(storage);
+    let writes = 0;
+    for (;;) {
+      next = practiceCheck(next, writes);
+      storage.ops = [];
+      expect(writeProgress(next, storage).ok).toBe(true);
+      writes += 1;
+      same(loadProgress(storage.copy()), next);
+      const head = JSON.parse(storage.getItem(PROGRESS_KEY)!);
+      if (head.attempts === undefined && head.evidence.length < EVIDENCE_PART_SIZE) break;
+      expect(writes).toBeLessThan(10);
+    }
+    expect(writes).toBeGreaterThan(1);
+    // Split: the next check writes the key alone.
+    next = practiceCheck(next, writes);
+    storage.ops = [];
+    expect(writeProgress(next, storage).ok).toBe(true);
+    expect(storage.ops.filter(([op]) => op === "set").map(([, key]) => key)).toEqual([PROGRESS_KEY]);
   });
 });
 
@@ -144,27 +163,28 @@ describe("the split record", () => {
       same(loadProgress(storage.copy()), record);
     }
     // Only the parts the key names are kept.
+    const { attemptParts, evidenceParts } = index(storage);
     const head = JSON.parse(storage.getItem(PROGRESS_KEY)!);
-    expect([...storage.data.keys()].sort()).toEqual([PROGRESS_KEY, ...head.attemptParts, ...head.evidenceParts].sort());
+    expect([...storage.data.keys()].sort()).toEqual([PROGRESS_KEY, head.parts, ...attemptParts, ...evidenceParts].sort());
     expect(storedProgressChars(storage)).toBe([...storage.data.values()].reduce((n, t) => n + t.length, 0));
   });
 
-  it("writes a practice check into the key alone, and a full set of answers into one new part", () => {
+  it("writes a practice check into the key alone, and a full set of answers into one new part and the index", () => {
     const storage = new LoggingStorage();
     expect(writeProgress(history(50), storage).ok).toBe(true);
     const page = storage.copy();
     let record = loadProgress(page);
     const stored = storedProgressChars(page);
-    const parts = () => page.ops.filter(([op, key]) => op === "set" && key !== PROGRESS_KEY).map(([, key]) => key);
+    const parts = () => page.ops.filter(([op, key]) => op === "set" && key !== PROGRESS_KEY).map(([, key]) => key.slice(PROGRESS_PART_PREFIX.length, PROGRESS_PART_PREFIX.length + 2));
     for (let n = 0; n < EVIDENCE_PART_SIZE; n++) {
       record = practiceCheck(record, n);
       page.ops = [];
       expect(writeProgress(record, page).ok).toBe(true);
       const written = page.ops.filter(([op]) => op === "set") as ["set", string, string][];
       const filled = record.evidence.length % EVIDENCE_PART_SIZE === 0;
-      expect(parts()).toHaveLength(filled ? 1 : 0);
+      expect(parts()).toEqual(filled ? ["e.", "i."] : []);
       expect(written.at(-1)![1]).toBe(PROGRESS_KEY);
-      if (!filled) expect(written[0]![2].length * 10).toBeLessThan(stored);
+      if (!filled) expect(written[0]![2].length * 50).toBeLessThan(stored);
     }
     same(loadProgress(page.copy()), record);
   });
@@ -195,9 +215,8 @@ describe("the split record", () => {
         const after = practiceCheck(loadProgress(left), 2);
         expect(writeProgress(after, left).ok).toBe(true);
         same(loadProgress(left.copy()), after);
-        expect([...left.data.keys()].filter((k) => k.startsWith(PROGRESS_PART_PREFIX)).length).toBe(
-          JSON.parse(left.getItem(PROGRESS_KEY)!).attemptParts.length + JSON.parse(left.getItem(PROGRESS_KEY)!).evidenceParts.length,
-        );
+        const { attemptParts, evidenceParts } = index(left);
+        expect([...left.data.keys()].filter((k) => k.startsWith(PROGRESS_PART_PREFIX)).length).toBe(1 + attemptParts.length + evidenceParts.length);
       }
     }
   });

@@ -1,14 +1,15 @@
 // The progress record as local storage holds it. The record lives under
 // PROGRESS_KEY, split so that a change writes what changed and not the
 // whole history: every attempt is a part of its own, the answer records
-// sit in parts of EVIDENCE_PART_SIZE each, and the key itself holds the
-// small fields, the newest answer records and the names of the parts.
+// sit in parts of EVIDENCE_PART_SIZE each, an index part lists them, and
+// the key itself holds the small fields, the newest answer records and the
+// index's name.
 // A part's name carries a digest of its text, and a part is never changed
 // once written: a write stores its new parts first and the key last, then
 // drops the parts the key no longer names, so a write cut off at any point
 // leaves the key naming parts that are all there. A record stored whole
 // under the key (as earlier versions wrote it) loads as it is and is split
-// by the first write after it.
+// by the writes after it.
 import type { Paper } from "../bank/types";
 import { compactPaper, restoreQuestionTexts } from "./compact";
 import { emptyProgress, type AttemptRecord, type EvidenceRecord, type PracticeSpeed, type ProgressStore, type RunMode } from "./types";
@@ -17,7 +18,7 @@ export const PROGRESS_KEY = "zorvik_pilot_progress_v1";
 /** Every part of the record is stored under a key that starts with this. */
 export const PROGRESS_PART_PREFIX = `${PROGRESS_KEY}.`;
 /** Answer records per evidence part; the newest ones, fewer than this, stay in the key itself. */
-export const EVIDENCE_PART_SIZE = 256;
+export const EVIDENCE_PART_SIZE = 64;
 
 /**
  * The local-storage quota of the page's origin, shared by every key. The
@@ -208,11 +209,20 @@ export function storageBytesUsed(storage: Storage, known?: ReadonlyMap<string, n
 // ---------------------------------------------------------------------------
 // The split layout
 
-/** The key's text in the split layout: the small fields, the newest answers and the part names. */
-type StoredHead = Omit<ProgressStore, "attempts"> & { evidenceParts: string[]; attemptParts: string[] };
+/**
+ * The key's text: the small fields, the name of the index part and what is
+ * not (yet) in parts. The record's attempts are those of the index's
+ * `attemptParts` followed by `attempts`, its answer records those of the
+ * index's `evidenceParts` followed by `evidence`. A record stored whole is
+ * the case without an index.
+ */
+type StoredHead = Omit<ProgressStore, "attempts"> & { parts?: string; attempts?: AttemptRecord[] };
 
-const isSplitHead = (raw: unknown): raw is Record<string, unknown> =>
-  isObject(raw) && (Array.isArray(raw.attemptParts) || Array.isArray(raw.evidenceParts));
+/** The index part: the names of the other parts, in the record's order. It changes only when they do. */
+interface StoredIndex {
+  attemptParts: string[];
+  evidenceParts: string[];
+}
 
 /** What this page knows a storage holds: which parts the key names, their sizes, and which records they hold. */
 interface StoredLayout {
@@ -222,18 +232,18 @@ interface StoredLayout {
   attemptPart: WeakMap<AttemptRecord, string>;
   /** The evidence parts the key names, in order, with the answer records each holds. */
   evidence: { key: string; items: readonly EvidenceRecord[] }[];
-  /** The key holds the record whole, or nothing. */
-  whole: boolean;
-  /** Writes go whole from now on: the split form did not fit beside the whole record (page life only). */
-  keepWhole: boolean;
+  /** The index part and the names it lists, when the key names one. */
+  index?: { key: string; names: readonly string[] };
+  /** The key itself still holds attempts, or a full part's worth of answer records. */
+  inline: boolean;
   /** Parts the key does not name (left by a write that was cut off) are known to be gone. */
   swept: boolean;
 }
 
 const layouts = new WeakMap<Storage, StoredLayout>();
 
-function newLayout(whole: boolean): StoredLayout {
-  return { bytes: new Map(), attemptPart: new WeakMap(), evidence: [], whole, keepWhole: false, swept: false };
+function newLayout(): StoredLayout {
+  return { bytes: new Map(), attemptPart: new WeakMap(), evidence: [], inline: false, swept: false };
 }
 
 const partNames = (value: unknown): string[] =>
@@ -250,17 +260,21 @@ function parseJson(text: string | null): unknown {
 
 /** Reads the record and learns the layout it is stored in. */
 function readStored(storage: Storage): { record: ProgressStore; layout: StoredLayout } {
+  const layout = newLayout();
   const text = storage.getItem(PROGRESS_KEY);
   const raw = parseJson(text);
-  if (!isSplitHead(raw)) {
-    const layout = newLayout(true);
-    if (text !== null) layout.bytes.set(PROGRESS_KEY, storedBytes(text));
-    return { record: normalizeProgress(raw), layout };
+  if (text === null || !isObject(raw)) return { record: emptyProgress(), layout };
+  layout.bytes.set(PROGRESS_KEY, storedBytes(text));
+  const indexKey = partNames([raw.parts])[0];
+  const indexText = indexKey === undefined ? null : storage.getItem(indexKey);
+  const index = parseJson(indexText);
+  const listed = isObject(index) ? index : {};
+  if (indexKey !== undefined && indexText !== null && isObject(index)) {
+    layout.bytes.set(indexKey, storedBytes(indexText));
+    layout.index = { key: indexKey, names: [...partNames(index.attemptParts), ...partNames(index.evidenceParts)] };
   }
-  const layout = newLayout(false);
-  layout.bytes.set(PROGRESS_KEY, storedBytes(text!));
   const attempts: AttemptRecord[] = [];
-  for (const key of partNames(raw.attemptParts)) {
+  for (const key of partNames(listed.attemptParts)) {
     const part = storage.getItem(key);
     const item = parseJson(part);
     // A part that is gone or damaged loses that attempt only.
@@ -271,7 +285,7 @@ function readStored(storage: Storage): { record: ProgressStore; layout: StoredLa
     layout.bytes.set(key, storedBytes(part));
   }
   const evidence: EvidenceRecord[] = [];
-  for (const key of partNames(raw.evidenceParts)) {
+  for (const key of partNames(listed.evidenceParts)) {
     const part = storage.getItem(key);
     const items = parseJson(part);
     if (part === null || !Array.isArray(items)) continue;
@@ -280,8 +294,9 @@ function readStored(storage: Storage): { record: ProgressStore; layout: StoredLa
     layout.evidence.push({ key, items: kept });
     layout.bytes.set(key, storedBytes(part));
   }
-  const rest = normalizeProgress({ ...raw, attempts: [] });
-  return { record: { ...rest, evidence: [...evidence, ...rest.evidence], attempts }, layout };
+  const rest = normalizeProgress(raw);
+  layout.inline = rest.attempts.length > 0 || rest.evidence.length >= EVIDENCE_PART_SIZE;
+  return { record: { ...rest, evidence: [...evidence, ...rest.evidence], attempts: [...attempts, ...rest.attempts] }, layout };
 }
 
 export function loadProgress(storage: Storage | undefined = pageStorage()): ProgressStore {
@@ -316,29 +331,13 @@ function isQuotaError(err: unknown): boolean {
   return err instanceof DOMException && (err.name === "QuotaExceededError" || err.code === 22);
 }
 
-function refused(err: unknown): ProgressWrite {
-  return { ok: false, reason: isQuotaError(err) ? "quota" : "unavailable" };
-}
-
-function finishWrite(storage: Storage, bytes: Map<string, number>): ProgressWrite {
-  let chars = 0;
-  for (const n of bytes.values()) chars += n;
-  let share = 0;
-  try {
-    share = storageBytesUsed(storage, bytes) / STORAGE_QUOTA_BYTES;
-  } catch {
-    // The record is written; how full the storage is stays unknown.
-  }
-  return { ok: true, share, chars };
-}
-
 /** Removes keys, as far as the storage lets it. */
 function removeKeys(storage: Storage, keys: Iterable<string>): void {
   for (const key of keys) {
     try {
       storage.removeItem(key);
     } catch {
-      // Left behind; the next write after a load removes it.
+      // Left behind; the first write after the next load removes it.
     }
   }
 }
@@ -353,38 +352,37 @@ function strayParts(storage: Storage, layout: StoredLayout): string[] {
   return stray;
 }
 
-/** Writes the record whole under the key, as earlier versions did, and drops any parts. */
-function writeWhole(record: ProgressStore, storage: Storage, layout: StoredLayout): ProgressWrite {
-  const text = serializeProgress(record);
-  try {
-    storage.setItem(PROGRESS_KEY, text);
-  } catch (err) {
-    return refused(err);
-  }
-  removeKeys(storage, [...layout.bytes.keys()].filter((k) => k !== PROGRESS_KEY));
-  const next = newLayout(true);
-  next.keepWhole = layout.keepWhole;
-  next.bytes.set(PROGRESS_KEY, text.length);
-  layouts.set(storage, next);
-  return finishWrite(storage, next.bytes);
+function sameItems(a: readonly unknown[], b: readonly unknown[]): boolean {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+  return true;
 }
 
-/** Writes the record: the parts that changed, then the key, then drops the parts no longer named. */
-export function writeProgress(record: ProgressStore, storage: Storage | undefined = pageStorage()): ProgressWrite {
-  if (!storage) return { ok: false, reason: "unavailable" };
-  let layout = layouts.get(storage);
-  if (!layout) {
-    try {
-      layout = readStored(storage).layout;
-    } catch (err) {
-      return refused(err);
-    }
-    layouts.set(storage, layout);
-  }
-  if (layout.keepWhole) return writeWhole(record, storage, layout);
-  const old = layout;
-  const next = newLayout(false);
+/** A stored part of answer records still holds the records of the list from `start` on. */
+function storedAt(items: readonly EvidenceRecord[], list: readonly EvidenceRecord[], start: number): boolean {
+  if (items.length !== EVIDENCE_PART_SIZE || start + items.length > list.length) return false;
+  for (let i = 0; i < items.length; i++) if (items[i] !== list[start + i]) return false;
+  return true;
+}
+
+/**
+ * New part text a write may add while a record stored whole (or too large
+ * to split beside itself within the quota) is split: the rest stays in the
+ * key, and every write moves this much more into parts. Splitting needs
+ * room for the new parts before the key shrinks by as much.
+ */
+export const SPLIT_STEP_CHARS = 512 * 1024;
+
+/**
+ * One write: the parts not stored yet, at most `budget` characters of them
+ * (whatever does not fit stays in the key), then the key, then the parts the
+ * key no longer names are dropped. Throws what the storage threw, after
+ * removing the parts it added.
+ */
+function writeParts(record: ProgressStore, storage: Storage, old: StoredLayout, budget: number): StoredLayout {
+  const next = newLayout();
   const added: string[] = [];
+  let room = budget;
   // A new part under an unused name; a name already stored with the same text is that part.
   const put = (name: string, text: string): string => {
     let key = name;
@@ -392,6 +390,7 @@ export function writeProgress(record: ProgressStore, storage: Storage | undefine
       if (stored === null) {
         storage.setItem(key, text);
         added.push(key);
+        room -= text.length;
         break;
       }
       key += "~";
@@ -401,35 +400,48 @@ export function writeProgress(record: ProgressStore, storage: Storage | undefine
   };
   try {
     if (!old.swept) removeKeys(storage, strayParts(storage, old));
-    const attemptParts = record.attempts.map((attempt) => {
+    const attemptParts: string[] = [];
+    for (const attempt of record.attempts) {
       let key = old.attemptPart.get(attempt);
       if (key !== undefined && old.bytes.has(key)) {
         next.bytes.set(key, old.bytes.get(key)!);
-      } else {
+      } else if (room > 0) {
         const text = storedJson(storedAttempt(attempt));
         key = put(`${PROGRESS_PART_PREFIX}a.${attempt.id}.${digest(text)}`, text);
+      } else {
+        break;
       }
       next.attemptPart.set(attempt, key);
-      return key;
-    });
+      attemptParts.push(key);
+    }
     const full = record.evidence.length - (record.evidence.length % EVIDENCE_PART_SIZE);
-    for (let start = 0, index = 0; start < full; start += EVIDENCE_PART_SIZE, index++) {
-      const items = record.evidence.slice(start, start + EVIDENCE_PART_SIZE);
+    let inlineFrom = 0;
+    for (let index = 0; inlineFrom < full; index++) {
       const before = old.evidence[index];
-      let key: string;
-      if (before && before.items.length === items.length && before.items.every((e, i) => e === items[i])) {
-        key = before.key;
-        next.bytes.set(key, old.bytes.get(key) ?? 0);
-      } else {
+      if (before && storedAt(before.items, record.evidence, inlineFrom)) {
+        next.bytes.set(before.key, old.bytes.get(before.key) ?? 0);
+        next.evidence.push(before);
+      } else if (room > 0) {
+        const items = record.evidence.slice(inlineFrom, inlineFrom + EVIDENCE_PART_SIZE);
         const text = storedJson(items);
-        key = put(`${PROGRESS_PART_PREFIX}e.${index}.${digest(text)}`, text);
+        next.evidence.push({ key: put(`${PROGRESS_PART_PREFIX}e.${index}.${digest(text)}`, text), items });
+      } else {
+        break;
       }
-      next.evidence.push({ key, items });
+      inlineFrom += EVIDENCE_PART_SIZE;
+    }
+    const evidenceParts = next.evidence.map((p) => p.key);
+    const names = [...attemptParts, ...evidenceParts];
+    if (old.index && sameItems(old.index.names, names)) {
+      next.index = old.index;
+      next.bytes.set(old.index.key, old.bytes.get(old.index.key) ?? 0);
+    } else if (names.length > 0) {
+      const index: StoredIndex = { attemptParts, evidenceParts };
+      const text = storedJson(index);
+      next.index = { key: put(`${PROGRESS_PART_PREFIX}i.${digest(text)}`, text), names };
     }
     const head: StoredHead = {
-      evidenceParts: next.evidence.map((p) => p.key),
-      evidence: record.evidence.slice(full),
-      attemptParts,
+      evidence: record.evidence.slice(inlineFrom),
       favorites: record.favorites,
       reviewed: record.reviewed,
       resetAt: record.resetAt,
@@ -438,24 +450,63 @@ export function writeProgress(record: ProgressStore, storage: Storage | undefine
       abandonedMockIds: record.abandonedMockIds,
       sequence: record.sequence,
     };
+    if (next.index) head.parts = next.index.key;
+    if (attemptParts.length < record.attempts.length) head.attempts = record.attempts.slice(attemptParts.length).map(storedAttempt);
     const text = storedJson(head);
     storage.setItem(PROGRESS_KEY, text);
     next.bytes.set(PROGRESS_KEY, text.length);
+    next.inline = head.attempts !== undefined || head.evidence.length >= EVIDENCE_PART_SIZE;
   } catch (err) {
     // The key still names the parts it named: the new ones go again.
     removeKeys(storage, added);
-    // A record stored whole is replaced by one write, which needs room for
-    // the difference only; its split form needs room for both at once.
-    if (old.whole && isQuotaError(err)) {
-      old.keepWhole = true;
-      return writeWhole(record, storage, old);
-    }
-    return refused(err);
+    throw err;
   }
   removeKeys(storage, [...old.bytes.keys()].filter((k) => !next.bytes.has(k)));
   next.swept = true;
-  layouts.set(storage, next);
-  return finishWrite(storage, next.bytes);
+  return next;
+}
+
+/**
+ * Writes the record and says how it went. When the parts do not fit beside
+ * what is stored, the record is split in steps (the key itself is replaced
+ * in one write, which needs room for the difference only); a record that is
+ * being split goes on by one step a write.
+ */
+export function writeProgress(record: ProgressStore, storage: Storage | undefined = pageStorage()): ProgressWrite {
+  if (!storage) return { ok: false, reason: "unavailable" };
+  let failure: unknown;
+  try {
+    let layout = layouts.get(storage);
+    if (!layout) {
+      layout = readStored(storage).layout;
+      layouts.set(storage, layout);
+    }
+    for (const budget of layout.inline ? [SPLIT_STEP_CHARS, 0] : [Infinity, SPLIT_STEP_CHARS, 0]) {
+      try {
+        const next = writeParts(record, storage, layout, budget);
+        layouts.set(storage, next);
+        return written(storage, next.bytes);
+      } catch (err) {
+        failure = err;
+        if (!isQuotaError(err)) break;
+      }
+    }
+  } catch (err) {
+    failure = err;
+  }
+  return { ok: false, reason: isQuotaError(failure) ? "quota" : "unavailable" };
+}
+
+function written(storage: Storage, bytes: Map<string, number>): ProgressWrite {
+  let chars = 0;
+  for (const n of bytes.values()) chars += n;
+  let share = 0;
+  try {
+    share = storageBytesUsed(storage, bytes) / STORAGE_QUOTA_BYTES;
+  } catch {
+    // The record is written; how full the storage is stays unknown.
+  }
+  return { ok: true, share, chars };
 }
 
 /** Writes the record; false when the storage refused it (full or unavailable). */

@@ -611,10 +611,15 @@ export async function readProgress(page: Page): Promise<unknown> {
       const text = window.localStorage.getItem(k);
       return text === null ? null : (JSON.parse(text) as unknown);
     };
-    const head = read(key) as Record<string, unknown> | null;
-    if (!head || !(Array.isArray(head.attemptParts) || Array.isArray(head.evidenceParts))) return head;
-    const { attemptParts, evidenceParts, ...rest } = head as { attemptParts?: string[]; evidenceParts?: string[]; evidence: unknown[] };
-    return { ...rest, evidence: [...(evidenceParts ?? []).flatMap((k) => read(k) as unknown[]), ...rest.evidence], attempts: (attemptParts ?? []).map(read) };
+    const head = read(key) as { parts?: string; evidence: unknown[]; attempts?: unknown[] } | null;
+    if (!head || typeof head.parts !== "string") return head;
+    const { parts, ...rest } = head;
+    const index = read(parts) as { attemptParts: string[]; evidenceParts: string[] };
+    return {
+      ...rest,
+      evidence: [...index.evidenceParts.flatMap((k) => read(k) as unknown[]), ...rest.evidence],
+      attempts: [...index.attemptParts.map(read), ...(rest.attempts ?? [])],
+    };
   }, STORAGE_KEYS.progress);
 }
 

@@ -1,0 +1,194 @@
+// Runs in the page under test (bundled by run.mjs): builds a stored history
+// of 200 finished runs over the sample packs' papers, then times one
+// practice check's store update, the record operations and the write, as
+// the earlier version wrote (the whole record under the key) and as the
+// store writes now (persistProgress, the path the session flow takes).
+import { BANK_CATALOG, EXAM_CATALOG, bankOfCategory } from "../../ui/src/catalog";
+import { createBankLoader } from "../../ui/src/bank/loader";
+import { paperQuestions } from "../../ui/src/bank/papers";
+import type { Paper } from "../../ui/src/bank/types";
+import { persistProgress } from "../../ui/src/progress/persist";
+import {
+  PROGRESS_KEY,
+  appendEvidence,
+  loadProgress,
+  recordFinishedRun,
+  serializeProgress,
+  setPracticePosition,
+  setPracticeSpeed,
+  storageBytesUsed,
+} from "../../ui/src/progress/store";
+import { emptyProgress, type ProgressStore } from "../../ui/src/progress/types";
+
+export interface Figures {
+  attempts: number;
+  evidence: number;
+  storedChars: number;
+  timerStepMs: number;
+  before: number[];
+  after: number[];
+  /** Milliseconds of each step per check, whole record then now. */
+  beforeSteps: Record<string, number[]>;
+  afterSteps: Record<string, number[]>;
+  /** Checks right after an upgrade, while the record stored whole is split step by step. */
+  upgradeWritesMs: number[];
+  loadWholeMs: number;
+  loadSplitMs: number;
+}
+
+async function samplePapers(bundles: Record<string, unknown>): Promise<Paper[]> {
+  const loader = createBankLoader({
+    fetch: async (url) => {
+      const category = /\/([^/]+)\/bundle\.json$/.exec(url)?.[1];
+      const bundle = category ? bundles[category] : undefined;
+      return bundle ? new Response(JSON.stringify(bundle), { headers: { "content-type": "application/json" } }) : new Response("", { status: 404 });
+    },
+    toSchemeUrl: (path) => path,
+    bankOf: bankOfCategory,
+    examOf: (id) => EXAM_CATALOG[id],
+    bankOrder: BANK_CATALOG.map((b) => b.categoryId),
+    logError: () => undefined,
+  });
+  const papers: Paper[] = [];
+  for (const category of Object.keys(bundles)) {
+    const bank = await loader.loadBank(category);
+    if (bank) papers.push(...bank.mockPapers);
+  }
+  return papers;
+}
+
+/** 200 finished runs, two mocks to one practice run, each with its answers as evidence. */
+function history(papers: Paper[], runs: number): ProgressStore {
+  let record = emptyProgress();
+  for (let id = 1; id <= runs; id++) {
+    const paper = papers[id % papers.length]!;
+    const answers = Object.fromEntries(paperQuestions(paper).map((q, i) => [q.id, q.type === "choice" ? (i + id) % 4 : String(i)]));
+    record = recordFinishedRun(record, { id, paper, mode: id % 3 ? "exam" : "practice", lang: "ja" }, answers, 1800, false, 1_765_000_000_000 + id).record;
+  }
+  return record;
+}
+
+/** The store update of one practice check: the answer's evidence, the position and the answer speed. */
+function practiceCheck(record: ProgressStore, paper: Paper, n: number): ProgressStore {
+  const questions = paperQuestions(paper);
+  const question = questions[n % questions.length]!;
+  let next = appendEvidence(record, { id: 100_000, paper, mode: "practice", lang: "ja" }, { [question.id]: n % 4 }, [question.id]);
+  next = setPracticePosition(next, paper.categoryId, question.id);
+  return setPracticeSpeed(next, paper.categoryId, { totalMs: 4000 * (n + 1), count: n + 1 });
+}
+
+/** Records the time since the last lap as the step's time in this check. */
+function stepTimer(steps: Record<string, number[]>) {
+  let last = performance.now();
+  return (name: string) => {
+    const now = performance.now();
+    (steps[name] ??= []).push(now - last);
+    last = now;
+  };
+}
+
+/** The earlier version's write: the whole record under the key, then how full the storage is. */
+function writeWhole(record: ProgressStore, lap: (name: string) => void = () => undefined): void {
+  const text = serializeProgress(record);
+  lap("serialize (JSON, escapes, 8-bit copy)");
+  localStorage.setItem(PROGRESS_KEY, text);
+  lap("setItem");
+  storageBytesUsed(localStorage, new Map([[PROGRESS_KEY, text.length]]));
+  lap("share of the quota");
+}
+
+
+// A learner's checks are seconds apart and the page is idle between them,
+// which is when the engine collects garbage; a quarter of a second stands in.
+const pause = (ms = 250) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function timerStep(): number {
+  let step = Infinity;
+  for (let i = 0; i < 50; i++) {
+    const a = performance.now();
+    let b = performance.now();
+    while (b === a) b = performance.now();
+    step = Math.min(step, b - a);
+  }
+  return step;
+}
+
+function clearProgressKeys(): void {
+  for (const key of Object.keys(localStorage)) if (key.startsWith(PROGRESS_KEY)) localStorage.removeItem(key);
+}
+
+export async function runBench(bundles: Record<string, unknown>, checks: number): Promise<Figures> {
+  const papers = await samplePapers(bundles);
+  const practicePaper = papers[0]!;
+  const stored = history(papers, 200);
+  clearProgressKeys();
+
+  // Before: the record stored whole and rewritten whole by every check.
+  writeWhole(stored);
+  const storedChars = localStorage.getItem(PROGRESS_KEY)!.length;
+  let t = performance.now();
+  let record = loadProgress();
+  const loadWholeMs = performance.now() - t;
+  await pause(2000);
+  const before: number[] = [];
+  const beforeSteps: Record<string, number[]> = {};
+  for (let n = 0; n < checks; n++) {
+    await pause();
+    t = performance.now();
+    const lap = stepTimer(beforeSteps);
+    record = practiceCheck(record, practicePaper, n);
+    lap("record operations");
+    writeWhole(record, lap);
+    before.push(performance.now() - t);
+  }
+
+  // The same whole record again, loaded and split by the checks after it.
+  clearProgressKeys();
+  writeWhole(stored);
+  record = loadProgress();
+  await pause(2000);
+  const upgradeWritesMs: number[] = [];
+  const split = () => {
+    const head = JSON.parse(localStorage.getItem(PROGRESS_KEY) ?? "{}") as { attempts?: unknown; parts?: unknown };
+    return head.attempts === undefined && typeof head.parts === "string";
+  };
+  for (let n = 0; !split() && n < 50; n++) {
+    await pause();
+    t = performance.now();
+    record = practiceCheck(record, practicePaper, n);
+    persistProgress(record, "en");
+    upgradeWritesMs.push(performance.now() - t);
+  }
+  t = performance.now();
+  record = loadProgress();
+  const loadSplitMs = performance.now() - t;
+  await pause(2000);
+
+  // After: checks through the path the session flow takes.
+  const after: number[] = [];
+  const afterSteps: Record<string, number[]> = {};
+  for (let n = 100; n < 100 + checks; n++) {
+    await pause();
+    t = performance.now();
+    const lap = stepTimer(afterSteps);
+    record = practiceCheck(record, practicePaper, n);
+    lap("record operations");
+    persistProgress(record, "en");
+    lap("persistProgress (write, share, disk check)");
+    after.push(performance.now() - t);
+  }
+  clearProgressKeys();
+  return {
+    attempts: record.attempts.length,
+    evidence: record.evidence.length,
+    storedChars,
+    timerStepMs: timerStep(),
+    before,
+    after,
+    beforeSteps,
+    afterSteps,
+    upgradeWritesMs,
+    loadWholeMs,
+    loadSplitMs,
+  };
+}
