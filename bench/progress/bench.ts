@@ -27,6 +27,8 @@ export interface Figures {
   timerStepMs: number;
   before: number[];
   after: number[];
+  /** The same checks one right after the other: the work alone, without waking from idle. */
+  afterBackToBack: number[];
   /** Milliseconds of each step per check, whole record then now. */
   beforeSteps: Record<string, number[]>;
   afterSteps: Record<string, number[]>;
@@ -99,8 +101,9 @@ function writeWhole(record: ProgressStore, lap: (name: string) => void = () => u
 
 
 // A learner's checks are seconds apart and the page is idle between them,
-// which is when the engine collects garbage; a quarter of a second stands in.
-const pause = (ms = 250) => new Promise((resolve) => setTimeout(resolve, ms));
+// which is when the engine collects garbage; runBench's pause stands in.
+let pauseMs = 250;
+const pause = (ms = pauseMs) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function timerStep(): number {
   let step = Infinity;
@@ -117,7 +120,8 @@ function clearProgressKeys(): void {
   for (const key of Object.keys(localStorage)) if (key.startsWith(PROGRESS_KEY)) localStorage.removeItem(key);
 }
 
-export async function runBench(bundles: Record<string, unknown>, checks: number): Promise<Figures> {
+export async function runBench(bundles: Record<string, unknown>, checks: number, pauseBetweenMs: number): Promise<Figures> {
+  pauseMs = pauseBetweenMs;
   const papers = await samplePapers(bundles);
   const practicePaper = papers[0]!;
   const stored = history(papers, 200);
@@ -177,6 +181,13 @@ export async function runBench(bundles: Record<string, unknown>, checks: number)
     lap("persistProgress (write, share, disk check)");
     after.push(performance.now() - t);
   }
+  const afterBackToBack: number[] = [];
+  for (let n = 1000; n < 1000 + checks; n++) {
+    t = performance.now();
+    record = practiceCheck(record, practicePaper, n);
+    persistProgress(record, "en");
+    afterBackToBack.push(performance.now() - t);
+  }
   clearProgressKeys();
   return {
     attempts: record.attempts.length,
@@ -185,6 +196,7 @@ export async function runBench(bundles: Record<string, unknown>, checks: number)
     timerStepMs: timerStep(),
     before,
     after,
+    afterBackToBack,
     beforeSteps,
     afterSteps,
     upgradeWritesMs,

@@ -21,6 +21,7 @@ const { chromium } = require("playwright-core");
 const [binary, checksArg] = process.argv.slice(2);
 const checks = Number(checksArg ?? 60);
 const GOAL_MS = 5;
+const PAUSE_MS = 250;
 
 const built = await esbuild.build({
   entryPoints: [path.join(here, "bench.ts")],
@@ -51,9 +52,11 @@ const ms = (v) => `${v.toFixed(2)} ms`;
 
 function report(engine, f) {
   console.log(`\n${engine}: ${f.attempts} attempts, ${f.evidence} answer records, ${(f.storedChars / 1e6).toFixed(2)} M characters stored (timer step ${f.timerStepMs.toFixed(3)} ms)`);
+  console.log(`  checks ${PAUSE_MS} ms apart, as a learner's are (the page idle between them), unless said otherwise`);
   const row = (name, list) => {
     const p95 = quantile(list, 0.95);
-    console.log(`  ${name.padEnd(34)} median ${ms(quantile(list, 0.5)).padStart(10)}   p95 ${ms(p95).padStart(10)}   goal < ${GOAL_MS} ms: ${p95 < GOAL_MS ? "met" : "missed"}`);
+    const min = Math.min(...list);
+    console.log(`  ${name.padEnd(34)} min ${ms(min).padStart(10)}   median ${ms(quantile(list, 0.5)).padStart(10)}   p95 ${ms(p95).padStart(10)}   goal < ${GOAL_MS} ms (p95): ${p95 < GOAL_MS ? "met" : "missed"}`);
   };
   const steps = (list) =>
     Object.entries(list).map(([k, v]) => `${k} ${quantile(v, 0.5).toFixed(1)} / ${(v.reduce((a, b) => a + b, 0) / v.length).toFixed(2)}`).join(", ");
@@ -61,6 +64,7 @@ function report(engine, f) {
   console.log(`    ms per step (median / mean): ${steps(f.beforeSteps)}`);
   row("practice check, now", f.after);
   console.log(`    ms per step (median / mean): ${steps(f.afterSteps)}`);
+  row("  the same, back to back", f.afterBackToBack);
   console.log(`  after an upgrade: ${f.upgradeWritesMs.length} checks split the record stored whole (${f.upgradeWritesMs.map((v) => v.toFixed(1)).join(", ")} ms)`);
   console.log(`  loading at start: whole ${ms(f.loadWholeMs)}, split ${ms(f.loadSplitMs)}`);
 }
@@ -74,7 +78,7 @@ async function inChromium() {
     const page = await browser.newPage();
     await page.goto(`http://127.0.0.1:${server.address().port}/`);
     await page.addScriptTag({ content: script });
-    return await page.evaluate(([b, n]) => globalThis.progressBench.runBench(b, n), [bundles, checks]);
+    return await page.evaluate(([b, n, p]) => globalThis.progressBench.runBench(b, n, p), [bundles, checks, PAUSE_MS]);
   } finally {
     await browser.close();
     server.close();
@@ -90,7 +94,7 @@ async function inApplication() {
     const app = await startApp(t);
     await app.setTimeouts({ script: 600000 });
     return await app.execAsync(`${script}\nconst done = arguments[arguments.length - 1];
-      progressBench.runBench(arguments[0], arguments[1]).then(done, (e) => done({ error: String(e && e.stack || e) }));`, bundles, checks);
+      progressBench.runBench(arguments[0], arguments[1], arguments[2]).then(done, (e) => done({ error: String(e && e.stack || e) }));`, bundles, checks, PAUSE_MS);
   } finally {
     for (const fn of cleanups.reverse()) await fn();
   }

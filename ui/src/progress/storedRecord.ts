@@ -201,7 +201,7 @@ export function storageBytesUsed(storage: Storage, known?: ReadonlyMap<string, n
     const key = storage.key(i);
     if (key === null) continue;
     const bytes = known?.get(key);
-    used += storedBytes(key) + (bytes ?? storedBytes(storage.getItem(key) ?? ""));
+    used += bytes === undefined ? storedBytes(key) + storedBytes(storage.getItem(key) ?? "") : key.length + bytes;
   }
   return used;
 }
@@ -228,7 +228,7 @@ interface StoredIndex {
 interface StoredLayout {
   /** Bytes of the key and of every part it names, by key. */
   bytes: Map<string, number>;
-  /** The part that holds each attempt object written or read. */
+  /** The part that held each attempt object written or read (kept from write to write; a part counts only while `bytes` names it). */
   attemptPart: WeakMap<AttemptRecord, string>;
   /** The evidence parts the key names, in order, with the answer records each holds. */
   evidence: { key: string; items: readonly EvidenceRecord[] }[];
@@ -242,8 +242,8 @@ interface StoredLayout {
 
 const layouts = new WeakMap<Storage, StoredLayout>();
 
-function newLayout(): StoredLayout {
-  return { bytes: new Map(), attemptPart: new WeakMap(), evidence: [], inline: false, swept: false };
+function newLayout(attemptPart = new WeakMap<AttemptRecord, string>()): StoredLayout {
+  return { bytes: new Map(), attemptPart, evidence: [], inline: false, swept: false };
 }
 
 const partNames = (value: unknown): string[] =>
@@ -380,7 +380,7 @@ export const SPLIT_STEP_CHARS = 512 * 1024;
  * removing the parts it added.
  */
 function writeParts(record: ProgressStore, storage: Storage, old: StoredLayout, budget: number): StoredLayout {
-  const next = newLayout();
+  const next = newLayout(old.attemptPart);
   const added: string[] = [];
   let room = budget;
   // A new part under an unused name; a name already stored with the same text is that part.
@@ -408,10 +408,10 @@ function writeParts(record: ProgressStore, storage: Storage, old: StoredLayout, 
       } else if (room > 0) {
         const text = storedJson(storedAttempt(attempt));
         key = put(`${PROGRESS_PART_PREFIX}a.${attempt.id}.${digest(text)}`, text);
+        next.attemptPart.set(attempt, key);
       } else {
         break;
       }
-      next.attemptPart.set(attempt, key);
       attemptParts.push(key);
     }
     const full = record.evidence.length - (record.evidence.length % EVIDENCE_PART_SIZE);
