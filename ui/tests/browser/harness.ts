@@ -612,7 +612,8 @@ export async function readProgress(page: Page): Promise<unknown> {
       return text === null ? null : (JSON.parse(text) as unknown);
     };
     const head = read(key) as { parts?: string; evidence: unknown[]; attempts?: unknown[] } | null;
-    if (!head || typeof head.parts !== "string") return head;
+    if (!head) return head;
+    if (typeof head.parts !== "string") return { ...head, attempts: head.attempts ?? [] };
     const { parts, ...rest } = head;
     const index = read(parts) as { attemptParts: string[]; evidenceParts: string[] };
     return {
