@@ -13,9 +13,25 @@
 import { startApp, sleep, waitFor } from "../../tests/gui/lib/harness.mjs";
 import { onboard, passPreExam, startSampleServer, Ui } from "../../tests/gui/lib/journey.mjs";
 import { treeMemory } from "../startup/run.mjs";
+import { accessSync, constants, readdirSync } from "node:fs";
 
 const QUESTIONS = Number(process.argv[2] ?? 300);
 const PAPER = "zv-building-mock-300";
+
+// The policy the application picks (src/core/compositing.h): the
+// environment's, else "always" with a DRI render node it may open, else "never".
+function compositingPolicy() {
+  if (["never", "always", "on-demand"].includes(process.env.ZORVIK_COMPOSITING)) return process.env.ZORVIK_COMPOSITING;
+  try {
+    for (const name of readdirSync("/dev/dri").filter((n) => n.startsWith("renderD"))) {
+      try {
+        accessSync(`/dev/dri/${name}`, constants.R_OK | constants.W_OK);
+        return "always";
+      } catch {}
+    }
+  } catch {}
+  return "never";
+}
 
 const cleanups = [];
 const t = { name: "long-mock", after: (fn) => cleanups.push(fn) };
@@ -53,7 +69,8 @@ async function main() {
       .toFixed(1).padStart(6)} MiB  resident ${r.rss.toFixed(1).padStart(6)} MiB  DOM ${r.nodes} elements`);
   };
 
-  console.log(`memory over a ${QUESTIONS}-question mock exam (${PAPER}), ${rows.length ? "" : "from the first question"}`);
+  console.log(`memory over ${QUESTIONS} questions of a mock exam (${PAPER}), from the first question;` +
+    ` compositing policy: ${compositingPolicy()}`);
   await sample(0);
   for (let k = 0; k < QUESTIONS; k += 1) {
     const before = await app.exec(`const r = document.querySelector('[data-testid="question-runner"]');
@@ -73,12 +90,14 @@ async function main() {
     }, { what: "the next question", interval: 20 });
     if ((k + 1) % 50 === 0) await sample(k + 1);
   }
-  if (QUESTIONS % 50 !== 0) await sample(QUESTIONS);
+  if (rows.at(-1).done !== QUESTIONS) await sample(QUESTIONS);
   const marks = await app.exec("return window.__clickMarks");
   const first = rows[0];
   const last = rows.at(-1);
+  // PSS and private memory shift when other processes sharing the same
+  // libraries come and go; resident memory is the steadier sign of growth.
   console.log(`  growth over ${last.done} questions: PSS ${(last.pss - first.pss).toFixed(1)} MiB, private ${(last.priv -
-    first.priv).toFixed(1)} MiB  (goal: a few MiB at most)`);
+    first.priv).toFixed(1)} MiB, resident ${(last.rss - first.rss).toFixed(1)} MiB  (goal: a few MiB at most)`);
   if (marks.length) {
     console.log(`  answer click to next frame painted: p50 ${percentile(marks, 50).toFixed(1)} ms, p95 ${percentile(marks, 95)
       .toFixed(1)} ms over ${marks.length} clicks  (goal: p95 under 50 ms)`);
