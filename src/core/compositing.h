@@ -1,11 +1,13 @@
 // How the web views composite their layers. With a GPU, WebKit's accelerated
 // compositing is left on. Without one (no DRI render node to open: a virtual
 // machine, a remote or headless display) WebKit composites with software GL,
-// which costs about 60 MiB per window and slows every frame, so the views then
-// paint without compositing. ZORVIK_COMPOSITING ("never", "always" or
+// which held 100 MiB more at start-up and 200 MiB more on the mock exam
+// screen, growing as screens change, so the views then paint without
+// compositing. ZORVIK_COMPOSITING ("never", "always" or
 // "on-demand", WebKit's own policies) overrides the choice; an unknown value
 // is ignored. The start-up bench's bare window chooses the same way, so both
-// sides of its ratio composite alike.
+// sides of its ratio composite alike; the module is header-only so that the
+// bench links nothing of ours besides it.
 #pragma once
 
 #include <unistd.h>
