@@ -2,9 +2,10 @@
 // a page in a real WebKitGTK web view, over the zorvik-bank scheme (our
 // handler and our platform glue), beside a plain fetch of the same bytes
 // from a loopback HTTP server on 127.0.0.1 in the same run and the same
-// engine, and beside the same bytes carried by a script-message reply (the
-// road of the page's named commands). One request at a time and eight at
-// once; each row times from the first request to the last text in hand.
+// engine, and beside the same bytes carried by the fetch_bank_file command
+// (the real dispatcher and shell reply over the script message handler). One
+// request at a time and eight at once; each row times from the first
+// request to the last text in hand.
 //
 //   bench_bank_delivery [bundle MB] [rounds]      (defaults 10, 5; needs a display)
 //
@@ -24,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/dispatcher.h"
+#include "bank/bank_file_command.h"
 #include "bank/bank_request.h"
 #include "base/main_thread.h"
 #include "base/thread_pool.h"
@@ -175,6 +177,7 @@ BankRegistry* g_registry = nullptr;
 gint64 g_command_reply_us = 0;
 
 std::shared_ptr<RuntimeState> g_state;
+double g_body_ms = 0;
 
 // The page's call as the application takes it: the real dispatcher (a task
 // on the command pool, the answer on the main thread) and the real reply.
@@ -237,6 +240,18 @@ int main(int argc, char** argv) {
   g_state->registry = registry;
   g_probe_body = &bundle;
 
+  {
+    // The command's own work, off the main thread: the handler and the checks.
+    double best_ms = 1e9;
+    for (int i = 0; i < 3; ++i) {
+      const gint64 t0 = g_get_monotonic_time();
+      auto answer = read_bank_file(registry.get(), BUNDLE_PATH);
+      if (!answer) die(answer.error());
+      best_ms = std::min(best_ms, (g_get_monotonic_time() - t0) / 1e3);
+    }
+    g_body_ms = best_ms;
+  }
+
   LoopbackServer server;
   std::string page = PAGE;
   for (size_t at; (at = page.find("@BUNDLE@")) != std::string::npos;) page.replace(at, 8, BUNDLE_PATH);
@@ -294,8 +309,8 @@ int main(int argc, char** argv) {
                            "probe scheme (see ask size)"}) {
     std::printf("%-34s %10.0f %10.0f\n", name, best[std::string(name) + "|1"], best[std::string(name) + "|8"]);
   }
-  std::printf("main-thread time handing command replies to WebKit: %.0f ms per reply\n",
-              g_command_reply_us / 1e3 / (rounds * 9));
+  std::printf("fetch_bank_file per reply: %.0f ms in its body on a worker, %.0f ms on the main thread handing it to WebKit\n",
+              g_body_ms, g_command_reply_us / 1e3 / (rounds * 9));
   const double http1 = best["loopback http fetch|1"], http8 = best["loopback http fetch|8"];
   std::printf("\nzorvik-bank fetch / loopback http:  x1 %.2f  x8 %.2f\n", best["zorvik-bank fetch|1"] / http1,
               best["zorvik-bank fetch|8"] / http8);

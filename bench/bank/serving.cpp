@@ -152,13 +152,20 @@ int main(int argc, char** argv) {
     }
     return total;
   };
+  // The handler answers large files as slices of cached chunks, without a
+  // copy; the bytes are copied out here (into one reused buffer, as raw
+  // read() fills one), since whoever serves them copies them at least once.
   auto handler = [&](int r, int n) {
     uint64_t total = 0;
+    std::string out;
     auto [from, to] = block(names.size(), r, n);
     for (size_t i = from; i < to; ++i) {
       auto answer = handle_bank_request(*registry, {"GET", "/zv-banks/unso-bus/" + names[i], std::nullopt});
       if (answer.status != 200) die("handler answered " + std::to_string(answer.status));
-      total += answer.body_size();
+      out.clear();
+      if (answer.body_slices.empty()) out = std::move(answer.body);
+      for (const auto& slice : answer.body_slices) out.append(slice.bytes);
+      total += out.size();
     }
     return total;
   };
