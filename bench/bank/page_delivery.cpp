@@ -160,6 +160,8 @@ const time = async (make, n) => {
     for (let round = 0; round < rounds; ++round) {
       for (const [name, make] of rows) {
         for (const n of [1, 8]) {
+          // Let the previous row's leftovers (garbage, queued messages) settle first.
+          await new Promise((settled) => setTimeout(settled, 700));
           const r = await time(make, n);
           const key = name + "|" + n;
           (out[key] = out[key] || []).push(r);
