@@ -174,3 +174,17 @@ describe("start-up banks", () => {
     await started.settled;
   });
 });
+
+describe("the entry point", () => {
+  it("asks for the start-up banks before the root is rendered", async () => {
+    storeExam();
+    shell = installFakeShell({ get_pack_state: () => new Promise(() => undefined) });
+    serveScheme();
+    document.body.innerHTML = '<div id="root"></div>';
+    vi.resetModules();
+    await import("../main");
+    expect(shell.calls.map((c) => c.name)).toContain("get_pack_state");
+    expect(document.getElementById("root")?.childElementCount).toBe(0);
+    await vi.waitFor(() => expect(document.getElementById("root")?.childElementCount).toBeGreaterThan(0));
+  });
+});
