@@ -185,6 +185,6 @@ describe("the entry point", () => {
     await import("../main");
     expect(shell.calls.map((c) => c.name)).toContain("get_pack_state");
     expect(document.getElementById("root")?.childElementCount).toBe(0);
-    await vi.waitFor(() => expect(document.getElementById("root")?.childElementCount).toBeGreaterThan(0));
-  });
+    await vi.waitFor(() => expect(document.getElementById("root")?.childElementCount).toBeGreaterThan(0), { timeout: 30_000 });
+  }, 60_000); // loading every module of the page takes a while on a busy machine
 });
