@@ -26,17 +26,26 @@ function storeExam(): void {
 }
 
 // The content scheme over the sample packs; each request of a path takes the next answer given for it.
+// The shell's fetch_bank_file answers from the same files, as the real one answers through the scheme.
 function serveScheme(answers: Record<string, Served[]> = {}) {
   const requests: string[] = [];
   const pack = packFetch();
-  vi.stubGlobal("fetch", async (url: string) => {
-    const path = url.replace("zorvik-bank://localhost", "");
+  const serve = async (path: string) => {
     requests.push(path);
     const next = answers[path]?.shift();
     return next ? packFetch({ [path]: next })(path) : pack(path);
+  };
+  vi.stubGlobal("fetch", (url: string) => serve(url.replace("zorvik-bank://localhost", "")));
+  shell.handle("fetch_bank_file", async (args) => {
+    const response = await serve((args as { path: string }).path);
+    const body = response.ok ? JSON.stringify(await response.json()) : "";
+    return { status: response.status, contentType: "application/json", body };
   });
   return requests;
 }
+
+// The shell commands of the pack flow, without the file reads.
+const packCalls = () => shell.calls.map((c) => c.name).filter((name) => name !== "fetch_bank_file");
 
 async function freshPage() {
   vi.resetModules();
@@ -71,12 +80,12 @@ describe("start-up banks", () => {
 
     const started = page.startupBanks();
     expect(started.record?.paperId).toBe(PAPER);
-    expect(shell.calls.map((c) => c.name)).toEqual(["get_pack_state"]);
+    expect(packCalls()).toEqual(["get_pack_state"]);
     expect(page.startupBanks()).toBe(started);
 
     packState.resolve(INSTALLED);
     await vi.waitFor(() => expect(requests).toContain(BUNDLE));
-    expect(shell.calls.map((c) => c.name)).toEqual(["get_pack_state", "ensure_exam_pack"]);
+    expect(packCalls()).toEqual(["get_pack_state", "ensure_exam_pack"]);
     // Screens hear of the bank only once ensure_exam_pack has answered.
     await settle();
     expect(page.bankRevision()).toBe(0);
@@ -100,7 +109,7 @@ describe("start-up banks", () => {
     const page = await freshPage();
     const started = page.startupBanks();
     expect(started.record).toBeUndefined();
-    expect(shell.calls.map((c) => c.name)).toEqual(["get_pack_state"]);
+    expect(packCalls()).toEqual(["get_pack_state"]);
     await started.settled;
     expect(page.isBankLoaded("building")).toBe(true);
   });
@@ -144,7 +153,7 @@ describe("start-up banks", () => {
     await expect(started.examBank).resolves.toBeUndefined();
     await started.settled;
     await settle();
-    expect(shell.calls.map((c) => c.name)).toEqual(calls);
+    expect(packCalls()).toEqual(calls);
     expect(requests.filter((r) => r === BUNDLE)).toHaveLength(bundleReads);
     expect(page.isBankLoaded("building")).toBe(false);
     expect(page.packFlowState().damaged.includes("building")).toBe(damaged);
