@@ -1,11 +1,21 @@
-// Serving throughput of a 256 MiB pack: whole files through read_pack_span
-// and through the zorvik-bank handler, beside a raw read() of the same chunk
-// files, warm (in the page cache) and cold (dropped from it first), with
-// one reader and with eight. Prints MiB/s and the two ratios the content
-// protocol aims for: handler warm >= 0.8 x raw warm, eight readers >= 4 x
-// one reader.
+// Serving throughput of a pack: whole files through read_pack_span and
+// through the zorvik-bank handler, beside a raw read() of the same chunk
+// files, warm and cold, with one reader and with eight. Prints MiB/s and the
+// two ratios the content protocol aims for: handler warm >= 0.8 x raw warm,
+// eight readers >= 4 x one reader.
 //
-//   bench_bank_serving [pack MiB] [rounds]     (defaults 256, 3)
+// Like is compared with like: the pack is as large as the chunk cache
+// (CHUNK_CACHE_CAPACITY chunks of 8 MiB, 128 MiB) unless asked otherwise, so
+// "warm" means the same for every row: everything the row reads is already
+// in memory (the page cache for raw reads, the chunk cache for the others),
+// and "cold" means nothing is (page cache dropped, a new registry). A larger
+// pack is allowed; the warm rows of the cache then re-read chunk files from
+// the page cache on every pass, and the table says so.
+//
+// This times the handler function alone, not what reaches a page; for that
+// see page_delivery.cpp (bench/bank/run.sh runs both).
+//
+//   bench_bank_serving [pack MiB] [rounds]     (defaults 128, 3)
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -78,7 +88,8 @@ double timed(int readers, const std::function<uint64_t(int, int)>& work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const uint64_t pack_mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
+  const uint64_t cache_mib = CHUNK_CACHE_CAPACITY * CHUNK_SIZE / MIB;
+  const uint64_t pack_mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : cache_mib;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
   char templ[] = "/var/tmp/zorvik-bench-XXXXXX";
   if (!::mkdtemp(templ)) die("mkdtemp");
@@ -107,9 +118,14 @@ int main(int argc, char** argv) {
   for (const auto& entry : fs::directory_iterator(root / "pack/chunks")) chunk_files.push_back(entry.path());
   std::sort(chunk_files.begin(), chunk_files.end());
 
-  std::printf("pack: %llu MiB, %zu files, %zu chunk files of %llu MiB; %u hardware threads\n",
+  std::printf("pack: %llu MiB, %zu files, %zu chunk files of %llu MiB; chunk cache: %llu MiB; %u hardware threads\n",
               static_cast<unsigned long long>(pack_mib), names.size(), chunk_files.size(),
-              static_cast<unsigned long long>(CHUNK_SIZE / MIB), std::thread::hardware_concurrency());
+              static_cast<unsigned long long>(CHUNK_SIZE / MIB), static_cast<unsigned long long>(cache_mib),
+              std::thread::hardware_concurrency());
+  if (pack_mib > cache_mib) {
+    std::printf("the pack is larger than the chunk cache: warm rows of read_pack_span and the handler read\n"
+                "every chunk file again (from the page cache), unlike warm raw reads\n");
+  }
 
   // Reader r of n takes the r-th of n contiguous blocks of the items, so
   // readers work on different chunks as separate requests usually do.
@@ -136,13 +152,20 @@ int main(int argc, char** argv) {
     }
     return total;
   };
+  // The handler answers large files as slices of cached chunks, without a
+  // copy; the bytes are copied out here (into one reused buffer, as raw
+  // read() fills one), since whoever serves them copies them at least once.
   auto handler = [&](int r, int n) {
     uint64_t total = 0;
+    std::string out;
     auto [from, to] = block(names.size(), r, n);
     for (size_t i = from; i < to; ++i) {
       auto answer = handle_bank_request(*registry, {"GET", "/zv-banks/unso-bus/" + names[i], std::nullopt});
       if (answer.status != 200) die("handler answered " + std::to_string(answer.status));
-      total += answer.body_size();
+      out.clear();
+      if (answer.body_slices.empty()) out = std::move(answer.body);
+      for (const auto& slice : answer.body_slices) out.append(slice.bytes);
+      total += out.size();
     }
     return total;
   };

@@ -1,12 +1,18 @@
 // Start-up benchmark: time from process start to the page's first command,
-// and resident memory (the process and its WebKit helper processes), for
-// the application and for a bare WebKitGTK window on a blank page, in the
-// same run. Runs under the DISPLAY it is given (bench/startup/run.sh makes
-// one). Target: the application within 1.3 times the bare window. Given the
+// and memory once the page has settled (the process and its WebKit helper
+// processes: proportional set size from /proc/<pid>/smaps_rollup, private
+// memory, and resident memory), for the application and for a bare
+// WebKitGTK window on a painted page of about the home screen's weight, in
+// the same run and under the same compositing policy. Runs under the DISPLAY
+// it is given (bench/startup/run.sh makes one). Goals: start-up within 1.3
+// times the bare window, memory (PSS) no more than 1.3 times. Given the
 // application built with only the stand-in page, it shows that too, which
 // tells the shell's own cost from the page's.
 //
 //   node bench/startup/run.mjs <zorvik binary> <bare_webview binary> [runs] [stand-in binary]
+//
+// ZORVIK_COMPOSITING (never, always, on-demand) chooses the policy of both
+// windows; unset, each uses the application's default.
 import { spawn } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync, existsSync } from "node:fs";
 import os from "node:os";
@@ -33,18 +39,27 @@ function childrenOf(pid) {
   return kids;
 }
 
-function treeRssKiB(pid) {
-  let total = 0;
+// Memory of a process and all its descendants (the web and network
+// processes, and the sandbox's helpers), in MiB.
+export function treeMemory(pid) {
+  const total = { pss: 0, priv: 0, rss: 0, processes: 0, byName: {} };
   const stack = [pid];
   while (stack.length) {
     const p = stack.pop();
     try {
-      const status = readFileSync(`/proc/${p}/status`, "latin1");
-      total += Number(status.match(/VmRSS:\s+(\d+)/)?.[1] ?? 0);
+      const rollup = readFileSync(`/proc/${p}/smaps_rollup`, "latin1");
+      const field = (name) => Number(rollup.match(new RegExp(`^${name}:\\s+(\\d+) kB`, "m"))?.[1] ?? 0);
+      total.pss += field("Pss");
+      total.priv += field("Private_Clean") + field("Private_Dirty");
+      total.rss += field("Rss");
+      total.processes += 1;
+      const name = readFileSync(`/proc/${p}/comm`, "latin1").trim();
+      total.byName[name] = (total.byName[name] ?? 0) + field("Pss") / 1024;
     } catch {}
     stack.push(...childrenOf(p));
   }
-  return total;
+  return { pss: total.pss / 1024, priv: total.priv / 1024, rss: total.rss / 1024, processes: total.processes,
+    byName: total.byName };
 }
 
 async function measure(binary) {
@@ -63,8 +78,9 @@ async function measure(binary) {
       await sleep(5);
     }
     const millis = (Number(line[1]) - started) / 1000;
-    await sleep(1000);  // let the page settle before reading memory
-    return { millis, rssMiB: treeRssKiB(child.pid) / 1024 };
+    await sleep(3000);  // let the page settle (fonts, first frames) before reading memory
+    const policy = readFileSync(probe, "utf8").match(/compositing (\S+)/)?.[1];
+    return { millis, policy, ...treeMemory(child.pid) };
   } finally {
     for (const pid of childrenOf(child.pid)) {
       try { process.kill(pid, "SIGKILL"); } catch {}
@@ -77,29 +93,44 @@ async function measure(binary) {
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-const results = { app: [], bare: [], standin: [] };
-for (let i = 0; i < runs; i++) {
-  results.bare.push(await measure(bare));
-  results.app.push(await measure(app));
-  if (standin) results.standin.push(await measure(standin));
-}
-const row = (name, list) => ({
-  name,
-  millis: median(list.map((r) => r.millis)),
-  rssMiB: median(list.map((r) => r.rssMiB)),
-});
-const a = row("application", results.app);
-const b = row("bare WebKitGTK window", results.bare);
-const line = (name, millis, mem) => console.log(`  ${name.padEnd(28)} ${millis}   ${mem}`);
-const figures = (r) => line(r.name, `${r.millis.toFixed(0).padStart(6)} ms`, `${r.rssMiB.toFixed(1).padStart(7)} MiB resident`);
-const ratios = (name, x) =>
-  line(name, `${(x.millis / b.millis).toFixed(2).padStart(6)} × `, `${(x.rssMiB / b.rssMiB).toFixed(2).padStart(7)} ×`);
-console.log(`start-up to first command, median of ${runs} runs`);
-figures(a);
-figures(b);
-ratios("ratio (target ≤ 1.30)", a);
-if (standin) {
-  const c = row("shell with stand-in page", results.standin);
-  figures(c);
-  ratios("ratio of the shell alone", c);
+if (process.argv[1] === new URL(import.meta.url).pathname) {
+  const results = { app: [], bare: [], standin: [] };
+  for (let i = 0; i < runs; i++) {
+    results.bare.push(await measure(bare));
+    results.app.push(await measure(app));
+    if (standin) results.standin.push(await measure(standin));
+  }
+  const row = (name, list) => ({
+    name,
+    millis: median(list.map((r) => r.millis)),
+    pss: median(list.map((r) => r.pss)),
+    priv: median(list.map((r) => r.priv)),
+    rss: median(list.map((r) => r.rss)),
+  });
+  const a = row("application", results.app);
+  const b = row("bare window, painted page", results.bare);
+  const num = (x, width, digits = 0) => x.toFixed(digits).padStart(width);
+  const line = (name, cells) => console.log(`  ${name.padEnd(30)} ${cells.join("  ")}`);
+  const figures = (r) => line(r.name, [`${num(r.millis, 6)} ms`, `${num(r.pss, 7, 1)} MiB`, `${num(r.priv, 7, 1)} MiB`,
+    `${num(r.rss, 7, 1)} MiB`]);
+  const ratios = (name, x) => line(name, [`${num(x.millis / b.millis, 6, 2)} × `, `${num(x.pss / b.pss, 7, 2)} ×  `,
+    `${num(x.priv / b.priv, 7, 2)} ×  `, `${num(x.rss / b.rss, 7, 2)} ×  `]);
+  const policy = results.bare[0]?.policy ?? "unknown";
+  console.log(`start-up, median of ${runs} runs; compositing policy of both windows: ${policy}`);
+  line("", ["first command", "    PSS    ", "  private  ", " resident"]);
+  figures(a);
+  figures(b);
+  ratios("ratio", a);
+  const split = (list) => {
+    const names = [...new Set(list.flatMap((r) => Object.keys(r.byName)))].filter((n) => median(list.map((r) => r.byName[n] ?? 0)) >= 1);
+    return names.map((n) => `${n} ${median(list.map((r) => r.byName[n] ?? 0)).toFixed(1)}`).join(", ");
+  };
+  console.log(`  PSS by process (MiB): application: ${split(results.app)}`);
+  console.log(`                        bare window: ${split(results.bare)}`);
+  console.log("  goals: first command ≤ 1.30 × the bare window; PSS ≤ 1.30 × the bare window (painted page)");
+  if (standin) {
+    const c = row("shell with stand-in page", results.standin);
+    figures(c);
+    ratios("ratio of the shell alone", c);
+  }
 }

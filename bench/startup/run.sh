@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the start-up benchmark on its own Xvfb display (after a build):
 #   bench/startup/run.sh [runs]
+#   ZORVIK_COMPOSITING=always bench/startup/run.sh    # another compositing policy for both windows
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD_DIR="${BUILD_DIR:-build}"

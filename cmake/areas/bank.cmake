@@ -87,3 +87,14 @@ endif()
 # bench/bank: serving throughput of a large pack (run on demand).
 add_executable(bench_bank_serving EXCLUDE_FROM_ALL bench/bank/serving.cpp)
 target_link_libraries(bench_bank_serving PRIVATE zorvik_pack_builder)
+
+# bench/bank: what the page receives, in a real web view (needs a display).
+function(zorvik_add_bank_delivery_bench)
+  if(TARGET zorvik_test_support)
+    add_executable(bench_bank_delivery EXCLUDE_FROM_ALL bench/bank/page_delivery.cpp
+      ${CMAKE_SOURCE_DIR}/src/platform/scheme_answer.cpp ${CMAKE_SOURCE_DIR}/src/platform/shell_reply.cpp
+      ${CMAKE_SOURCE_DIR}/src/platform/main_loop.cpp)
+    target_link_libraries(bench_bank_delivery PRIVATE zorvik_test_support PkgConfig::GTK3 PkgConfig::WEBKIT)
+  endif()
+endfunction()
+cmake_language(DEFER CALL zorvik_add_bank_delivery_bench)

@@ -25,8 +25,10 @@ add_dependencies(zorvik zorvik_embedded_assets)
 target_compile_options(zorvik PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
 target_link_libraries(zorvik PRIVATE zorvik_core PkgConfig::GTK3 PkgConfig::WEBKIT)
 
-# The yardstick of bench/startup: a bare WebKitGTK window on a blank page.
+# The yardstick of bench/startup: a bare WebKitGTK window on a painted page,
+# compositing as the application does.
 add_executable(bench_bare_webview EXCLUDE_FROM_ALL bench/startup/bare_webview.cpp)
+target_include_directories(bench_bare_webview PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(bench_bare_webview PRIVATE PkgConfig::GTK3 PkgConfig::WEBKIT)
 
 # The application with only the stand-in page embedded: bench/startup shows

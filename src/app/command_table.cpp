@@ -4,6 +4,7 @@
 #include "app/storage_space.h"
 #include "app/window_commands.h"
 #include "backup/backup_files.h"
+#include "bank/bank_file_command.h"
 #include "core/external_url.h"
 #include "feedback/feedback.h"
 #include "packs/exam_pack_installer.h"
@@ -28,6 +29,8 @@ const std::vector<CommandSpec>& command_table() {
       {"ensure_official_pdf", Task,
        {{"examId", String}, {"locale", String}, {"filename", String}},
        &ensure_official_pdf_command},
+      // Content of mounted packs, in one reply.
+      {"fetch_bank_file", Task, {{"path", String}}, &fetch_bank_file_command},
       // Maintenance services.
       {"check_app_update", Task, {}, &check_app_update_command},
       {"download_and_install_app_update", Task,

@@ -2,7 +2,6 @@
 // message channel, events to the pages and the navigation lock.
 #include "platform/application.h"
 
-#include <libsoup/soup.h>
 #include <openssl/rand.h>
 #include <webkit2/webkit2.h>
 
@@ -17,11 +16,13 @@
 #include "app/startup_seams.h"
 #include "base/main_thread.h"
 #include "base/text.h"
-#include "base/thread_pool.h"
 #include "core/app_identity.h"
 #include "core/external_url.h"
 #include "core/scheme_records.h"
+#include "platform/main_loop.h"
+#include "platform/scheme_answer.h"
 #include "platform/shell_internal.h"
+#include "platform/shell_reply.h"
 #include "platform/shell_script.h"
 
 namespace {
@@ -78,23 +79,6 @@ struct PendingCall {
 
 std::deque<PendingCall> g_calls_before_setup;
 
-void send_reply(WebKitScriptMessageReply* reply, JSCContext* context, const Result<nlohmann::json>& result) {
-  nlohmann::json envelope;
-  if (result.ok()) {
-    envelope = {{"ok", true}, {"value", result.value()}};
-  } else {
-    envelope = {{"ok", false}, {"error", result.error()}};
-  }
-  const std::string text = to_page_json(envelope);
-  // JavaScriptCore copies the bytes into its own string and does not take
-  // over the GBytes: ours is released here, or every answer would stay behind.
-  GBytes* bytes = g_bytes_new(text.data(), text.size());
-  JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
-  g_bytes_unref(bytes);
-  webkit_script_message_reply_return_value(reply, value);
-  g_object_unref(value);
-}
-
 void run_call(PendingCall call) {
   CommandEnv env;
   env.runtime = shell().state;
@@ -104,8 +88,9 @@ void run_call(PendingCall call) {
   env.caller_window = call.label;
   auto reply = call.reply;
   JSCContext* context = call.context;
-  auto answer = [reply, context](Result<nlohmann::json> result) {
-    send_reply(reply.get(), context, result);
+  const bool as_object = answers_as_object(call.name);
+  auto answer = [reply, context, as_object](Result<nlohmann::json> result) {
+    send_shell_reply(reply.get(), context, result, as_object);
     g_object_unref(context);
   };
   CommandCall command{call.name, std::move(call.args), std::move(env), answer};
@@ -201,117 +186,15 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 // ---- schemes -------------------------------------------------------------
 
-SchemeRequest to_request(WebKitURISchemeRequest* request) {
-  SchemeRequest r;
-  const char* method = webkit_uri_scheme_request_get_http_method(request);
-  r.method = method ? method : "GET";
-  r.uri = webkit_uri_scheme_request_get_uri(request);
-  // The path as written in the address, still percent-encoded. (GLib's URI
-  // parser would decode escaped unreserved characters such as "%63", and a
-  // bank code must reach the handler exactly as the page wrote it.)
-  r.path = path_as_written(r.uri);
-  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
-    soup_message_headers_foreach(headers, [](const char* name, const char* value, gpointer data) {
-      static_cast<HeaderList*>(data)->emplace_back(name, value);
-    }, &r.headers);
-  }
-  return r;
-}
-
-bool has_header(const HeaderList& headers, std::string_view name) {
-  for (const auto& [key, value] : headers) {
-    if (key.size() == name.size() && g_ascii_strncasecmp(key.c_str(), std::string(name).c_str(), name.size()) == 0)
-      return true;
-  }
-  return false;
-}
-
-bool is_header_value(const std::string& value) {
-  for (unsigned char c : value) {
-    if (c == '\r' || c == '\n' || c == '\0') return false;
-  }
-  return true;
-}
-
-// A body of shared slices (cached chunk files) is handed over without a
-// copy: each slice becomes a GBytes that keeps its chunk alive.
-GInputStream* body_stream(SchemeResponse& response) {
-  GInputStream* stream = g_memory_input_stream_new();
-  auto add = [stream](const char* data, size_t size, GDestroyNotify free_func, gpointer owner) {
-    GBytes* bytes = g_bytes_new_with_free_func(data, size, free_func, owner);
-    g_memory_input_stream_add_bytes(G_MEMORY_INPUT_STREAM(stream), bytes);
-    g_bytes_unref(bytes);
-  };
-  if (response.body_slices.empty()) {
-    auto* body = new std::string(std::move(response.body));
-    add(body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
-  } else {
-    for (auto& slice : response.body_slices) {
-      auto* owner = new std::shared_ptr<const std::string>(std::move(slice.owner));
-      add(slice.bytes.data(), slice.bytes.size(),
-          [](gpointer p) { delete static_cast<std::shared_ptr<const std::string>*>(p); }, owner);
-    }
-  }
-  return stream;
-}
-
-// WebKit takes the response's header map as the whole set of headers: the
-// content type goes into it too (set only on the response it is dropped),
-// and the length is stated so the page can read Content-Length.
-void finish(WebKitURISchemeRequest* request, SchemeResponse response) {
-  if (!response.content_type.empty() && !has_header(response.headers, "Content-Type"))
-    response.headers.emplace_back("Content-Type", response.content_type);
-  const uint64_t length = response.body_size();
-  if (!has_header(response.headers, "Content-Length"))
-    response.headers.emplace_back("Content-Length", std::to_string(length));
-  bool valid = !response.content_type.empty() ? is_header_value(response.content_type) : true;
-  for (const auto& [name, value] : response.headers) valid = valid && is_header_value(name) && is_header_value(value);
-  if (!valid) {
-    // A header that cannot be sent: a bare 500 rather than a partial answer.
-    SchemeResponse bare;
-    bare.status = 500;
-    response = std::move(bare);
-  }
-  GInputStream* stream = body_stream(response);
-  WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, static_cast<gint64>(response.body_size()));
-  webkit_uri_scheme_response_set_status(answer, static_cast<guint>(response.status), nullptr);
-  if (!response.content_type.empty()) webkit_uri_scheme_response_set_content_type(answer, response.content_type.c_str());
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
-  webkit_uri_scheme_response_set_http_headers(answer, headers);
-  webkit_uri_scheme_request_finish_with_response(request, answer);
-  g_object_unref(answer);
-  g_object_unref(stream);
-}
-
-// Runs the handler on the blocking pool and finishes on the main thread.
-template <typename Handler>
-void answer_async(WebKitURISchemeRequest* request, Handler handler) {
-  auto held = GObjectPtr<WebKitURISchemeRequest>::retain(request);
-  SchemeRequest record = to_request(request);
-  auto queued = blocking_pool().submit([held, record = std::move(record), handler = std::move(handler)]() mutable {
-    SchemeResponse response;
-    try {
-      response = handler(record);
-    } catch (const std::exception& e) {
-      response = text_response(500, e.what());
-    }
-    auto shared = std::make_shared<SchemeResponse>(std::move(response));
-    post_to_main([held, shared] { finish(held.get(), std::move(*shared)); });
-  });
-  // answer_async runs on the main thread, so a refused job is finished here.
-  if (!queued) finish(request, text_response(500, queued.error()));
-}
-
 void on_app_scheme(WebKitURISchemeRequest* request, gpointer) {
-  answer_async(request, [](const SchemeRequest& r) { return answer_app_request(r, embedded_assets()); });
+  answer_scheme_async(request, [](const SchemeRequest& r) { return answer_app_request(r, embedded_assets()); });
 }
 
 // The zorvik-bank handler: copies the request out, answers it on the
 // blocking pool and finishes it on the main thread.
 void dispatch_bank_request(WebKitURISchemeRequest* request, gpointer) {
   auto state = shell().state;  // read on the main thread; never replaced
-  answer_async(request, [state](const SchemeRequest& r) { return answer_bank_request(r, state.get()); });
+  answer_scheme_async(request, [state](const SchemeRequest& r) { return answer_bank_request(r, state.get()); });
 }
 
 // ---- automation ----------------------------------------------------------
@@ -417,14 +300,7 @@ int run_application(int argc, char** argv) {
   // The icon the Debian package installs into the hicolor theme.
   gtk_window_set_default_icon_name("zorvik");
 
-  set_main_poster([](MainJob job) {
-    auto* heap = new MainJob(std::move(job));
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, [](gpointer p) -> gboolean {
-      (*static_cast<MainJob*>(p))();
-      return G_SOURCE_REMOVE;
-    }, heap, [](gpointer p) { delete static_cast<MainJob*>(p); });
-  });
-  drain_main_queue();
+  post_main_jobs_to_glib();
 
   static PageEvents events;
   s.events = &events;

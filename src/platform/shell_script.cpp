@@ -21,12 +21,14 @@ constexpr const char* SCRIPT = R"JS((() => {
     }
     if (text === undefined) text = "{}";
     channel.postMessage({ token: TOKEN, name: command, args: text }).then((answer) => {
-      let reply;
-      try {
-        reply = JSON.parse(answer);
-      } catch (error) {
-        reject(String(answer));
-        return;
+      let reply = answer;
+      if (typeof answer === "string") {
+        try {
+          reply = JSON.parse(answer);
+        } catch (error) {
+          reject(String(answer));
+          return;
+        }
       }
       if (reply && reply.ok === true) resolve(reply.value);
       else reject(String(reply && reply.error));

@@ -10,6 +10,7 @@
 #include "app/window_fit.h"
 #include "core/app_identity.h"
 #include "platform/application.h"
+#include "platform/compositing_policy.h"
 #include "platform/shell_internal.h"
 
 namespace {
@@ -219,6 +220,7 @@ AppWindow* create_app_window(const std::string& label, const std::string& title,
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  apply_compositing_policy(settings, compositing_policy());
 
   w.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(w.window, title.c_str());

@@ -17,6 +17,8 @@ const PACK_BUILDER = path.join(path.dirname(BINARY ?? ""), "pack_builder");
 
 // 1.5 MiB, large enough to be handed to the web view as chunk slices.
 const BIG = Buffer.alloc(1536 * 1024 + 77, 0).map((_, i) => (i * 7 + 3) % 251);
+// A JSON file of about 2 MB of Japanese text, over many chunk files.
+const BIG_JSON = JSON.stringify(Array.from({ length: 40000 }, (_, i) => `問題${i}：収穫後の野菜は予冷します。`));
 
 // Installs a crop pack the way the installer leaves it: the pack directory
 // (built by the pack builder) and its record in vault/installed_packs.json.
@@ -26,6 +28,7 @@ function installCropPack(dataDir) {
     writeFileSync(path.join(source, "bundle.json"), JSON.stringify({ exam: "crop", title: "作物" }));
     writeFileSync(path.join(source, "ten.bin"), "0123456789");
     writeFileSync(path.join(source, "big.pdf"), BIG);
+    writeFileSync(path.join(source, "big.json"), BIG_JSON);
     const packDir = path.join(dataDir, "packs", "ssw1-agriculture-crop", "1.0.0");
     execFileSync(PACK_BUILDER, [
       "--source", source, "--exam-id", "ssw1-agriculture-crop", "--version", "1.0.0",
@@ -155,4 +158,30 @@ test("the page fetches pack files, ranges, refusals, assets and audio through zo
     readFileSync(path.join(dataDir, "public-assets", "textbook-audio", "agri", "textbooks", "audio", "T01-01.mp3")),
     track,
   );
+});
+
+test("fetch_bank_file carries a pack's JSON file whole in one reply", async (t) => {
+  const home = tempDir();
+  t.after(() => rmSync(home, { recursive: true, force: true }));
+  installCropPack(path.join(home, DATA_ID));
+  const app = await startApp(t, { dataHome: home });
+  const bundle = JSON.stringify({ exam: "crop", title: "作物" });
+  assert.deepEqual(await app.invoke("fetch_bank_file", { path: "/zv-banks/crop/bundle.json?v=1" }), {
+    ok: true,
+    value: { status: 200, contentType: "application/json", body: bundle },
+  });
+  const big = await app.invoke("fetch_bank_file", { path: "/zv-banks/crop/big.json" });
+  assert.equal(big.ok, true);
+  assert.equal(big.value.status, 200);
+  assert.equal(big.value.body.length, BIG_JSON.length);
+  assert.ok(big.value.body === BIG_JSON, "the text arrives unchanged");
+  assert.deepEqual(await app.invoke("fetch_bank_file", { path: "/zv-banks/crop/%2e%2e/bundle.json" }), {
+    ok: true,
+    value: { status: 404, contentType: "text/plain", body: "" },
+  });
+  assert.deepEqual(await app.invoke("fetch_bank_file", { path: "/zv-banks/crop/big.pdf" }), {
+    ok: false,
+    error: "not a bank file: /zv-banks/crop/big.pdf",
+    type: "string",
+  });
 });

@@ -38,6 +38,13 @@ test("commands answer results and failure texts", async (t) => {
       { ok: false, error: "unsupported url scheme: ftp", type: "string" }],
     ["open_external_url", { url: "not a url" },
       { ok: false, error: "invalid url: relative URL without a base", type: "string" }],
+    // Answered as an object, not a JSON text; the scheme's statuses inside.
+    ["fetch_bank_file", { path: "/zv-banks/hotel/bundle.json" },
+      { ok: true, value: { status: 404, contentType: "text/plain", body: "" } }],
+    ["fetch_bank_file", { path: "/zv-assets/fonts/th/x.woff2" },
+      { ok: false, error: "not a bank file: /zv-assets/fonts/th/x.woff2", type: "string" }],
+    ["fetch_bank_file", {},
+      { ok: false, error: "invalid args `path` for command `fetch_bank_file`: missing required key", type: "string" }],
   ];
   for (const [name, args, want] of cases) {
     assert.deepEqual(await app.invoke(name, args), want, `${name} ${JSON.stringify(args).slice(0, 60)}`);

@@ -71,7 +71,7 @@ test("Burmese and Khmer draw with fonts that have their glyphs, before any font 
     const distinct = new Set(m.letters.map((w) => w.toFixed(1)));
     assert.ok(distinct.size > 1 || Math.abs(m.letters[0] - m.box) > 0.5, `${code}: letters ${m.letters} against a box of ${m.box}`);
 
-    const png = await app.request("GET", "/screenshot");
+    const png = await app.screenshot();
     mkdirSync(RESULTS, { recursive: true });
     writeFileSync(path.join(RESULTS, `gui-fonts-${code}-terms.png`), Buffer.from(png, "base64"));
   }

@@ -22,19 +22,61 @@ test("a fresh data directory gets packs and vault, the window its versioned titl
 
 test("the page's bundled fonts load from the embedded files", async (t) => {
   const app = await startApp(t);
+  // Open Sans comes from its embedded faces; the embedded Noto Sans JP files,
+  // the fallback where the system lacks the font, are loaded here directly.
   const faces = await app.execAsync(
     `const done = arguments[arguments.length - 1];
+     const sheetFace = [...document.styleSheets].flatMap((s) => [...s.cssRules])
+       .find((r) => r instanceof CSSFontFaceRule && /Noto Sans JP/.test(r.style.getPropertyValue("font-family")));
+     const embedded = sheetFace.cssText.match(/url\\("?([^")]+)"?\\)/)[1];
      Promise.all([
-       document.fonts.load("400 16px 'Noto Sans JP'", "日本語"),
+       new FontFace("Embedded JP", "url(" + embedded + ")").load().then((face) => [face.family + " " + face.status]),
        document.fonts.load("700 16px 'Open Sans'", "Hello"),
      ]).then(
-       (lists) => done(lists.map((list) => list.map((face) => face.family + " " + face.weight + " " + face.status))),
+       ([jp, latin]) => done([jp, latin.map((face) => face.family + " " + face.weight + " " + face.status)]),
        (error) => done(String(error)));`,
   );
   assert.ok(Array.isArray(faces), String(faces));
   const [jp, latin] = faces;
-  assert.ok(jp.length > 0 && jp.every((f) => f.endsWith(" loaded")), JSON.stringify(jp));
+  assert.deepEqual(jp, ["Embedded JP loaded"]);
   assert.ok(latin.length > 0 && latin.every((f) => f.endsWith(" loaded")), JSON.stringify(latin));
+});
+
+test("the page's Noto Sans JP faces draw with the system's Noto Sans CJK JP, bold with its bold face", async (t) => {
+  const app = await startApp(t);
+  const drawn = await app.execAsync(
+    `const done = arguments[arguments.length - 1];
+     // Latin letters of the face: proportional, so a weight shows in the width.
+     const text = "Hamburgefonstiv 2026 試験";
+     const width = (font) => {
+       const span = document.createElement("span");
+       span.style.cssText = "position:absolute;white-space:pre;visibility:hidden;font:" + font;
+       span.textContent = text;
+       document.body.appendChild(span);
+       const w = span.getBoundingClientRect().width;
+       span.remove();
+       return w;
+     };
+     const sources = [...document.styleSheets].flatMap((s) => [...s.cssRules])
+       .filter((r) => r instanceof CSSFontFaceRule && /Noto Sans JP/.test(r.style.getPropertyValue("font-family")))
+       .map((r) => r.cssText.match(/src: ([^;]+);/)?.[1] ?? "");
+     Promise.all([document.fonts.load("400 40px 'Noto Sans JP'", text), document.fonts.load("700 40px 'Noto Sans JP'", text),
+                  new FontFace("System JP", 'local("Noto Sans CJK JP")').load()])
+       .then(([, , system]) => done({
+         localFound: system.status,
+         sources: sources.length,
+         localFirst: sources.filter((s) => /^local\\("?Noto Sans CJK JP"?\\)/.test(s)).length,
+         page: [width("400 40px 'Noto Sans JP'"), width("700 40px 'Noto Sans JP'")],
+         system: [width("400 40px 'Noto Sans CJK JP'"), width("700 40px 'Noto Sans CJK JP'")],
+       }), (error) => done(String(error)));`,
+  );
+  assert.equal(typeof drawn, "object", String(drawn));
+  assert.ok(drawn.sources > 100, JSON.stringify(drawn));
+  assert.equal(drawn.localFirst, drawn.sources, "every Noto Sans JP face names the system face first");
+  assert.equal(drawn.localFound, "loaded", "the web view finds the system face by that name");
+  // Bold draws with the system's bold face (not a synthesised bold of the regular one).
+  assert.deepEqual(drawn.page.map(Math.round), drawn.system.map(Math.round), JSON.stringify(drawn));
+  assert.ok(drawn.page[1] > drawn.page[0] + 5, JSON.stringify(drawn));
 });
 
 test("a file named packs stops start-up with the step's text", async () => {

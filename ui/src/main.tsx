@@ -1,6 +1,8 @@
 // Entry point: guards the reload keys inside the shell and the step buttons
-// against double clicks, applies the stored
-// interface language before the first paint and renders the root into #root.
+// against double clicks, applies the stored interface language before the
+// first paint, asks for the start-up banks (the stored exam's, else the ones
+// home shows) so that they load while the page draws, and renders the root
+// into #root.
 import "@fontsource/noto-sans-jp/400.css";
 import "@fontsource/noto-sans-jp/700.css";
 import "@fontsource/open-sans/400.css";
@@ -10,16 +12,19 @@ import "./shell/shell.css";
 import "./app/app.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { App } from "./app/App";
+import { App, isStandaloneTextbook } from "./app/App";
 import { isDesktopShell } from "./bridge/backendBridge";
 import { applyUiLanguage } from "./locale/applyUiLanguage";
 import { getPrefs } from "./prefs/prefsStore";
+import { startupBanks } from "./session/startupBanks";
 import { installReloadGuard } from "./shell/reloadGuard";
 import { installStepGuard } from "./shell/stepGuard";
 
 if (isDesktopShell()) installReloadGuard();
 installStepGuard();
 applyUiLanguage(getPrefs().appLocale);
+// The textbook window shows one reader and needs no bank.
+if (!isStandaloneTextbook(window.location.search)) startupBanks();
 
 const rootElement = document.getElementById("root");
 if (rootElement) {

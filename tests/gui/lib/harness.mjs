@@ -126,6 +126,22 @@ class App {
     return this.request("GET", "/url");
   }
 
+  // The window as a base64 PNG. WebKit answers a screenshot after the next
+  // frame it paints, and a view painting without compositing paints only
+  // when something changed: a still page gets a change that draws nothing
+  // every 200 ms until the shot arrives.
+  async screenshot() {
+    let done = false;
+    const shot = this.request("GET", "/screenshot").finally(() => (done = true));
+    const nudge = `const s = document.body.style; s.outline = s.outline ? "" : "1px solid transparent";`;
+    while (!done) {
+      await Promise.race([shot.catch(() => {}), sleep(200)]);
+      if (!done) await this.exec(nudge).catch(() => {});
+    }
+    await this.exec(`document.body.style.outline = "";`).catch(() => {});
+    return shot;
+  }
+
   windowHandles() {
     return this.request("GET", "/window/handles");
   }

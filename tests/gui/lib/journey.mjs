@@ -165,7 +165,7 @@ export class Ui {
 
   // A PNG of the window, kept under build/gui-screenshots for a person to look at.
   async screenshot(label) {
-    const png = await this.app.request("GET", "/screenshot");
+    const png = await this.app.screenshot();
     mkdirSync(SCREENSHOTS, { recursive: true });
     this.shots += 1;
     writeFileSync(path.join(SCREENSHOTS, `${this.name}-${String(this.shots).padStart(2, "0")}-${label}.png`),

@@ -1,9 +1,13 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { fetchContentFile, toSchemeUrl } from "../bridge/backendBridge";
+import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
 import { BANK_CATALOG, EXAM_CATALOG, bankOfCategory } from "../catalog";
 import { resetReadingsForTests, lookupReadings } from "../readings/readings";
 import { createBankLoader, type BankLoaderDeps } from "./loader";
 import { paperQuestionCount } from "./papers";
-import { packFetch, readSampleBundle, type Served } from "./testPacks";
+import { SAMPLE_PACKS, packFetch, readSampleBundle, type Served } from "./testPacks";
 
 function makeLoader(overrides: Record<string, Served> = {}, extra: Partial<BankLoaderDeps> = {}) {
   const calls: string[] = [];
@@ -330,5 +334,82 @@ describe("mock papers without a time limit", () => {
     const bank = await loader.loadBank("hotel");
     expect(bank!.mockPapers.map((p) => p.id)).toEqual(kept ? ["zv-hotel-mock-01"] : []);
     expect(refused).toEqual(kept ? [] : ["zv-hotel-mock-01"]);
+  });
+});
+
+describe("inside the desktop shell", () => {
+  // The shell's fetch_bank_file answered from the sample packs; the scheme
+  // itself is a plain fetch the tests can watch.
+  function shellLoader(answer: (path: string) => unknown) {
+    const fetched: string[] = [];
+    vi.stubGlobal("fetch", async (url: string) => {
+      fetched.push(url);
+      return packFetch()(url.replace("zorvik-bank://localhost", ""));
+    });
+    const shell = installFakeShell({ fetch_bank_file: (args) => answer((args as { path: string }).path) });
+    const errors: unknown[][] = [];
+    const loader = createBankLoader({
+      fetch: fetchContentFile,
+      toSchemeUrl,
+      bankOf: bankOfCategory,
+      examOf: (id) => EXAM_CATALOG[id],
+      bankOrder: BANK_CATALOG.map((b) => b.categoryId),
+      logError: (...args) => errors.push(args),
+    });
+    return { loader, shell, fetched, errors };
+  }
+  const sampleFile = (path: string) => {
+    const file = join(SAMPLE_PACKS, path.replace(/^\/zv-banks\//, ""));
+    return existsSync(file)
+      ? { status: 200, contentType: "application/json", body: readFileSync(file, "utf8") }
+      : { status: 404, contentType: "text/plain", body: "" };
+  };
+  afterEach(() => {
+    removeFakeShell();
+    vi.unstubAllGlobals();
+  });
+
+  it("reads the bundle and its readings through the command, not the scheme", async () => {
+    const { loader, shell, fetched, errors } = shellLoader(sampleFile);
+    const bank = await loader.loadBank("hotel");
+    expect(bank?.mockPapers.map((p) => p.id)).toEqual(["zv-hotel-mock-01"]);
+    expect(shell.calls.map((c) => c.args)).toEqual([
+      { path: "/zv-banks/hotel/bundle.json" },
+      { path: "/zv-banks/hotel/questionReadings.json" },
+    ]);
+    expect(fetched).toEqual([]);
+    expect(errors).toEqual([]);
+    // Media addresses still go to the scheme.
+    expect(bank!.mockPapers[0]!.sections.flatMap((s) => s.questions).some((q) => q.audio?.startsWith("zorvik-bank://"))).toBe(
+      bank!.mockPapers[0]!.sections.some((s) => s.listening),
+    );
+  });
+
+  it("keeps the loader's failure texts for the scheme's statuses", async () => {
+    const { loader, errors } = shellLoader((path) =>
+      path.endsWith("bundle.json") ? { status: 503, contentType: "text/plain", body: "" } : sampleFile(path),
+    );
+    expect(await loader.loadBank("hotel")).toBeUndefined();
+    expect(errorText(errors)).toBe("Failed to fetch zorvik-bank://localhost/zv-banks/hotel/bundle.json: HTTP 503");
+  });
+
+  it("loads without readings when the command answers 404 for them", async () => {
+    const { loader, errors } = shellLoader((path) =>
+      path.endsWith("questionReadings.json") ? { status: 404, contentType: "text/plain", body: "" } : sampleFile(path),
+    );
+    expect(await loader.loadBank("hotel")).toBeDefined();
+    expect(errors).toEqual([]);
+  });
+
+  it("falls back to the scheme when the command fails", async () => {
+    const { loader, fetched, errors } = shellLoader(() => {
+      throw "command fetch_bank_file not found";
+    });
+    expect(await loader.loadBank("hotel")).toBeDefined();
+    expect(fetched).toEqual([
+      "zorvik-bank://localhost/zv-banks/hotel/bundle.json",
+      "zorvik-bank://localhost/zv-banks/hotel/questionReadings.json",
+    ]);
+    expect(errors).toEqual([]);
   });
 });

@@ -3,7 +3,7 @@
 // category's caches are dropped, and a load whose caches were dropped while
 // it ran is discarded so a stale bundle never replaces a newer one.
 import { BANK_CATALOG, EXAM_CATALOG, bankOfCategory, setLoadedIdIndex, type BankCatalogEntry } from "../catalog";
-import { toSchemeUrl } from "../bridge/backendBridge";
+import { fetchContentFile, toSchemeUrl, type ContentResponse } from "../bridge/backendBridge";
 import { loadQuestionReadings } from "../readings/readings";
 import { appText, formatText } from "../locale/uiText";
 import { getPrefs } from "../prefs/prefsStore";
@@ -12,7 +12,7 @@ import { buildMockPaper, buildPracticePaper, hasTimeLimit, paperQuestions, type 
 import type { LoadedBank, PackBundle, Paper, Question, RawBank, SourceQuestion } from "./types";
 
 export interface BankLoaderDeps {
-  fetch: (url: string) => Promise<Response>;
+  fetch: (url: string) => Promise<ContentResponse>;
   toSchemeUrl: (path: string) => string;
   bankOf: (categoryId: string) => BankCatalogEntry | undefined;
   examOf: ExamLookup;
@@ -190,7 +190,7 @@ export function createBankLoader(deps: BankLoaderDeps): BankLoader {
 
 /** The page's loader, reading packs through the content scheme. */
 export const bankLoader: BankLoader = createBankLoader({
-  fetch: (url) => fetch(url),
+  fetch: fetchContentFile,
   toSchemeUrl,
   bankOf: bankOfCategory,
   examOf: (groupId) => EXAM_CATALOG[groupId],

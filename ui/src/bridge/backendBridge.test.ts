@@ -302,6 +302,59 @@ describe("fetchLocaleFile", () => {
   });
 });
 
+describe("fetchContentFile", () => {
+  const bundle = { groupId: "g", categoryId: "crop" };
+  const fileReply = (status: number, body = "", contentType = "application/json") => ({ status, contentType, body });
+  const address = "zorvik-bank://localhost/zv-banks/crop/bundle.json";
+
+  it("reads a bank file inside the shell from one command reply", async () => {
+    const fetchMock = vi.fn();
+    vi.stubGlobal("fetch", fetchMock);
+    const shell = installFakeShell({ fetch_bank_file: () => fileReply(200, JSON.stringify(bundle)) });
+    const answer = await bridge.fetchContentFile(address + "?v=2");
+    expect(shell.calls).toEqual([{ name: "fetch_bank_file", args: { path: "/zv-banks/crop/bundle.json?v=2" } }]);
+    expect([answer.ok, answer.status, answer.headers.get("Content-Type")]).toEqual([true, 200, "application/json"]);
+    await expect(answer.json()).resolves.toEqual(bundle);
+    expect(fetchMock).not.toHaveBeenCalled();
+  });
+
+  it("passes the scheme's refusal statuses on", async () => {
+    installFakeShell({ fetch_bank_file: () => fileReply(404, "", "text/plain") });
+    const answer = await bridge.fetchContentFile(address);
+    expect([answer.ok, answer.status, answer.headers.get("content-type"), answer.headers.get("x-other")]).toEqual([
+      false,
+      404,
+      "text/plain",
+      null,
+    ]);
+  });
+
+  it.each([
+    ["the command fails", () => { throw "bank file is not UTF-8 text: /zv-banks/crop/bundle.json"; }],
+    ["the reply has another shape", () => ({ status: "200" })],
+  ])("falls back to a fetch of the address when %s", async (_label, handler) => {
+    const fetchMock = vi.fn(async () => new Response(JSON.stringify(bundle), { status: 200 }));
+    vi.stubGlobal("fetch", fetchMock);
+    installFakeShell({ fetch_bank_file: handler });
+    await expect((await bridge.fetchContentFile(address)).json()).resolves.toEqual(bundle);
+    expect(fetchMock).toHaveBeenCalledWith(address);
+  });
+
+  it.each([
+    ["outside the shell", "/zv-banks/crop/bundle.json", false],
+    ["a media file", "zorvik-bank://localhost/zv-banks/crop/audio/a.mp3", true],
+    ["a public asset", "zorvik-bank://localhost/zv-assets/fonts/th/a.woff2", true],
+    ["another origin", "https://example.com/zv-banks/crop/bundle.json", true],
+  ])("fetches %s without the command", async (_label, url, inShell) => {
+    const fetchMock = vi.fn(async () => new Response("{}", { status: 200 }));
+    vi.stubGlobal("fetch", fetchMock);
+    const shell = inShell ? installFakeShell() : undefined;
+    await bridge.fetchContentFile(url);
+    expect(fetchMock).toHaveBeenCalledWith(url);
+    expect(shell?.calls ?? []).toEqual([]);
+  });
+});
+
 describe("normalizeLocaleCatalog", () => {
   it.each([
     ["a list", [{ examId: "jft-basic", locale: "vi", version: "1" }], 1],

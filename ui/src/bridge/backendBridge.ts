@@ -353,6 +353,62 @@ export async function closeTextbookWindow(): Promise<void> {
   }
 }
 
+/** What readers of pack files use of an answer; a fetch `Response` has it. */
+export interface ContentResponse {
+  readonly ok: boolean;
+  readonly status: number;
+  readonly headers: { get(name: string): string | null };
+  json(): Promise<unknown>;
+}
+
+interface BankFileReply {
+  status: number;
+  contentType: string;
+  body: string;
+}
+
+function isBankFileReply(value: unknown): value is BankFileReply {
+  const v = value as BankFileReply | null;
+  return !!v && typeof v === "object" && typeof v.status === "number" && typeof v.body === "string";
+}
+
+/** The content path of a scheme address of a pack's JSON file
+ *  ("zorvik-bank://localhost/zv-banks/crop/bundle.json" gives
+ *  "/zv-banks/crop/bundle.json"), else undefined. */
+function bankFilePath(url: string): string | undefined {
+  const origin = schemeOrigin();
+  if (!url.startsWith(origin + "/zv-banks/")) return undefined;
+  const path = url.slice(origin.length);
+  return path.split(/[?#]/)[0]!.endsWith(".json") ? path : undefined;
+}
+
+/** Reads a JSON file of a pack. Inside the shell a bank file comes whole in
+ *  one reply of `fetch_bank_file`, which answers with the content scheme's
+ *  own status and refusals: WebKit hands a scheme's answer to the page in
+ *  pieces of 8 KiB, several times slower for a bundle of many megabytes.
+ *  Any other address, a failed command, and every read outside the shell is
+ *  a plain fetch. */
+export async function fetchContentFile(url: string): Promise<ContentResponse> {
+  const path = isDesktopShell() ? bankFilePath(url) : undefined;
+  if (path !== undefined) {
+    try {
+      const reply = await invoke<unknown>("fetch_bank_file", { path });
+      if (isBankFileReply(reply)) {
+        const { status, contentType, body } = reply;
+        return {
+          ok: status >= 200 && status <= 299,
+          status,
+          headers: { get: (name) => (name.toLowerCase() === "content-type" ? contentType : null) },
+          json: async () => JSON.parse(body) as unknown,
+        };
+      }
+    } catch {
+      // The fetch below gives the scheme's own answer.
+    }
+  }
+  return fetch(url);
+}
+
 /** Reads a locale-pack JSON file (overlay, companion textbooks) through the
  *  scheme; a ".gz" address is gunzipped while it streams. */
 export async function fetchLocaleFile(address: string): Promise<unknown> {

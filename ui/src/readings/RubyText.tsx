@@ -2,7 +2,7 @@
 // given segments, else the readings map, else the built-in table; the text
 // is always rendered as text, never as markup.
 import type { ReactNode } from "react";
-import { lookupReadings } from "./readings";
+import { lookupReadings, useBuiltInReadings } from "./readings";
 import { segmentsText, isSegments, type Segments } from "./segments";
 import "./ruby.css";
 
@@ -22,6 +22,8 @@ export function resolveSegments(text: string, segments: Segments | undefined, en
 }
 
 export function RubyText({ text, segments, enabled = true, className }: RubyTextProps) {
+  // Drawn again when the built-in table arrives.
+  useBuiltInReadings();
   const use = resolveSegments(text, segments, enabled);
   const classes = ["japanese-question", className].filter(Boolean).join(" ");
   let body: ReactNode = text;

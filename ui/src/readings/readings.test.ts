@@ -1,14 +1,17 @@
-import { beforeEach, describe, expect, it } from "vitest";
+import { act } from "react";
+import { createRoot } from "react-dom/client";
+import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { renderToStaticMarkup } from "react-dom/server";
 import { createElement } from "react";
 import { FURIGANA_TABLE } from "./furiganaTable";
-import { INVALID_READINGS, loadQuestionReadings, lookupReadings, resetReadingsForTests } from "./readings";
+import { INVALID_READINGS, loadBuiltInReadings, loadQuestionReadings, lookupReadings, resetReadingsForTests } from "./readings";
 import { RubyText } from "./RubyText";
 import { isSegments, segmentsText, type Segments } from "./segments";
 
 const KOE: Segments = [["声", "こえ"], "を", ["出", "だ"], "す"];
 const KOE_OTHER: Segments = [["声", "せい"], "を", ["出", "で"], "す"];
 
+beforeAll(() => loadBuiltInReadings());
 beforeEach(() => resetReadingsForTests());
 
 describe("loadQuestionReadings", () => {
@@ -123,5 +126,22 @@ describe("RubyText", () => {
     const html = render({ text: "<b>太字</b>" });
     expect(html).toContain("&lt;b&gt;");
     expect(html).not.toContain("<b>");
+  });
+});
+
+describe("the built-in table on a fresh page", () => {
+  it("is not loaded with the page; a text drawn before it arrives is drawn again with its readings", async () => {
+    (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+    vi.resetModules();
+    const fresh = await import("./readings");
+    const { RubyText: FreshRuby } = await import("./RubyText");
+    expect(fresh.lookupReadings("船首（バウ）")).toBeUndefined();
+    const host = document.createElement("div");
+    const root = createRoot(host);
+    act(() => root.render(createElement(FreshRuby, { text: "船首（バウ）" })));
+    expect(host.textContent).toBe("船首（バウ）");
+    await act(() => fresh.loadBuiltInReadings());
+    expect(host.querySelector("rt")?.textContent).toBe("せんしゅ");
+    act(() => root.unmount());
   });
 });

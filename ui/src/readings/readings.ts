@@ -1,8 +1,11 @@
 // The page-wide readings map: exact Japanese text to its segments, filled
 // from each pack's questionReadings.json as banks load and never emptied
 // while the page lives (a later file wins for the same text). Lookups fall
-// back to the built-in FURIGANA_TABLE.
-import { FURIGANA_TABLE } from "./furiganaTable";
+// back to the built-in FURIGANA_TABLE, which is large and only needed once
+// Japanese question text is shown: it loads on first use (or when a bank
+// has loaded), not with the page, and the texts drawn before it arrived are
+// drawn again (useBuiltInReadings).
+import { useSyncExternalStore } from "react";
 import { segmentsText, type Segments } from "./segments";
 
 export const INVALID_READINGS = "Invalid question readings lookup";
@@ -64,9 +67,41 @@ function joinRuns(list: unknown[]): string {
   return text;
 }
 
-/** Segments for exactly this text: the loaded readings first, then the built-in table. */
+let builtIn: Readonly<Record<string, Segments>> | undefined;
+let builtInLoad: Promise<void> | undefined;
+const builtInListeners = new Set<() => void>();
+
+/** Loads the built-in table once; a failed load is tried again by the next call. */
+export function loadBuiltInReadings(): Promise<void> {
+  builtInLoad ??= import("./furiganaTable").then(
+    (module) => {
+      builtIn = module.FURIGANA_TABLE;
+      for (const listener of Array.from(builtInListeners)) listener();
+    },
+    (error: unknown) => {
+      builtInLoad = undefined;
+      throw error;
+    },
+  );
+  return builtInLoad;
+}
+
+function subscribeBuiltIn(listener: () => void): () => void {
+  builtInListeners.add(listener);
+  void loadBuiltInReadings().catch(() => undefined);
+  return () => builtInListeners.delete(listener);
+}
+
+const builtInLoaded = () => builtIn !== undefined;
+
+/** Whether the built-in table is there; the caller redraws when it arrives (and starts its load). */
+export function useBuiltInReadings(): boolean {
+  return useSyncExternalStore(subscribeBuiltIn, builtInLoaded, builtInLoaded);
+}
+
+/** Segments for exactly this text: the loaded readings first, then the built-in table once loaded. */
 export function lookupReadings(text: string): Segments | undefined {
-  return readingsMap.get(text) ?? FURIGANA_TABLE[text];
+  return readingsMap.get(text) ?? builtIn?.[text];
 }
 
 /** Number of texts in the readings map (for tests and diagnostics). */

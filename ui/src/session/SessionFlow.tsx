@@ -4,8 +4,8 @@
 // a live mock exam is stored after every change and removed when it ends,
 // and a stored exam is restored once at start-up.
 import { useEffect, useMemo, useReducer, useRef, type ReactNode } from "react";
-import { categoriesOfId, categoryOfId } from "../catalog";
-import { allMockPapers, buildQuestionPool, isBankLoaded, loadBank, type PoolEntry } from "../bank/loader";
+import { categoriesOfId } from "../catalog";
+import { allMockPapers, buildQuestionPool, type PoolEntry } from "../bank/loader";
 import { raiseBankRevision } from "../bank/revision";
 import { failureText } from "../bridge/backendBridge";
 import { HomeScreen } from "../home/HomeScreen";
@@ -32,7 +32,8 @@ import { englishPaperTitle, homeCrumb, sessionCrumbs, type CrumbPart } from "./b
 import { newestAttemptWith, redoSingleRequest, similarTopicRequest } from "./redoStarts";
 import { FlowStorage } from "./flowStorage";
 import { SessionOpsContext, type SessionOps } from "./sessionOps";
-import { examMenuNav, initialFlow, reduceFlow, referencedCategories, type FlowState, type LiveSession, type StartRequest } from "./sessionFlow";
+import { startupBanks } from "./startupBanks";
+import { examMenuNav, initialFlow, reduceFlow, type FlowState, type LiveSession, type StartRequest } from "./sessionFlow";
 
 function initFlow(): FlowState {
   const progress = loadProgress();
@@ -60,39 +61,24 @@ export function SessionFlow() {
   const stateRef = useRef(state);
   stateRef.current = state;
 
-  // Start-up: the stored mock exam's bank is made available silently and the exam restored once;
-  // afterwards the banks of every other category the progress record names, all at once.
+  // Start-up: the stored mock exam's bank, asked for before the first render, is restored once as
+  // the live session when it has loaded; the banks the progress record names follow it.
   useEffect(() => {
     let cancelled = false;
-    const others = () => {
-      if (cancelled) return;
-      const categories = referencedCategories(stateRef.current.progress, categoriesOfId);
-      void Promise.all(categories.map((c) => ensureCategoryReady(c, { silentIfCached: true }).catch(() => undefined)));
-    };
-    const record = loadActiveExam();
-    const categoryId = record ? record.categoryId || categoryOfId(record.paperId) || "" : "";
-    if (!record) {
-      others();
-    } else if (!categoryId) {
-      removeActiveExam();
-      others();
-    } else {
-      // Inside the shell an installed pack is mounted first; a missing one is not downloaded here.
-      // A bank that fails to load leaves the record stored for a later start, and the learner is told why.
-      void ensureCategoryReady(categoryId, { silentIfCached: true })
-        .then(() => (isBankLoaded(categoryId) ? loadBank(categoryId) : undefined))
-        .then((bank) => {
-          if (cancelled || !bank) return;
-          raiseBankRevision();
-          const restored = restoreActiveExam(record, allMockPapers());
-          if (restored) dispatch({ type: "restore", live: restored });
-          else removeActiveExam();
-        })
-        .catch((err: unknown) => {
-          if (!cancelled) showToast(formatText(appText(languageRef.current).pausedMockNotResumedToast, { reason: failureText(err) }));
-        })
-        .finally(others);
-    }
+    const { record, examBank } = startupBanks();
+    if (!record || !examBank) return;
+    // A bank that fails to load leaves the record stored for a later start, and the learner is told why.
+    void examBank
+      .then((bank) => {
+        if (cancelled || !bank) return;
+        raiseBankRevision();
+        const restored = restoreActiveExam(record, allMockPapers());
+        if (restored) dispatch({ type: "restore", live: restored });
+        else removeActiveExam();
+      })
+      .catch((err: unknown) => {
+        if (!cancelled) showToast(formatText(appText(languageRef.current).pausedMockNotResumedToast, { reason: failureText(err) }));
+      });
     return () => {
       cancelled = true;
     };

@@ -8,7 +8,9 @@
 import { useSyncExternalStore } from "react";
 import { bankOfCategory } from "../catalog";
 import { dropBankCaches, isBankLoaded, loadBank } from "../bank/loader";
+import type { LoadedBank } from "../bank/types";
 import { raiseBankRevision } from "../bank/revision";
+import { loadBuiltInReadings } from "../readings/readings";
 import { applyExamPackUpdate, ensureExamPack, getPackState, isDesktopShell } from "../bridge/backendBridge";
 import type { ChangedMockPaperDto, PackDownloadProgress, PackState } from "../bridge/types";
 import { BANK_UNREADABLE } from "./failureCause";
@@ -72,16 +74,32 @@ export function usePackFlow(): PackFlowState {
   return useSyncExternalStore(subscribePackFlow, packFlowState, packFlowState);
 }
 
+// The read of the pack state running now, which a caller knowing no state joins.
+let packStateRead: Promise<PackState | undefined> | undefined;
+
 /** Reads the pack state anew; a failed read counts as no state. */
-export async function refreshPackState(): Promise<PackState | undefined> {
-  let next: PackState | undefined;
-  try {
-    next = await getPackState();
-  } catch {
-    next = undefined;
-  }
-  set({ packState: next });
-  return next;
+export function refreshPackState(): Promise<PackState | undefined> {
+  const read = (async () => {
+    let next: PackState | undefined;
+    try {
+      next = await getPackState();
+    } catch {
+      next = undefined;
+    }
+    set({ packState: next });
+    return next;
+  })();
+  packStateRead = read;
+  void read.finally(() => {
+    if (packStateRead === read) packStateRead = undefined;
+  });
+  return read;
+}
+
+/** The latest pack state, read first when none is known (joining a read already running). */
+function knownPackState(): Promise<PackState | undefined> {
+  if (state.packState) return Promise.resolve(state.packState);
+  return packStateRead ?? refreshPackState();
 }
 
 function isInstalled(packState: PackState | undefined, categoryId: string): boolean {
@@ -99,7 +117,7 @@ export interface EnsureOptions {
 export async function ensureCategoryReady(categoryId: string, options: EnsureOptions = {}): Promise<void> {
   if (!categoryId || !bankOfCategory(categoryId)) return;
   if (isDesktopShell()) {
-    const packState = state.packState ?? (await refreshPackState());
+    const packState = await knownPackState();
     if (!isInstalled(packState, categoryId)) {
       if (!options.silentIfCached) await runPackDownload(categoryId, options.purpose ?? "install", options.purpose === "update");
       return;
@@ -119,10 +137,12 @@ function loadInstalled(categoryId: string): Promise<void> {
   set({ loading: [...state.loading, categoryId] });
   const load = (async () => {
     try {
-      // Re-mounts an installed pack that is not mounted yet.
-      if (isDesktopShell()) await ensureExamPack(categoryId);
-      const bank = await loadBank(categoryId);
-      if (bank) raiseBankRevision();
+      const bank = isDesktopShell() ? await loadMountedBank(categoryId) : await loadBank(categoryId);
+      if (bank) {
+        // Questions come next: their built-in readings load meanwhile.
+        void loadBuiltInReadings().catch(() => undefined);
+        raiseBankRevision();
+      }
       // An installed pack whose bank does not load is damaged on disk.
       else if (isDesktopShell()) markDamaged(categoryId, true);
     } catch {
@@ -134,6 +154,22 @@ function loadInstalled(categoryId: string): Promise<void> {
   })();
   loadsRunning.set(categoryId, load);
   return load;
+}
+
+/** An installed pack's bank inside the shell. Installed packs are mounted at
+ *  start-up, so the bank's files are read while ensure_exam_pack re-mounts a
+ *  pack that is not mounted; a read that failed meanwhile is made again once
+ *  it has answered. When ensure_exam_pack fails the bank read is dropped: the
+ *  category stays unloaded. */
+async function loadMountedBank(categoryId: string): Promise<LoadedBank | undefined> {
+  const early = loadBank(categoryId);
+  try {
+    await ensureExamPack(categoryId);
+  } catch (err) {
+    if (await early) dropBankCaches(categoryId);
+    throw err;
+  }
+  return (await early) ?? (await loadBank(categoryId));
 }
 
 function startProgress(categoryId: string): PackDownloadProgress {
