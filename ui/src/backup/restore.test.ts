@@ -53,6 +53,22 @@ describe("planRestore", () => {
     expect(replaced.categories).toEqual(["hotel"]);
   });
 
+  it.each([["overwrite", true], ["merge", false]] as const)("asks the store to replace the record on %s only", async (mode, want) => {
+    const replaces: boolean[] = [];
+    const targets = {
+      ...present,
+      saveProgress: (_record: unknown, replace: boolean) => {
+        replaces.push(replace);
+        return { ok: true as const, share: 0, chars: 0 };
+      },
+      savePrefs: () => undefined,
+      savePausedMock: () => undefined,
+      ensureReady: async () => undefined,
+    };
+    expect(await applyRestore(file({}), mode, targets)).toEqual({ ok: true });
+    expect(replaces).toEqual([want]);
+  });
+
   it("writes nothing when the records cannot be computed", async () => {
     const writes: string[] = [];
     const broken = file({ progress: null as unknown as BackupFile["progress"] });
@@ -85,7 +101,7 @@ describe("restoring into the real store", () => {
   function targets(storage: QuotaStorage, log: string[]): RestoreTargets {
     return {
       ...present,
-      saveProgress: (record) => writeProgress(record, storage),
+      saveProgress: (record, replace) => writeProgress(record, storage, { replace }),
       savePrefs: () => log.push("prefs"),
       savePausedMock: () => log.push("paused"),
       ensureReady: async () => undefined,

@@ -15,8 +15,8 @@ export interface RestoreTargets {
   prefs: UserPrefs;
   /** The id of the paused mock exam kept now, if any: a merge numbers the backup's runs around it. */
   pausedExamId?: number;
-  /** Writes the progress record and says whether the store took it. */
-  saveProgress(record: ProgressStore): ProgressWrite;
+  /** Writes the progress record and says whether the store took it; `replace`: it replaces the stored one (overwrite). */
+  saveProgress(record: ProgressStore, replace: boolean): ProgressWrite;
   savePrefs(prefs: UserPrefs): void;
   /** Stores a paused mock (undefined removes the stored one). */
   savePausedMock(session: ActiveExamSession | undefined): void;
@@ -62,7 +62,7 @@ export function planRestore(
  */
 export async function applyRestore(data: BackupFile, mode: RestoreMode, targets: RestoreTargets): Promise<RestoreOutcome> {
   const plan = planRestore(data, mode, { progress: targets.progress, prefs: targets.prefs, pausedExamId: targets.pausedExamId });
-  const write = targets.saveProgress(plan.progress);
+  const write = targets.saveProgress(plan.progress, mode === "overwrite");
   if (!write.ok) return { ok: false, reason: write.reason === "quota" ? "tooLarge" : "unavailable" };
   if (plan.prefs) targets.savePrefs(plan.prefs);
   if (plan.pausedMock !== undefined) targets.savePausedMock(plan.pausedMock ?? undefined);

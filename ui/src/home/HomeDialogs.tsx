@@ -159,8 +159,8 @@ export function HomeDialogs(props: HomeDialogsProps) {
         progress: progressRef.current,
         prefs: getPrefs(),
         pausedExamId: loadActiveExam()?.id,
-        saveProgress: (record) => {
-          const write = writeProgress(record);
+        saveProgress: (record, replace) => {
+          const write = writeProgress(record, undefined, { replace });
           if (write.ok) props.onProgressRestored(record);
           return write;
         },

@@ -22,6 +22,7 @@ import {
   PROGRESS_KEY,
   PROGRESS_PART_PREFIX,
   SPLIT_STEP_CHARS,
+  STORAGE_QUOTA_BYTES,
   loadProgress,
   parseProgress,
   serializeProgress,
@@ -65,10 +66,10 @@ function paperOf(id: string, count: number, mode: "mock" | "practice" = "mock"):
 const run = (id: number, paper: Paper, mode: "exam" | "practice", extra: Partial<RunInfo> = {}): RunInfo => ({ id, paper, mode, lang: "ja", ...extra });
 
 /** A history of finished mocks and practice answers: several evidence parts and one attempt part each. */
-function history(mocks: number, questions = 40): ProgressStore {
+function history(mocks: number, questions = 40, paperId = "zv-hotel-mock"): ProgressStore {
   let record = emptyProgress();
   for (let id = 1; id <= mocks; id++) {
-    const paper = paperOf(`zv-hotel-mock-${id}`, questions);
+    const paper = paperOf(`${paperId}-${id}`, questions);
     const answers = Object.fromEntries(paper.sections[0]!.questions.map((q, i) => [q.id, (i + id) % 4]));
     record = recordFinishedRun(record, run(id, paper, "exam"), answers, 1800, false, 1_765_000_000_000 + id).record;
   }
@@ -235,5 +236,141 @@ describe("the split record", () => {
     storage.quota = Infinity;
     expect(writeProgress(next, storage).ok).toBe(true);
     same(loadProgress(storage.copy()), next);
+  });
+});
+
+describe("a write that replaces a large record", () => {
+  // Two histories over half the quota each, sharing no part: the present one and a backup's.
+  const present = history(42, 300);
+  const backup = history(42, 300, "zv-food-mock");
+  const keys = (s: QuotaStorage) => [...s.data.keys()].filter((k) => k.startsWith(PROGRESS_PART_PREFIX)).sort();
+  const namedParts = (s: QuotaStorage) => {
+    const parts = JSON.parse(s.getItem(PROGRESS_KEY)!).parts;
+    if (parts === undefined) return [];
+    const { attemptParts, evidenceParts } = index(s);
+    return [parts, ...attemptParts, ...evidenceParts].sort();
+  };
+  /** Where the write in `ops` began to free room: the removal of the old index. */
+  const freeingFrom = (ops: Op[], before: ReadonlyMap<string, string>) => {
+    const at = ops.findIndex(([op, key]) => op === "remove" && key === JSON.parse(before.get(PROGRESS_KEY)!).parts);
+    expect(at).toBeGreaterThan(0);
+    return at;
+  };
+  /** The storage of a page holding the present history, within the real quota. */
+  function stored(): LoggingStorage {
+    const storage = new LoggingStorage();
+    storage.quota = STORAGE_QUOTA_BYTES;
+    expect(writeProgress(present, storage).ok).toBe(true);
+    return storage;
+  }
+
+  it("frees the old parts first when the new record does not fit beside them, for a replacing write only", () => {
+    const storage = stored();
+    expect(storage.used()).toBeGreaterThan(STORAGE_QUOTA_BYTES / 2);
+    const before = new Map(storage.data);
+    // Any other write keeps the usual order and is refused with nothing changed.
+    expect(writeProgress(backup, storage)).toEqual({ ok: false, reason: "quota" });
+    expect(storage.data).toEqual(before);
+
+    storage.ops = [];
+    const write = writeProgress(backup, storage, { replace: true });
+    expect(write.ok).toBe(true);
+    same(loadProgress(storage.copy()), backup);
+    expect(keys(storage)).toEqual(namedParts(storage));
+    expect(storage.used()).toBeGreaterThan(STORAGE_QUOTA_BYTES / 2);
+    // After the usual order was refused, the old parts went (the index first) before a new one was stored.
+    const freeing = storage.ops.slice(freeingFrom(storage.ops, before));
+    const removed = freeing.findIndex(([op]) => op === "set");
+    expect(removed).toBeGreaterThan(1);
+    expect(freeing.slice(removed).every(([op]) => op === "set")).toBe(true);
+    expect(freeing.at(-1)?.[1]).toBe(PROGRESS_KEY);
+
+    // Writes after it are the usual small ones.
+    const next = practiceCheck(backup, 1);
+    storage.ops = [];
+    expect(writeProgress(next, storage).ok).toBe(true);
+    expect(storage.ops.map(([op, key]) => [op, key])).toEqual([["set", PROGRESS_KEY]]);
+  });
+
+  it("refuses, changing nothing, when the new record does not fit even in the room freed", () => {
+    // Another key of the page takes room, so that a backup a little larger than the present history
+    // no longer fits even in its place.
+    const larger = history(44, 300, "zv-food-mock");
+    const alone = new QuotaStorage();
+    expect(writeProgress(larger, alone).ok).toBe(true);
+    const storage = stored();
+    const presentBytes = storage.used();
+    expect(alone.used()).toBeGreaterThan(presentBytes + 50_000);
+    storage.setItem("zorvik_pilot_prefs_v1", "p".repeat(STORAGE_QUOTA_BYTES - presentBytes - 25_000));
+    const before = new Map(storage.data);
+    storage.ops = [];
+    expect(writeProgress(larger, storage, { replace: true })).toEqual({ ok: false, reason: "quota" });
+    expect(storage.data).toEqual(before);
+    // Refused before anything stored was dropped.
+    const oldIndex = JSON.parse(before.get(PROGRESS_KEY)!).parts;
+    expect(storage.ops.filter(([op, key]) => op === "remove" && key === oldIndex)).toEqual([]);
+    same(loadProgress(storage.copy()), present);
+
+    // The storage counts more than this page does: whatever the write dropped is put back.
+    const counted = stored();
+    counted.quota = Math.floor((presentBytes + alone.used()) / 2);
+    const kept = new Map(counted.data);
+    counted.ops = [];
+    expect(writeProgress(larger, counted, { replace: true })).toEqual({ ok: false, reason: "quota" });
+    freeingFrom(counted.ops, kept);
+    expect(counted.data).toEqual(kept);
+    counted.quota = STORAGE_QUOTA_BYTES;
+    const next = practiceCheck(present, 3);
+    expect(writeProgress(next, counted).ok).toBe(true);
+    same(loadProgress(counted.copy()), next);
+  });
+
+  it("leaves a record that loads wherever the freeing write is cut off, and the restore can be made again", () => {
+    const before = stored();
+    const writing = before.copy();
+    writing.ops = [];
+    expect(writeProgress(backup, writing, { replace: true }).ok).toBe(true);
+    // The write tries the usual order first: cut there, or before the old index is dropped, the
+    // record is the old one. Cut after the old index is dropped and before the key is written, it
+    // is the old one's small fields and newest answer records (fewer than a part), without its
+    // attempts and older answer records. Once the key is written it is the new one.
+    const head = { ...present, attempts: [], evidence: present.evidence.slice(present.evidence.length - (present.evidence.length % EVIDENCE_PART_SIZE)) };
+    expect(head.evidence.length).toBeGreaterThan(0);
+    const freeing = freeingFrom(writing.ops, before.data);
+    const texts = [present, head, backup].map(serializeProgress);
+    const expected = (cut: number) => texts[cut <= freeing ? 0 : cut === writing.ops.length ? 2 : 1];
+    const left = before.copy();
+    for (let cut = 0; cut <= writing.ops.length; cut++) {
+      if (cut > 0) {
+        const op = writing.ops[cut - 1]!;
+        if (op[0] === "set") left.data.set(op[1], op[2]);
+        else left.data.delete(op[1]);
+      }
+      if (cut < freeing) {
+        // The usual order only adds parts, which the key does not name, and takes them away again.
+        expect([...before.data].every(([key, text]) => left.data.get(key) === text), `cut after ${cut}`).toBe(true);
+        continue;
+      }
+      const page = left.copy();
+      const loaded = loadProgress(page);
+      expect(serializeProgress(loaded) === expected(cut), `cut after ${cut}`).toBe(true);
+      // The next write from whatever was left holds the record and nothing stray.
+      const after = practiceCheck(loaded, 2);
+      expect(writeProgress(after, page).ok).toBe(true);
+      same(loadProgress(page.copy()), after);
+      expect(keys(page)).toEqual(namedParts(page));
+    }
+    // Restoring again from the backup file, at a cut just after the old index went and one just before the key.
+    for (const cut of [freeing + 1, writing.ops.length - 1]) {
+      const page = before.copy();
+      for (const op of writing.ops.slice(0, cut)) {
+        if (op[0] === "set") page.data.set(op[1], op[2]);
+        else page.data.delete(op[1]);
+      }
+      loadProgress(page);
+      expect(writeProgress(backup, page, { replace: true }).ok).toBe(true);
+      same(loadProgress(page.copy()), backup);
+      expect(keys(page)).toEqual(namedParts(page));
+    }
   });
 });

@@ -7,9 +7,11 @@
 // A part's name carries a digest of its text, and a part is never changed
 // once written: a write stores its new parts first and the key last, then
 // drops the parts the key no longer names, so a write cut off at any point
-// leaves the key naming parts that are all there. A record stored whole
-// under the key (as earlier versions wrote it) loads as it is and is split
-// by the writes after it.
+// leaves the key naming parts that are all there. A write that replaces
+// the record (an overwriting restore) and has no room beside it drops the
+// old parts first instead (storeFreeingFirst says what a cut then leaves).
+// A record stored whole under the key (as earlier versions wrote it) loads
+// as it is and is split by the writes after it.
 import type { Paper } from "../bank/types";
 import { compactPaper, restoreQuestionTexts } from "./compact";
 import { emptyProgress, type AttemptRecord, type EvidenceRecord, type PracticeSpeed, type ProgressStore, type RunMode } from "./types";
@@ -373,23 +375,30 @@ function storedAt(items: readonly EvidenceRecord[], list: readonly EvidenceRecor
  */
 export const SPLIT_STEP_CHARS = 512 * 1024;
 
+/** A write worked out before anything is stored: the parts to add, the key's new text, and the layout after it. */
+interface WritePlan {
+  parts: { key: string; text: string }[];
+  head: string;
+  next: StoredLayout;
+}
+
 /**
- * One write: the parts not stored yet, at most `budget` characters of them
- * (whatever does not fit stays in the key), then the key, then the parts the
- * key no longer names are dropped. Throws what the storage threw, after
- * removing the parts it added.
+ * Works out one write: the parts not stored yet, at most `budget` characters
+ * of them (whatever does not fit stays in the key), and the key naming them.
  */
-function writeParts(record: ProgressStore, storage: Storage, old: StoredLayout, budget: number): StoredLayout {
+function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, budget: number): WritePlan {
   const next = newLayout(old.attemptPart);
-  const added: string[] = [];
+  const parts: { key: string; text: string }[] = [];
+  const planned = new Map<string, string>();
   let room = budget;
+  const storedText = (key: string) => planned.get(key) ?? storage.getItem(key);
   // A new part under an unused name; a name already stored with the same text is that part.
   const put = (name: string, text: string): string => {
     let key = name;
-    for (let stored = storage.getItem(key); stored !== text; stored = storage.getItem(key)) {
+    for (let stored = storedText(key); stored !== text; stored = storedText(key)) {
       if (stored === null) {
-        storage.setItem(key, text);
-        added.push(key);
+        parts.push({ key, text });
+        planned.set(key, text);
         room -= text.length;
         break;
       }
@@ -398,81 +407,168 @@ function writeParts(record: ProgressStore, storage: Storage, old: StoredLayout, 
     next.bytes.set(key, text.length);
     return key;
   };
+  const attemptParts: string[] = [];
+  for (const attempt of record.attempts) {
+    let key = old.attemptPart.get(attempt);
+    if (key !== undefined && old.bytes.has(key)) {
+      next.bytes.set(key, old.bytes.get(key)!);
+    } else if (room > 0) {
+      const text = storedJson(storedAttempt(attempt));
+      key = put(`${PROGRESS_PART_PREFIX}a.${attempt.id}.${digest(text)}`, text);
+      next.attemptPart.set(attempt, key);
+    } else {
+      break;
+    }
+    attemptParts.push(key);
+  }
+  const full = record.evidence.length - (record.evidence.length % EVIDENCE_PART_SIZE);
+  let inlineFrom = 0;
+  for (let index = 0; inlineFrom < full; index++) {
+    const before = old.evidence[index];
+    if (before && storedAt(before.items, record.evidence, inlineFrom)) {
+      next.bytes.set(before.key, old.bytes.get(before.key) ?? 0);
+      next.evidence.push(before);
+    } else if (room > 0) {
+      const items = record.evidence.slice(inlineFrom, inlineFrom + EVIDENCE_PART_SIZE);
+      const text = storedJson(items);
+      next.evidence.push({ key: put(`${PROGRESS_PART_PREFIX}e.${index}.${digest(text)}`, text), items });
+    } else {
+      break;
+    }
+    inlineFrom += EVIDENCE_PART_SIZE;
+  }
+  const evidenceParts = next.evidence.map((p) => p.key);
+  const names = [...attemptParts, ...evidenceParts];
+  if (old.index && sameItems(old.index.names, names)) {
+    next.index = old.index;
+    next.bytes.set(old.index.key, old.bytes.get(old.index.key) ?? 0);
+  } else if (names.length > 0) {
+    const index: StoredIndex = { attemptParts, evidenceParts };
+    const text = storedJson(index);
+    next.index = { key: put(`${PROGRESS_PART_PREFIX}i.${digest(text)}`, text), names };
+  }
+  const head: StoredHead = {
+    evidence: record.evidence.slice(inlineFrom),
+    favorites: record.favorites,
+    reviewed: record.reviewed,
+    resetAt: record.resetAt,
+    lastPracticePos: record.lastPracticePos,
+    practiceSpeedByExam: record.practiceSpeedByExam,
+    abandonedMockIds: record.abandonedMockIds,
+    sequence: record.sequence,
+  };
+  if (next.index) head.parts = next.index.key;
+  if (attemptParts.length < record.attempts.length) head.attempts = record.attempts.slice(attemptParts.length).map(storedAttempt);
+  const text = storedJson(head);
+  next.bytes.set(PROGRESS_KEY, text.length);
+  next.inline = head.attempts !== undefined || head.evidence.length >= EVIDENCE_PART_SIZE;
+  return { parts, head: text, next };
+}
+
+/** Stores the planned parts, listing each in `added` once stored, then the key. */
+function storePlanned(plan: WritePlan, storage: Storage, added: string[]): void {
+  for (const { key, text } of plan.parts) {
+    storage.setItem(key, text);
+    added.push(key);
+  }
+  storage.setItem(PROGRESS_KEY, plan.head);
+}
+
+/**
+ * Stores a planned write in the usual order: the new parts beside the old
+ * ones, then the key, then the parts the key no longer names are dropped.
+ * Throws what the storage threw, after removing the parts it added.
+ */
+function storeBeside(plan: WritePlan, storage: Storage, old: StoredLayout): StoredLayout {
+  const added: string[] = [];
   try {
-    if (!old.swept) removeKeys(storage, strayParts(storage, old));
-    const attemptParts: string[] = [];
-    for (const attempt of record.attempts) {
-      let key = old.attemptPart.get(attempt);
-      if (key !== undefined && old.bytes.has(key)) {
-        next.bytes.set(key, old.bytes.get(key)!);
-      } else if (room > 0) {
-        const text = storedJson(storedAttempt(attempt));
-        key = put(`${PROGRESS_PART_PREFIX}a.${attempt.id}.${digest(text)}`, text);
-        next.attemptPart.set(attempt, key);
-      } else {
-        break;
-      }
-      attemptParts.push(key);
-    }
-    const full = record.evidence.length - (record.evidence.length % EVIDENCE_PART_SIZE);
-    let inlineFrom = 0;
-    for (let index = 0; inlineFrom < full; index++) {
-      const before = old.evidence[index];
-      if (before && storedAt(before.items, record.evidence, inlineFrom)) {
-        next.bytes.set(before.key, old.bytes.get(before.key) ?? 0);
-        next.evidence.push(before);
-      } else if (room > 0) {
-        const items = record.evidence.slice(inlineFrom, inlineFrom + EVIDENCE_PART_SIZE);
-        const text = storedJson(items);
-        next.evidence.push({ key: put(`${PROGRESS_PART_PREFIX}e.${index}.${digest(text)}`, text), items });
-      } else {
-        break;
-      }
-      inlineFrom += EVIDENCE_PART_SIZE;
-    }
-    const evidenceParts = next.evidence.map((p) => p.key);
-    const names = [...attemptParts, ...evidenceParts];
-    if (old.index && sameItems(old.index.names, names)) {
-      next.index = old.index;
-      next.bytes.set(old.index.key, old.bytes.get(old.index.key) ?? 0);
-    } else if (names.length > 0) {
-      const index: StoredIndex = { attemptParts, evidenceParts };
-      const text = storedJson(index);
-      next.index = { key: put(`${PROGRESS_PART_PREFIX}i.${digest(text)}`, text), names };
-    }
-    const head: StoredHead = {
-      evidence: record.evidence.slice(inlineFrom),
-      favorites: record.favorites,
-      reviewed: record.reviewed,
-      resetAt: record.resetAt,
-      lastPracticePos: record.lastPracticePos,
-      practiceSpeedByExam: record.practiceSpeedByExam,
-      abandonedMockIds: record.abandonedMockIds,
-      sequence: record.sequence,
-    };
-    if (next.index) head.parts = next.index.key;
-    if (attemptParts.length < record.attempts.length) head.attempts = record.attempts.slice(attemptParts.length).map(storedAttempt);
-    const text = storedJson(head);
-    storage.setItem(PROGRESS_KEY, text);
-    next.bytes.set(PROGRESS_KEY, text.length);
-    next.inline = head.attempts !== undefined || head.evidence.length >= EVIDENCE_PART_SIZE;
+    storePlanned(plan, storage, added);
   } catch (err) {
     // The key still names the parts it named: the new ones go again.
     removeKeys(storage, added);
     throw err;
   }
-  removeKeys(storage, [...old.bytes.keys()].filter((k) => !next.bytes.has(k)));
-  next.swept = true;
-  return next;
+  removeKeys(storage, [...old.bytes.keys()].filter((k) => !plan.next.bytes.has(k)));
+  plan.next.swept = true;
+  return plan.next;
+}
+
+/**
+ * Stores a planned write that replaces the record in the order that frees
+ * room first: the stored parts the new record does not name are dropped
+ * (the index first), then the new parts are stored, then the key. Such a
+ * write needs room for the larger of the two records only, not for both.
+ * Whether it fits is worked out before anything is dropped: undefined when
+ * it does not, with nothing changed.
+ * Cut off part way (the page killed), it leaves the key naming an index that
+ * is gone: the record loads as the old record's small fields (favorites,
+ * reviewed questions, positions) and its newest answer records, without its
+ * attempts and older answer records; the first write after that load drops
+ * what is left of the old parts and the new. The new record is whole only
+ * once the key is written.
+ * Refused by the storage all the same (its count differs from ours), it
+ * puts back what it dropped and throws what the storage threw.
+ */
+function storeFreeingFirst(plan: WritePlan, storage: Storage, old: StoredLayout): StoredLayout | undefined {
+  const dropped = new Map<string, string>();
+  let kept = 0;
+  let oldHead = 0;
+  for (let i = 0; i < storage.length; i++) {
+    const key = storage.key(i);
+    if (key === null) continue;
+    const text = storage.getItem(key) ?? "";
+    if (key.startsWith(PROGRESS_PART_PREFIX) && !plan.next.bytes.has(key)) dropped.set(key, text);
+    else if (key === PROGRESS_KEY) oldHead = storedBytes(key) + storedBytes(text);
+    else kept += storedBytes(key) + storedBytes(text);
+  }
+  // Nothing to free: the usual order has tried this write already.
+  if (dropped.size === 0) return undefined;
+  for (const { key, text } of plan.parts) kept += storedBytes(key) + storedBytes(text);
+  // The new parts sit beside the old key until the key is replaced.
+  if (kept + Math.max(oldHead, storedBytes(PROGRESS_KEY) + storedBytes(plan.head)) > STORAGE_QUOTA_BYTES) return undefined;
+  const order = [...dropped.keys()].sort((a, b) => Number(b === old.index?.key) - Number(a === old.index?.key));
+  const gone: string[] = [];
+  const added: string[] = [];
+  try {
+    for (const key of order) {
+      storage.removeItem(key);
+      gone.push(key);
+    }
+    storePlanned(plan, storage, added);
+  } catch (err) {
+    // The key still names the old index: the old parts go back, the index last.
+    removeKeys(storage, added);
+    for (const key of gone.reverse()) {
+      try {
+        storage.setItem(key, dropped.get(key)!);
+      } catch {
+        // Lost with the room it needs; the next write reads the storage afresh.
+      }
+    }
+    throw err;
+  }
+  plan.next.swept = true;
+  return plan.next;
+}
+
+/** How a write is made. */
+export interface WriteOptions {
+  /**
+   * The record replaces the stored one (an overwriting restore, whose source
+   * file is still on disk). When it does not fit beside the stored record,
+   * the stored parts it does not name are dropped before it is written.
+   */
+  replace?: boolean;
 }
 
 /**
  * Writes the record and says how it went. When the parts do not fit beside
  * what is stored, the record is split in steps (the key itself is replaced
  * in one write, which needs room for the difference only); a record that is
- * being split goes on by one step a write.
+ * being split goes on by one step a write. A write that replaces the record
+ * and does not fit beside it in any of these ways frees room first.
  */
-export function writeProgress(record: ProgressStore, storage: Storage | undefined = pageStorage()): ProgressWrite {
+export function writeProgress(record: ProgressStore, storage: Storage | undefined = pageStorage(), options: WriteOptions = {}): ProgressWrite {
   if (!storage) return { ok: false, reason: "unavailable" };
   let failure: unknown;
   try {
@@ -481,14 +577,33 @@ export function writeProgress(record: ProgressStore, storage: Storage | undefine
       layout = readStored(storage).layout;
       layouts.set(storage, layout);
     }
-    for (const budget of layout.inline ? [SPLIT_STEP_CHARS, 0] : [Infinity, SPLIT_STEP_CHARS, 0]) {
+    if (!layout.swept) removeKeys(storage, strayParts(storage, layout));
+    const budgets = [Infinity, SPLIT_STEP_CHARS, 0];
+    for (const budget of layout.inline ? budgets.slice(1) : budgets) {
       try {
-        const next = writeParts(record, storage, layout, budget);
+        const next = storeBeside(planWrite(record, storage, layout, budget), storage, layout);
         layouts.set(storage, next);
         return written(storage, next.bytes);
       } catch (err) {
         failure = err;
         if (!isQuotaError(err)) break;
+      }
+    }
+    if (options.replace && isQuotaError(failure)) {
+      for (const budget of budgets) {
+        let next: StoredLayout | undefined;
+        try {
+          next = storeFreeingFirst(planWrite(record, storage, layout, budget), storage, layout);
+        } catch (err) {
+          // What is stored may differ from what this page knows of it: read it again on the next write.
+          layouts.delete(storage);
+          failure = err;
+          break;
+        }
+        if (next) {
+          layouts.set(storage, next);
+          return written(storage, next.bytes);
+        }
       }
     }
   } catch (err) {
