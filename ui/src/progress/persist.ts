@@ -33,7 +33,7 @@ export function persistProgress(record: ProgressStore, language: string, storage
   if (!diskHasRoom()) {
     held = { record, language, storage };
     showDiskFull(language, lastFreeBytes());
-    checkDiskRoom(storage ? storedProgressChars(storage) : storedProgressChars());
+    checkDiskRoom(storedProgressChars(storage));
     return false;
   }
   held = undefined;

@@ -12,6 +12,7 @@ export {
   STORAGE_QUOTA_BYTES,
   STORAGE_WARN_SHARE,
   loadProgress,
+  loadProgressOnce,
   normalizeProgress,
   parseProgress,
   saveProgress,

@@ -24,6 +24,7 @@ import {
   SPLIT_STEP_CHARS,
   STORAGE_QUOTA_BYTES,
   loadProgress,
+  loadProgressOnce,
   parseProgress,
   serializeProgress,
   storedProgressChars,
@@ -188,6 +189,30 @@ describe("the split record", () => {
       if (!filled) expect(written[0]![2].length * 50).toBeLessThan(stored);
     }
     same(loadProgress(page.copy()), record);
+  });
+
+  it("is read once at start by its two readers, and read again after a write", () => {
+    const storage = new LoggingStorage();
+    expect(writeProgress(history(20), storage).ok).toBe(true);
+    const page = storage.copy();
+    let reads = 0;
+    const getItem = page.getItem.bind(page);
+    page.getItem = (key: string) => {
+      reads += 1;
+      return getItem(key);
+    };
+    const session = loadProgressOnce(page);
+    const firstReads = reads;
+    expect(loadProgressOnce(page)).toBe(session);
+    expect(reads).toBe(firstReads);
+    // The session's own attempts still name their parts: its next check writes the key alone.
+    page.ops = [];
+    const checked = practiceCheck(session, 0);
+    expect(writeProgress(checked, page).ok).toBe(true);
+    expect(page.ops.filter(([op]) => op === "set").map(([, key]) => key)).toEqual([PROGRESS_KEY]);
+    const after = loadProgressOnce(page);
+    expect(after).not.toBe(session);
+    same(after, checked);
   });
 
   it("gives the record before or the record after, wherever a write is cut off", () => {

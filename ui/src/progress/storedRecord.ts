@@ -301,15 +301,31 @@ function readStored(storage: Storage): { record: ProgressStore; layout: StoredLa
   return { record: { ...rest, evidence: [...evidence, ...rest.evidence], attempts: [...attempts, ...rest.attempts] }, layout };
 }
 
+// The record loadProgress read last, with the layout it read it in.
+let lastRead: { layout: StoredLayout; record: ProgressStore } | undefined;
+
 export function loadProgress(storage: Storage | undefined = pageStorage()): ProgressStore {
   if (!storage) return emptyProgress();
   try {
     const { record, layout } = readStored(storage);
     layouts.set(storage, layout);
+    lastRead = { layout, record };
     return record;
   } catch {
     return emptyProgress();
   }
+}
+
+/**
+ * The record as loadProgress gives it, without reading it again while this
+ * page read it last and has written nothing since (start-up reads it in two
+ * places). The same record serves both readers, and a write's parts are
+ * still known by the attempts the page holds.
+ */
+export function loadProgressOnce(storage: Storage | undefined = pageStorage()): ProgressStore {
+  const known = storage ? layouts.get(storage) : undefined;
+  if (known && lastRead?.layout === known) return lastRead.record;
+  return loadProgress(storage);
 }
 
 /** A short digest of a part's text, for its name: the same text gets the same name. */

@@ -18,7 +18,7 @@ import { appText, formatText, uiText } from "../locale/uiText";
 import { setAppLocale, useAppLocale, usePrefs } from "../prefs/prefsStore";
 import { persistProgress } from "../progress/persist";
 import { hydrateAttempt } from "../progress/compact";
-import { deletePracticeRecords, largestRunId, latestEvidence, loadProgress } from "../progress/store";
+import { deletePracticeRecords, largestRunId, latestEvidence, loadProgressOnce } from "../progress/store";
 import { ResultSummary, examReviewProgress } from "../results";
 import { LocalizedReviewScreen } from "../overlays/LocalizedReviewScreen";
 import { QuestionRunner } from "../runner/QuestionRunner";
@@ -36,7 +36,7 @@ import { startupBanks } from "./startupBanks";
 import { examMenuNav, initialFlow, reduceFlow, type FlowState, type LiveSession, type StartRequest } from "./sessionFlow";
 
 function initFlow(): FlowState {
-  const progress = loadProgress();
+  const progress = loadProgressOnce();
   return initialFlow(progress, largestRunId(progress, loadActiveExam()?.id));
 }
 

@@ -7,7 +7,7 @@
 import { categoriesOfId, categoryOfId } from "../catalog";
 import { isBankLoaded, loadBank } from "../bank/loader";
 import type { LoadedBank } from "../bank/types";
-import { loadProgress } from "../progress/store";
+import { loadProgressOnce } from "../progress/store";
 import { ensureCategoryReady } from "../updates/packFlow";
 import { loadActiveExam, removeActiveExam, type ActiveExamSession } from "./activeExam";
 import { referencedCategories } from "./sessionFlow";
@@ -37,7 +37,7 @@ export function startupBanks(): StartupBanks {
     ? ensureCategoryReady(categoryId, { silentIfCached: true }).then(() => (isBankLoaded(categoryId) ? loadBank(categoryId) : undefined))
     : undefined;
   const others = async () => {
-    const categories = referencedCategories(loadProgress(), categoriesOfId);
+    const categories = referencedCategories(loadProgressOnce(), categoriesOfId);
     await Promise.all(categories.map((c) => ensureCategoryReady(c, { silentIfCached: true }).catch(() => undefined)));
   };
   const settled = examBank ? examBank.then(others, others) : others();
