@@ -19,9 +19,11 @@
 
 // path: a content path as the page writes it, "/zv-banks/<bank>/<file>.json"
 // (percent-encoded as in an address). Answers {status, contentType, body};
-// body is the file's text for 200 and empty otherwise. Fails for a path
-// outside "/zv-banks/", one not naming a ".json" file, a file that is not
-// UTF-8 text, and before the registry exists.
+// body is the file's text for 200 (a leading byte-order mark dropped, as
+// the page's decoding of the scheme's answer drops it) and empty otherwise.
+// Fails for a path outside "/zv-banks/", one not naming a ".json" file, a
+// textbook-audio manifest (which may need a download: the scheme serves
+// it), a file that is not UTF-8 text, and before the registry exists.
 Result<nlohmann::json> read_bank_file(BankRegistry* registry, std::string_view path);
 
 Result<nlohmann::json> fetch_bank_file_command(const nlohmann::json& args, const CommandEnv& env);

@@ -229,6 +229,11 @@ Result<void> walk_span(BankRegistry& registry, const MountedPack& pack, uint64_t
     auto chunk = load_chunk(registry, key);
     if (!chunk.ok()) return chunk.failure();
     const uint64_t start = cs * index;
+    // Every chunk file holds exactly its part of the stream: a full chunk,
+    // or the rest of the stream for the last one. A file of another length
+    // is damage, even where the bytes asked for happen to be there.
+    const uint64_t expected = std::min<uint64_t>(cs, pack.total_bytes - std::min(start, pack.total_bytes));
+    if ((*chunk)->size() != expected) return fail(std::string(INCOMPLETE_SPAN_TEXT));
     const uint64_t from = offset > start ? offset - start : 0;
     const uint64_t to = std::min<uint64_t>((*chunk)->size(), end - start);
     if (from < to) take(*chunk, static_cast<size_t>(from), static_cast<size_t>(to - from));

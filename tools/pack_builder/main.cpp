@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
 
   auto files = collect_pack_files(source);
   if (!files) return std::fprintf(stderr, "pack_builder: %s\n", files.error().c_str()), 1;
+  for (const auto& warning : pack_file_warnings(*files))
+    std::fprintf(stderr, "pack_builder: warning: %s\n", warning.c_str());
   auto pack = build_pack(*files, options);
   if (!pack) return std::fprintf(stderr, "pack_builder: %s\n", pack.error().c_str()), 1;
   if (!installed.empty()) {

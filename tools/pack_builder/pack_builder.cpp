@@ -75,6 +75,15 @@ Result<PackFileList> collect_pack_files(const fs::path& dir) {
   return files;
 }
 
+std::vector<std::string> pack_file_warnings(const PackFileList& files) {
+  std::vector<std::string> warnings;
+  for (const auto& [path, bytes] : files) {
+    if (path.ends_with(".json") && bytes.starts_with("\xEF\xBB\xBF"))
+      warnings.push_back(path + " starts with a UTF-8 byte-order mark; save it without one");
+  }
+  return warnings;
+}
+
 Result<void> write_installed_pack(const BuiltPack& pack, const fs::path& pack_dir) {
   std::error_code ec;
   fs::create_directories(pack_dir / "chunks", ec);

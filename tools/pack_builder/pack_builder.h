@@ -53,6 +53,11 @@ Result<BuiltPack> build_pack(const PackFileList& files, const PackBuildOptions& 
 // Every regular file under dir (recursively, paths sorted bytewise).
 Result<PackFileList> collect_pack_files(const std::filesystem::path& dir);
 
+// Notes on files that build but that a reader may trip over: a JSON file
+// that starts with a UTF-8 byte-order mark (the application drops it, other
+// readers may refuse it). One line per file, naming it.
+std::vector<std::string> pack_file_warnings(const PackFileList& files);
+
 // Installed form; creates the directory.
 Result<void> write_installed_pack(const BuiltPack& pack, const std::filesystem::path& pack_dir);
 

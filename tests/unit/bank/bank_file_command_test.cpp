@@ -24,7 +24,9 @@ class BankFileCommandTest : public testing::Test {
                                             {{"bundle.json", R"({"exam":"crop","名前":"農業"})"},
                                              {"questionReadings.json", "{}"},
                                              {"ten.bin", "0123456789"},
-                                             {"latin1.json", "\"caf\xe9\""}},
+                                             {"latin1.json", "\"caf\xe9\""},
+                                             {"bom.json", "\xEF\xBB\xBF{\"a\":1}"},
+                                             {"bom-twice.json", "\xEF\xBB\xBF\xEF\xBB\xBF[]"}},
                                             options_for("ssw1-agriculture-crop")));
     ASSERT_TRUE(register_locale_pack(
         *registry, "en",
@@ -50,6 +52,10 @@ TEST_F(BankFileCommandTest, AnswersAsTheContentSchemeDoes) {
       {"/zv-banks/agri/questionReadings.json", 200, "application/json", "{}"},  // a group code finds the crop pack
       {"/zv-banks/crop/i18n/en/glossary.json", 200, "application/json", R"(["term"])"},
       {"/zv-banks/crop/missing.json", 404, "text/plain", ""},
+      // A leading byte-order mark is dropped, as the page's text decoding
+      // of the scheme's answer drops it; only the first one.
+      {"/zv-banks/crop/bom.json", 200, "application/json", R"({"a":1})"},
+      {"/zv-banks/crop/bom-twice.json", 200, "application/json", "\xEF\xBB\xBF[]"},
       {"/zv-banks/hotel/bundle.json", 404, "text/plain", ""},      // nothing mounted for it
       {"/zv-banks/%63rop/bundle.json", 404, "text/plain", ""},     // bank codes are not decoded
       {"/zv-banks/crop/../crop/bundle.json", 404, "text/plain", ""},  // unsafe segment
@@ -74,6 +80,11 @@ TEST_F(BankFileCommandTest, RefusesWhatIsNotAJsonFileOfABank) {
       {"/zv-banks/crop/bundle.json.gz?x=.json", "not a bank file: /zv-banks/crop/bundle.json.gz?x=.json"},
       {"", "not a bank file: "},
       {"/zv-banks/crop/latin1.json", "bank file is not UTF-8 text: /zv-banks/crop/latin1.json"},
+      // Textbook-audio manifests may have to be downloaded: never here.
+      {"/zv-banks/jft-basic/irodori-audio/manifest.json",
+       "served through the content scheme only: /zv-banks/jft-basic/irodori-audio/manifest.json"},
+      {"/zv-banks/agri/textbooks/agri-listening-manifest.json?x",
+       "served through the content scheme only: /zv-banks/agri/textbooks/agri-listening-manifest.json?x"},
   };
   for (const auto& [path, error] : cases) {
     SCOPED_TRACE(path);

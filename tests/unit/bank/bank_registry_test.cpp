@@ -95,6 +95,30 @@ TEST_F(PackSpan, ChunkFilesOfTheWrongSizeAreIncomplete) {
   EXPECT_EQ(read_pack_span(*registry, *pack, 10, 20).error(), INCOMPLETE_SPAN_TEXT);
 }
 
+TEST_F(PackSpan, ChunkFilesLongerThanTheLayoutAreIncomplete) {
+  // Extra bytes at the end of a full chunk and of the short last chunk: the
+  // bytes asked for are all there, the file is still not what was sealed.
+  struct Case {
+    const char* name;
+    const char* file;
+    uint64_t offset, len;
+  };
+  const Case cases[] = {
+      {"a span inside a long full chunk", "00001.chk", 17, 5},
+      {"a span ending in a long full chunk", "00001.chk", 10, 10},
+      {"the whole of a long last chunk", "00006.chk", 96, 4},
+      {"the whole stream", "00006.chk", 0, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fresh = install_test_pack(tmp / c.name, {{"all.bin", content}}, crop_options(16));
+    std::ofstream(fresh->chunks_dir / c.file, std::ios::app) << "extra";
+    auto registry = new_bank_registry();
+    EXPECT_EQ(read_pack_span(*registry, *fresh, c.offset, c.len).error(), INCOMPLETE_SPAN_TEXT);
+    EXPECT_EQ(read_pack_span_slices(*registry, *fresh, c.offset, c.len).error(), INCOMPLETE_SPAN_TEXT);
+  }
+}
+
 TEST_F(PackSpan, MissingChunkFailsAndIsReadAgainNextTime) {
   fs::remove(pack->chunks_dir / "00002.chk");
   for (int attempt = 1; attempt <= 2; ++attempt) {

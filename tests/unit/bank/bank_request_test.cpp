@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "bank/byte_range.h"
 #include "bank/content_type.h"
 #include "bank/gzip_entry.h"
@@ -266,6 +268,18 @@ TEST_F(BankRequestTest, ReadFailuresAnswer500WithoutTheFailureText) {
   fs::remove(english->chunks_dir / "00000.chk");
   EXPECT_EQ(get("/zv-banks/crop/i18n/en/overlay.json").status, 500);
   EXPECT_EQ(get("/zv-banks/crop/i18n/en/overlay.json").body, "not found");
+}
+
+TEST_F(BankRequestTest, AChunkLongerThanItsLayoutAnswers500) {
+  // bundle.json is the first 15 bytes, over chunks 0 and 1 of 8 bytes each.
+  std::ofstream(crop->chunks_dir / "00001.chk", std::ios::app) << "tail";
+  for (const auto& range : {std::optional<std::string>{}, std::optional<std::string>{"bytes=10-12"},
+                            std::optional<std::string>{"bytes=8-"}}) {
+    SCOPED_TRACE(range.value_or("whole file"));
+    auto r = get("/zv-banks/crop/bundle.json", range);
+    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(r.body, PACK_DATA_UNREADABLE);
+  }
 }
 
 TEST_F(BankRequestTest, LinksInThePublicAssetDirectoryAreNeverFollowed) {

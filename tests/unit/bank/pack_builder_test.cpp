@@ -47,3 +47,22 @@ TEST(PackBuilder, WritesBothFormsOfTheSamePack) {
   options.chunk_size = 0;
   EXPECT_FALSE(build_pack(*files, options).ok());
 }
+
+TEST(PackBuilder, WarnsAboutJsonFilesWithAByteOrderMark) {
+  const PackFileList files = {
+      {"bundle.json", "\xEF\xBB\xBF{}"},
+      {"questionReadings.json", "{}"},
+      {"i18n/en/overlay.json", "\xEF\xBB\xBF[]"},
+      {"audio/a.mp3", "\xEF\xBB\xBF"},  // not text: left alone
+  };
+  EXPECT_EQ(pack_file_warnings(files),
+            (std::vector<std::string>{
+                "bundle.json starts with a UTF-8 byte-order mark; save it without one",
+                "i18n/en/overlay.json starts with a UTF-8 byte-order mark; save it without one"}));
+  // The pack still builds with the files as they are.
+  PackBuildOptions options;
+  options.exam_id = "ssw1-bus";
+  auto pack = build_pack(files, options);
+  ASSERT_TRUE(pack.ok()) << pack.error();
+  EXPECT_EQ(pack->meta.files[0].length, 5u);
+}
