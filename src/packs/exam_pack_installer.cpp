@@ -13,6 +13,7 @@
 #include "core/api_base_url.h"
 #include "core/runtime_state.h"
 #include "packs/installed_packs.h"
+#include "packs/leftovers.h"
 #include "packs/manifest_request.h"
 #include "packs/pack_mounts.h"
 #include "packs/pack_progress.h"
@@ -23,12 +24,22 @@ constexpr const char* FULL_TIER = "full";
 
 // Removes a superseded version's directory. The version was read from
 // installed_packs.json, so it is checked before it names anything, and the
-// removal never reaches outside packs/<exam id>/.
+// removal never reaches outside packs/<exam id>/. The directory is first
+// renamed to a retired name in one step, so a removal cut short never leaves
+// a sealed directory with chunks missing under a version's name; start-up
+// removes what is left of a retired directory. Where the rename fails, the
+// seal goes first for the same reason.
 void retire_version(const RuntimeState& runtime, const std::string& exam_id,
                     const std::string& version) {
   auto dir = exam_pack_dir(runtime, exam_id, version);
   if (!dir.ok()) return;
   std::error_code ec;
+  const auto retired = dir->parent_path() / retired_pack_dir_name();
+  if (std::rename(dir->c_str(), retired.c_str()) == 0) {
+    std::filesystem::remove_all(retired, ec);
+    return;
+  }
+  std::filesystem::remove(*dir / "meta.seal", ec);
   std::filesystem::remove_all(*dir, ec);
 }
 

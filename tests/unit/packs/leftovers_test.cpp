@@ -5,6 +5,7 @@
 #include <chrono>
 #include <set>
 
+#include "pack_fixtures.h"
 #include "packs/installed_packs.h"
 #include "temp_dir.h"
 
@@ -75,8 +76,10 @@ TEST(Leftovers, RemovesWhatEarlierRunsLeftAndKeepsEverythingInUse) {
   write_test_file(root / UUID_A / "chunks/00000.chk", "live");
   write_test_file(root / UUID_B / "chunks/00000.chk", "superseded");
   write_test_file(root / "keep-me/x", "x");
-  // A locale root whose `active` is missing: nothing is known, nothing goes.
-  write_test_file(d / "lang-packs/ssw1-bus/th/full" / UUID_C / "chunks/00000.chk", "unknown");
+  // A locale root whose `active` is missing: a first install that never
+  // finished; its install directories go, other names stay.
+  write_test_file(d / "lang-packs/ssw1-bus/th/full" / UUID_C / "chunks/00000.chk", "abandoned");
+  write_test_file(d / "lang-packs/ssw1-bus/th/full/keep-me-too/x", "x");
   // Temporaries of interrupted writes, and things that only look alike.
   write_test_file(d / ("vault/installed_packs.json.tmp." + std::string(UUID_B)), "{");
   write_test_file(d / ("locale-catalog.json.tmp." + std::string(UUID_C)), "[");
@@ -94,7 +97,7 @@ TEST(Leftovers, RemovesWhatEarlierRunsLeftAndKeepsEverythingInUse) {
 
   const LeftoversRemoved removed = remove_leftovers(d);
   EXPECT_EQ(removed.pack_versions, 1u);
-  EXPECT_EQ(removed.locale_installs, 1u);
+  EXPECT_EQ(removed.locale_installs, 2u);
   EXPECT_EQ(removed.temporaries, 5u);
 
   const std::set<std::string> want = {
@@ -110,9 +113,8 @@ TEST(Leftovers, RemovesWhatEarlierRunsLeftAndKeepsEverythingInUse) {
       "lang-packs/ssw1-bus/vi/full/keep-me/x",
       "lang-packs/ssw1-bus/th",
       "lang-packs/ssw1-bus/th/full",
-      "lang-packs/ssw1-bus/th/full/" + std::string(UUID_C),
-      "lang-packs/ssw1-bus/th/full/" + std::string(UUID_C) + "/chunks",
-      "lang-packs/ssw1-bus/th/full/" + std::string(UUID_C) + "/chunks/00000.chk",
+      "lang-packs/ssw1-bus/th/full/keep-me-too",
+      "lang-packs/ssw1-bus/th/full/keep-me-too/x",
       "packs",
       "packs/ssw1-bus",
       "packs/ssw1-bus/linked",
@@ -161,4 +163,79 @@ TEST(Leftovers, AnUnreadableOrDamagedRecordKeepsEveryPackVersion) {
     EXPECT_TRUE(fs::exists(d / "packs/ssw1-bus/v1") && fs::exists(d / "packs/ssw1-bus/v2") &&
                 fs::exists(d / "packs/ssw1-bus/v3"));
   }
+}
+
+TEST(Leftovers, RemovesSealedVersionsThatNoLongerOpenAndRetiredDirectories) {
+  TempDir data;
+  const auto d = data.path();
+  fs::create_directories(d / "vault");
+  ASSERT_TRUE(write_installed_packs(d / "vault", {{"ssw1-bus", {"ssw1-bus", "full", "v3", 10}}}).ok());
+  PackBuildOptions options;
+  options.exam_id = "ssw1-bus";
+  options.chunk_size = 4;
+  const PackFileList files = {{"bundle.json", "{\"q\":[1,2,3]}"}};
+  // The recorded version stays even with a chunk gone: a repair reuses it.
+  options.version = "v3";
+  install_test_pack(d / "packs/ssw1-bus/v3", files, options);
+  fs::remove(d / "packs/ssw1-bus/v3/chunks/00001.chk");
+  // An older version whose removal was cut short: sealed, chunks missing.
+  // It is the newest other version, which alone would keep it.
+  options.version = "v2";
+  install_test_pack(d / "packs/ssw1-bus/v2", files, options);
+  fs::remove(d / "packs/ssw1-bus/v2/chunks/00000.chk");
+  fs::remove(d / "packs/ssw1-bus/v2/chunks/00002.chk");
+  // A sealed version of another exam under this exam's name does not open.
+  options.exam_id = "ssw1-taxi";
+  options.version = "v9";
+  install_test_pack(d / "packs/ssw1-bus/v9", files, options);
+  // A retired directory, sealed or not, whatever its age.
+  options.exam_id = "ssw1-bus";
+  options.version = "v1";
+  install_test_pack(d / ("packs/ssw1-bus/.retired-" + std::string(UUID_A)), files, options);
+  write_test_file(d / ("packs/ssw1-bus/.retired-" + std::string(UUID_B)) / "chunks/00003.chk", "x");
+  // An unsealed download of a newer version is kept to resume; so is a
+  // sealed one that opens, when it is the newest other.
+  write_test_file(d / "packs/ssw1-taxi/v2/chunks/00000.chk", "half");
+  options.exam_id = "ssw1-taxi";
+  options.version = "v1";
+  install_test_pack(d / "packs/ssw1-taxi/v1", files, options);
+  age(d / "packs/ssw1-taxi/v1", 60);
+  // A name that only looks retired is a version like any other.
+  write_test_file(d / "packs/ssw1-bus/.retired-later/chunks/00000.chk", "x");
+
+  const LeftoversRemoved removed = remove_leftovers(d);
+  EXPECT_EQ(removed.pack_versions, 5u);  // v2, v9, two retired, and taxi v1 (older other)
+  std::set<std::string> versions;
+  for (const auto& exam : {"ssw1-bus", "ssw1-taxi"}) {
+    for (const auto& entry : fs::directory_iterator(d / "packs" / exam))
+      versions.insert(std::string(exam) + "/" + entry.path().filename().string());
+  }
+  EXPECT_EQ(versions, (std::set<std::string>{"ssw1-bus/v3", "ssw1-bus/.retired-later", "ssw1-taxi/v2"}));
+}
+
+TEST(Leftovers, KeepsOnlyTheNewestCopiesOfADamagedRecordFile) {
+  TempDir data;
+  const auto d = data.path();
+  const char* const uuids[] = {UUID_A, UUID_B, UUID_C, "22222222-3333-4444-8555-666666666666",
+                               "33333333-4444-4555-8666-777777777777"};
+  int minutes = 0;
+  for (const char* uuid : uuids) {
+    const auto copy = d / ("vault/installed_packs.json.damaged-" + std::string(uuid));
+    write_test_file(copy, "{");
+    age(copy, minutes += 10);  // the first is the newest
+  }
+  write_test_file(d / "vault/installed_packs.json.damaged-by-hand", "{");  // not our name
+  write_test_file(d / "vault/installed_packs.json", "{}");
+
+  EXPECT_EQ(remove_leftovers(d).damaged_record_copies, 2u);
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(d / "vault")) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{
+                      "installed_packs.json",
+                      "installed_packs.json.damaged-by-hand",
+                      "installed_packs.json.damaged-" + std::string(UUID_A),
+                      "installed_packs.json.damaged-" + std::string(UUID_B),
+                      "installed_packs.json.damaged-" + std::string(UUID_C),
+                  }));
+  EXPECT_EQ(KEPT_DAMAGED_RECORD_COPIES, 3u);
 }
