@@ -3,8 +3,6 @@
 #include <system_error>
 #include <thread>
 
-namespace {
-
 Result<void> start_detached_thread(std::function<void()> loop) {
   try {
     std::thread(std::move(loop)).detach();
@@ -13,8 +11,6 @@ Result<void> start_detached_thread(std::function<void()> loop) {
     return fail(std::string("could not start a thread: ") + e.code().message());
   }
 }
-
-}  // namespace
 
 ThreadPool::ThreadPool(size_t max_threads, std::chrono::milliseconds idle_exit,
                        ThreadStarter start_thread)
@@ -88,6 +84,11 @@ void ThreadPool::worker_loop() {
 
 ThreadPool& task_pool() {
   static auto* pool = new ThreadPool(TASK_POOL_THREADS);
+  return *pool;
+}
+
+ThreadPool& quick_pool() {
+  static auto* pool = new ThreadPool(QUICK_POOL_THREADS);
   return *pool;
 }
 

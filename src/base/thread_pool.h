@@ -16,6 +16,11 @@
 
 #include "base/result.h"
 
+// Starts a detached thread running `loop`, or tells why it could not (the
+// system's reason, e.g. "could not start a thread: Resource temporarily
+// unavailable"). Never throws.
+Result<void> start_detached_thread(std::function<void()> loop);
+
 class ThreadPool {
  public:
   static constexpr size_t UNLIMITED = std::numeric_limits<size_t>::max();
@@ -60,6 +65,11 @@ class ThreadPool {
 // minutes on a download or a lock, so the pool is wide enough that a few long
 // installs leave room for every short command. blocking_pool: zorvik-bank
 // requests and other short file work, at most 32 at once.
+// quick_pool: commands that answer from local state at once, at most
+// QUICK_POOL_THREADS at once, apart from task_pool so that they never wait
+// behind commands that wait.
 inline constexpr size_t TASK_POOL_THREADS = 64;
+inline constexpr size_t QUICK_POOL_THREADS = 8;
 ThreadPool& task_pool();
+ThreadPool& quick_pool();
 ThreadPool& blocking_pool();

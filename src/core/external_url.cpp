@@ -6,9 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 #include "base/text.h"
+#include "base/thread_pool.h"
 
 extern char** environ;
 
@@ -255,49 +260,69 @@ Result<pid_t> spawn_program(const std::string& program, const std::vector<std::s
   return pid;
 }
 
-// xdg-open may live as long as the browser it starts; a detached waiter
-// reaps it whenever it ends.
-void reap_in_background(pid_t pid) {
-  std::thread([pid] {
+// How a watched child ended: the wait status, once waitpid has reaped it.
+struct ChildEnd {
+  std::mutex lock;
+  std::condition_variable ended;
+  std::optional<int> status;
+};
+
+// Starts program with its waiter already running. The waiter thread starts
+// first and is handed the pid once the child exists: if no thread can be
+// started, nothing is spawned, so no child is ever left unreaped. xdg-open
+// may live as long as the browser it starts; the waiter reaps it whenever
+// it ends.
+Result<std::pair<pid_t, std::shared_ptr<ChildEnd>>> spawn_watched(const std::string& program,
+                                                                   const std::vector<std::string>& args,
+                                                                   const ChildThreadStarter& start_thread) {
+  auto pid_handover = std::make_shared<std::promise<pid_t>>();
+  auto pid_future = std::make_shared<std::future<pid_t>>(pid_handover->get_future());
+  auto end = std::make_shared<ChildEnd>();
+  auto started = start_thread([pid_future, end] {
+    const pid_t pid = pid_future->get();
+    if (pid <= 0) return;  // the spawn failed; nothing to wait for
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-  }).detach();
+    std::lock_guard lock(end->lock);
+    end->status = status;
+    end->ended.notify_all();
+  });
+  if (!started) return started.failure();
+  auto pid = spawn_program(program, args);
+  pid_handover->set_value(pid ? *pid : -1);
+  if (!pid) return pid.failure();
+  return std::make_pair(*pid, end);
 }
 
 }  // namespace
 
+Result<int> spawn_detached(const std::string& program, const std::vector<std::string>& args,
+                           const ChildThreadStarter& start_thread) {
+  auto watched = spawn_watched(program, args, start_thread);
+  if (!watched) return watched.failure();
+  return static_cast<int>(watched->first);
+}
+
 Result<int> spawn_detached(const std::string& program, const std::vector<std::string>& args) {
-  auto pid = spawn_program(program, args);
-  if (!pid) return pid.failure();
-  reap_in_background(*pid);
-  return static_cast<int>(*pid);
+  return spawn_detached(program, args, &start_detached_thread);
 }
 
 Result<void> run_program(const std::string& program, const std::vector<std::string>& args,
                          std::chrono::milliseconds limit) {
-  auto started = spawn_program(program, args);
-  if (!started) return started.failure();
-  const pid_t pid = *started;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    int status = 0;
-    const pid_t ended = waitpid(pid, &status, WNOHANG);
-    if (ended == pid) {
-      if (WIFEXITED(status)) {
-        if (WEXITSTATUS(status) == 0) return success();
-        return fail("exited with status " + std::to_string(WEXITSTATUS(status)));
-      }
-      if (WIFSIGNALED(status)) return fail("ended by signal " + std::to_string(WTERMSIG(status)));
-      return fail("ended abnormally");
-    }
-    if (ended < 0 && errno != EINTR) return fail(std::strerror(errno));
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  auto watched = spawn_watched(program, args, &start_detached_thread);
+  if (!watched) return watched.failure();
+  ChildEnd& end = *watched->second;
+  std::unique_lock lock(end.lock);
+  // Still running at the limit: it took the file, and its waiter reaps it.
+  if (!end.ended.wait_for(lock, limit, [&] { return end.status.has_value(); })) return success();
+  const int status = *end.status;
+  if (WIFEXITED(status)) {
+    if (WEXITSTATUS(status) == 0) return success();
+    return fail("exited with status " + std::to_string(WEXITSTATUS(status)));
   }
-  // Still running: it took the file.
-  reap_in_background(pid);
-  return success();
+  if (WIFSIGNALED(status)) return fail("ended by signal " + std::to_string(WTERMSIG(status)));
+  return fail("ended abnormally");
 }
 
 Result<nlohmann::json> open_external_url_command(const nlohmann::json& args, const CommandEnv&) {

@@ -45,6 +45,12 @@ Result<nlohmann::json> open_external_url(std::string_view url, const UrlLauncher
 // description of why it could not be started.
 Result<int> spawn_detached(const std::string& program, const std::vector<std::string>& args);
 
+// The same with the thread starter that runs the waiter (tests put in one
+// that fails: then nothing is started and the failure says why).
+using ChildThreadStarter = std::function<Result<void>(std::function<void()> loop)>;
+Result<int> spawn_detached(const std::string& program, const std::vector<std::string>& args,
+                           const ChildThreadStarter& start_thread);
+
 // Starts program with args like spawn_detached and waits for it to end, at
 // most `limit`: a desktop opener such as xdg-open answers at once with
 // whether it found something to hand the file to. Success: it exited with

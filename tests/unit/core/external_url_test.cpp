@@ -1,10 +1,11 @@
 #include "core/external_url.h"
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 TEST(OpenExternalUrl, NormalisesWhatItHandsToTheBrowser) {
@@ -94,4 +95,30 @@ TEST(SpawnDetached, ReapsTheChildSoNoZombieRemains) {
     if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(gone);
+}
+
+TEST(SpawnDetached, StartsNothingWhenItsWaiterCannotStart) {
+  // A child started without a waiter would stay a zombie for the life of
+  // the process; with no thread to be had, the program is not started.
+  const auto marker = std::filesystem::temp_directory_path() /
+                      ("zorvik-spawn-" + std::to_string(::getpid()) + ".started");
+  std::filesystem::remove(marker);
+  auto pid = spawn_detached("touch", {marker.string()}, [](std::function<void()>) -> Result<void> {
+    return fail("could not start a thread: Resource temporarily unavailable");
+  });
+  ASSERT_FALSE(pid.ok());
+  EXPECT_EQ(pid.error(), "could not start a thread: Resource temporarily unavailable");
+  EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST(RunProgram, ReportsHowTheProgramEnded) {
+  EXPECT_TRUE(run_program("true", {}, std::chrono::seconds(120)).ok());
+  auto failed = run_program("sh", {"-c", "exit 3"}, std::chrono::seconds(120));
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "exited with status 3");
+  auto killed = run_program("sh", {"-c", "kill -9 $$"}, std::chrono::seconds(120));
+  ASSERT_FALSE(killed.ok());
+  EXPECT_EQ(killed.error(), "ended by signal 9");
+  // Still running at the limit counts as taken.
+  EXPECT_TRUE(run_program("sleep", {"5"}, std::chrono::milliseconds(0)).ok());
 }
