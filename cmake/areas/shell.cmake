@@ -44,3 +44,13 @@ set_source_files_properties(${ZORVIK_STANDIN_EMBED_DIR}/assets.s PROPERTIES LANG
 add_executable(bench_zorvik_standin EXCLUDE_FROM_ALL src/app/main.cpp ${ZORVIK_PLATFORM_SOURCES}
   ${ZORVIK_STANDIN_EMBED_DIR}/assets.s ${ZORVIK_STANDIN_EMBED_DIR}/assets_table.cpp)
 target_link_libraries(bench_zorvik_standin PRIVATE zorvik_core PkgConfig::GTK3 PkgConfig::WEBKIT)
+
+# bench/commands: short commands beside stalled downloads (run on demand).
+function(zorvik_add_short_commands_bench)
+  if(TARGET zorvik_test_support)
+    add_executable(bench_short_commands EXCLUDE_FROM_ALL bench/commands/short_commands.cpp)
+    target_include_directories(bench_short_commands PRIVATE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(bench_short_commands PRIVATE zorvik_test_support)
+  endif()
+endfunction()
+cmake_language(DEFER CALL zorvik_add_short_commands_bench)

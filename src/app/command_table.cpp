@@ -21,7 +21,7 @@ const std::vector<CommandSpec>& command_table() {
       // Pack manager.
       {"ensure_exam_pack", Task, {{"categoryId", String}}, &ensure_exam_pack_command},
       {"apply_exam_pack_update", Task, {{"categoryId", String}}, &apply_exam_pack_update_command},
-      {"get_pack_state", Task, {}, &get_pack_state_command},
+      {"get_pack_state", Quick, {}, &get_pack_state_command},
       {"get_locale_catalog", Task, {}, &get_locale_catalog_command},
       {"ensure_locale_pack", Task, {{"categoryId", String}, {"locale", String}},
        &ensure_locale_pack_command},
@@ -30,7 +30,7 @@ const std::vector<CommandSpec>& command_table() {
        {{"examId", String}, {"locale", String}, {"filename", String}},
        &ensure_official_pdf_command},
       // Content of mounted packs, in one reply.
-      {"fetch_bank_file", Task, {{"path", String}}, &fetch_bank_file_command},
+      {"fetch_bank_file", Quick, {{"path", String}}, &fetch_bank_file_command},
       // Maintenance services.
       {"check_app_update", Task, {}, &check_app_update_command},
       {"download_and_install_app_update", Task,
@@ -40,7 +40,7 @@ const std::vector<CommandSpec>& command_table() {
       {"save_backup_file", Task, {{"defaultFileName", String}, {"content", String}},
        &save_backup_file_command},
       {"pick_backup_file", Task, {}, &pick_backup_file_command},
-      {"get_storage_space", Task, {}, &get_storage_space_command},
+      {"get_storage_space", Quick, {}, &get_storage_space_command},
       {"submit_feedback", Task, {{"input", Object}}, &submit_feedback_command},
       // Windows and the two small commands of the shell.
       {"get_window_fullscreen", MainThread, {}, &get_window_fullscreen_command},

@@ -15,9 +15,14 @@
 #include "base/result.h"
 #include "core/command_env.h"
 
+// The lanes of the commands. Commands that may wait (on a server, a lock, a
+// download) and commands that answer at once never share a lane, so however
+// many waits pile up, a short command never queues behind them.
 enum class RunsOn {
   MainThread,  // short window, parse or hash work inside the dispatcher
   Task,        // a worker of task_pool() (queued when all are busy); may block for minutes
+  Quick,       // a worker of quick_pool(): local reads only, never the network or
+               // a lock that is held across a download
 };
 
 enum class ArgType { String, Bool, Object, OptionalString };

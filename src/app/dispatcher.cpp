@@ -139,7 +139,9 @@ bool dispatch_command(CommandCall& call) {
   return true;
 }
 
-void run_command(const CommandSpec& spec_ref, CommandCall& call) { run_command(spec_ref, call, task_pool()); }
+void run_command(const CommandSpec& spec_ref, CommandCall& call) {
+  run_command(spec_ref, call, spec_ref.runs == RunsOn::Quick ? quick_pool() : task_pool());
+}
 
 void run_command(const CommandSpec& spec_ref, CommandCall& call, ThreadPool& pool) {
   const CommandSpec* spec = &spec_ref;

@@ -29,8 +29,9 @@ bool dispatch_command(CommandCall& call);
 std::string command_not_found_text(std::string_view name);
 
 // Runs one command of the table (or a test's own entry) as dispatch does;
-// tasks go to task_pool(), or to the given pool. A task the pool cannot take
-// is answered at once with a failure text that says why.
+// Task commands go to task_pool() and Quick ones to quick_pool(), or either
+// to the given pool. A command the pool cannot take is answered at once with
+// a failure text that says why.
 void run_command(const CommandSpec& spec, CommandCall& call);
 void run_command(const CommandSpec& spec, CommandCall& call, ThreadPool& pool);
 

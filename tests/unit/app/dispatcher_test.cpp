@@ -262,6 +262,58 @@ TEST(Dispatcher, QueuesWaitingTasksWithinThePool) {
   EXPECT_LE(pool.thread_count(), THREADS);
 }
 
+// Every thread of the command pool waits (on a silent server, a lock), and
+// more waiting commands are queued behind them: a short command still runs
+// and answers, because it has a lane of its own.
+TEST(Dispatcher, ShortCommandsNeverQueueBehindWaitingOnes) {
+  std::promise<void> gate;
+  g_gate = gate.get_future().share();
+  g_waiting = 0;
+  const CommandSpec waiting{"wait", RunsOn::Task, {}, &waits_at_gate};
+  const int WAITING_CALLS = static_cast<int>(TASK_POOL_THREADS) + 70;
+  int waits_answered = 0;
+  for (int i = 0; i < WAITING_CALLS; ++i) {
+    CommandCall c{"wait", "{}", {}, [&](Result<json>) { ++waits_answered; }};
+    run_command(waiting, c);
+  }
+  for (int i = 0; i < 60000 && g_waiting < static_cast<int>(TASK_POOL_THREADS); ++i) {
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_EQ(g_waiting.load(), static_cast<int>(TASK_POOL_THREADS));
+
+  const CommandSpec quick{"quick", RunsOn::Quick, {{"v", ArgType::String}}, &echo_body};
+  for (int round = 0; round < 3 * static_cast<int>(QUICK_POOL_THREADS); ++round) {
+    const Answer a = run(quick, R"({"v":"now"})");
+    ASSERT_TRUE(a.result && a.result->ok()) << failure_of(a);
+    EXPECT_EQ(a.result->value(), "now");
+  }
+  EXPECT_EQ(waits_answered, 0);  // every wait is still waiting
+  EXPECT_LE(task_pool().thread_count(), TASK_POOL_THREADS);
+  EXPECT_LE(quick_pool().thread_count(), QUICK_POOL_THREADS);
+
+  gate.set_value();
+  for (int i = 0; i < 60000 && waits_answered < WAITING_CALLS; ++i) {
+    if (drain_main_queue() == 0) std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(waits_answered, WAITING_CALLS);
+}
+
+// The lanes of the table: what answers from local state at once never
+// shares a pool with what may wait on the network or a lock.
+TEST(CommandTable, PutsShortCommandsInALaneOfTheirOwn) {
+  const std::set<std::string_view> quick = {"get_storage_space", "get_pack_state", "fetch_bank_file"};
+  const std::set<std::string_view> waiting = {
+      "ensure_exam_pack",  "apply_exam_pack_update", "get_locale_catalog", "ensure_locale_pack",
+      "ensure_locale_font", "ensure_official_pdf",   "check_app_update",   "download_and_install_app_update",
+      "submit_feedback",   "save_backup_file",       "pick_backup_file"};
+  for (const auto& spec : command_table()) {
+    SCOPED_TRACE(std::string(spec.name));
+    if (quick.count(spec.name)) EXPECT_EQ(spec.runs, RunsOn::Quick);
+    if (waiting.count(spec.name)) EXPECT_EQ(spec.runs, RunsOn::Task);
+  }
+  for (const auto name : quick) EXPECT_NE(find_command(name), nullptr) << name;
+}
+
 TEST(Dispatcher, AnswersATaskThePoolCannotStartWithTheReason) {
   ThreadPool broken(4, std::chrono::seconds(30), [](std::function<void()>) -> Result<void> {
     return fail("could not start a thread: Resource temporarily unavailable");
