@@ -12,11 +12,14 @@
 
 #include "app/app_assets.h"
 #include "app/dispatcher.h"
+#include "app/single_instance.h"
 #include "app/startup.h"
+#include "app/startup_messages.h"
 #include "app/startup_seams.h"
 #include "base/main_thread.h"
 #include "base/text.h"
 #include "core/app_identity.h"
+#include "core/data_dir.h"
 #include "core/external_url.h"
 #include "core/scheme_records.h"
 #include "platform/main_loop.h"
@@ -224,6 +227,29 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   std::exit(1);
 }
 
+// Says why the application cannot go on, on standard error and, for a
+// learner who started it from the desktop and would see nothing there, in a
+// dialog in their language; then ends. A test driver's session gets no
+// dialog: nobody would close it.
+[[noreturn]] void fatal_startup(StartupProblem problem, const std::string& detail) {
+  std::cerr << "zorvik: " << detail << std::endl;
+  Shell& s = shell();
+  if (s.display_open && !s.automation) {
+    const StartupMessage message = startup_message(startup_language(), problem);
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE,
+                                               "%s", message.heading.c_str());
+    std::string body = message.advice;
+    if (s.data_dir) body += "\n\n" + s.data_dir->string();
+    body += "\n\n" + detail;
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", body.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), std::string(PRODUCT_NAME).c_str());
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+  }
+  std::exit(1);
+}
+
 Result<void> setup_app() {
   Shell& s = shell();
   if (!s.data_dir) return s.data_dir.failure();
@@ -289,24 +315,19 @@ void connect_web_view(AppWindow& w) {
   g_signal_connect(w.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
 }
 
-int run_application(int argc, char** argv) {
-  Shell& s = shell();
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--automation") == 0) s.automation = true;
-  }
-  if (!gtk_init_check(&argc, &argv)) fatal("running the application failed: cannot open the display");
-  g_set_application_name(std::string(PRODUCT_NAME).c_str());
-  g_set_prgname("zorvik");
-  // The icon the Debian package installs into the hicolor theme.
-  gtk_window_set_default_icon_name("zorvik");
+namespace {
 
+// The shell of the primary process: the web context with its schemes, the
+// configured main window (hidden) and the setup hook, which runs once the
+// loop is idle.
+void start_shell() {
+  Shell& s = shell();
   post_main_jobs_to_glib();
 
   static PageEvents events;
   s.events = &events;
   s.window_host = &gtk_window_host();
   s.token = random_token();
-  s.data_dir = resolve_data_dir();
   s.context = GObjectPtr<WebKitWebContext>::adopt(make_context(s.data_dir));
   WebKitWebContext* context = s.context.get();
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -332,10 +353,105 @@ int run_application(int argc, char** argv) {
 
   g_idle_add_full(G_PRIORITY_HIGH, [](gpointer) -> gboolean {
     auto result = setup_app();
-    if (!result) fatal("start-up failed: " + result.error());
+    if (!result) fatal_startup(StartupProblem::Failed, "start-up failed: " + result.error());
     return G_SOURCE_REMOVE;
   }, nullptr, nullptr);
+}
 
-  gtk_main();
-  return 0;
+// The first activation builds the shell; every later one comes from a
+// second launch on the same data directory, which hands over to this
+// process: the learner gets the window they already have, raised.
+void on_activate(GApplication*, gpointer) {
+  static bool started = false;
+  if (!started) {
+    started = true;
+    start_shell();
+    return;
+  }
+  AppWindow* w = find_window(std::string(MAIN_WINDOW));
+  if (!w) w = find_window(std::string(TEXTBOOK_WINDOW));
+  if (!w) return;
+  gtk_window_deiconify(w->window);
+  gtk_window_present(w->window);
+}
+
+// Another process took the application's name on the bus (only the holder
+// of the data directory's lock may): this one still serves its windows.
+gboolean on_name_lost(GApplication*, gpointer) { return TRUE; }
+
+GtkApplication* new_gtk_application(const std::string& id, GApplicationFlags flags) {
+  GtkApplication* app = gtk_application_new(id.c_str(), flags);
+  g_signal_connect(app, "activate", G_CALLBACK(on_activate), nullptr);
+  g_signal_connect(app, "name-lost", G_CALLBACK(on_name_lost), nullptr);
+  return app;
+}
+
+std::optional<std::filesystem::path> default_data_dir() {
+  const char* home = std::getenv("HOME");
+  auto dir = resolve_data_dir_from(std::nullopt, home ? std::optional<std::string>(home) : std::nullopt);
+  if (!dir) return std::nullopt;
+  return *dir;
+}
+
+}  // namespace
+
+int run_application(int argc, char** argv) {
+  Shell& s = shell();
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--automation") == 0) s.automation = true;
+  }
+  if (!gtk_init_check(&argc, &argv)) fatal("running the application failed: cannot open the display");
+  s.display_open = true;
+  g_set_application_name(std::string(PRODUCT_NAME).c_str());
+  g_set_prgname("zorvik");
+  // The icon the Debian package installs into the hicolor theme.
+  gtk_window_set_default_icon_name("zorvik");
+
+  // The data directory is locked before anything reads, cleans or writes
+  // there; the lock lives as long as the process.
+  s.data_dir = resolve_data_dir();
+  static std::optional<DataDirLock> lock;
+  DataDirLock::State lock_state = DataDirLock::State::Unlockable;
+  if (s.data_dir) {
+    lock.emplace(DataDirLock::acquire(*s.data_dir));
+    lock_state = lock->state();
+  }
+  const std::string id =
+      s.data_dir ? application_id_for(*s.data_dir, default_data_dir()) : std::string(APP_IDENTIFIER);
+  // The holder of the lock is the one application of its directory: a name
+  // on the bus that a process which just ended has not yet given back must
+  // not turn it away.
+  auto flags = static_cast<GApplicationFlags>(0);
+  if (lock_state == DataDirLock::State::Locked)
+    flags = static_cast<GApplicationFlags>(G_APPLICATION_ALLOW_REPLACEMENT | G_APPLICATION_REPLACE);
+  GtkApplication* app = new_gtk_application(id, flags);
+  GError* error = nullptr;
+  if (!g_application_register(G_APPLICATION(app), nullptr, &error)) {
+    // No session bus to hand over through: this process goes on alone, and
+    // the lock still keeps any second one out of the directory.
+    std::cerr << "zorvik: " << (error ? error->message : "the application could not register") << std::endl;
+    g_clear_error(&error);
+    g_object_unref(app);
+    app = new_gtk_application(id, G_APPLICATION_NON_UNIQUE);
+    if (!g_application_register(G_APPLICATION(app), nullptr, &error)) {
+      fatal_startup(StartupProblem::Failed,
+                    std::string("running the application failed: ") + (error ? error->message : "register"));
+    }
+  }
+  s.app = app;
+  char* run_args[] = {argv[0], nullptr};
+  if (g_application_get_is_remote(G_APPLICATION(app))) {
+    const std::string where = s.data_dir ? s.data_dir->string() : std::string("its data directory");
+    // A test driver needs a process of its own; handing over would leave it
+    // with nothing to drive.
+    if (s.automation) fatal("already running with " + where + "; not started again");
+    std::cerr << "zorvik: already running with " << where << "; its window was brought to the front" << std::endl;
+    return g_application_run(G_APPLICATION(app), 1, run_args);  // forwards the activation
+  }
+  if (lock_state == DataDirLock::State::Busy) {
+    fatal_startup(StartupProblem::AlreadyRunning,
+                  "another ZORVIK process is using the data directory " + s.data_dir->string() +
+                      "; nothing was changed");
+  }
+  return g_application_run(G_APPLICATION(app), 1, run_args);
 }

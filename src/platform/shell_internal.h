@@ -9,16 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/fullscreen_waiters.h"
 #include "base/result.h"
 #include "core/command_env.h"
 #include "core/runtime_state.h"
 #include "core/window_host.h"
 #include "platform/gobject_ptr.h"
-
-struct FullscreenWaiter {
-  bool target;
-  std::function<void(Result<bool>)> done;
-};
 
 struct AppWindow {
   std::string label;
@@ -28,7 +24,7 @@ struct AppWindow {
   bool fullscreen = false;
   bool maximized = false;
   bool iconified = false;
-  std::vector<FullscreenWaiter> fullscreen_waiters;
+  FullscreenWaiters fullscreen_waiters;
   // Geometry hints kept together: GTK replaces all hints on every call.
   int min_width = 0, min_height = 0;
   bool keep_aspect = false;
@@ -37,6 +33,8 @@ struct AppWindow {
 struct Shell {
   GObjectPtr<WebKitWebContext> context;
   std::string token;
+  GtkApplication* app = nullptr;  // lives as long as the process
+  bool display_open = false;
   bool automation = false;
   bool automation_view_given = false;
   std::map<std::string, std::unique_ptr<AppWindow>> windows;

@@ -55,32 +55,19 @@ std::optional<FrameSizes> frame_sizes(GtkWindow* window, int s) {
                     static_cast<uint32_t>(iw * s), static_cast<uint32_t>(ih * s)};
 }
 
-void answer_fullscreen_waiters(AppWindow& w, bool only_matching) {
-  std::vector<FullscreenWaiter> waiting;
-  waiting.swap(w.fullscreen_waiters);
-  for (auto& waiter : waiting) {
-    if (only_matching && waiter.target != w.fullscreen) {
-      w.fullscreen_waiters.push_back(std::move(waiter));
-      continue;
-    }
-    waiter.done(w.fullscreen);
-  }
-}
-
 gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   auto* w = static_cast<AppWindow*>(data);
   w->fullscreen = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
   w->maximized = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
   w->iconified = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
-  if (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) answer_fullscreen_waiters(*w, true);
+  if (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) w->fullscreen_waiters.answer_matching(w->fullscreen);
   return FALSE;
 }
 
 void on_window_destroy(GtkWidget*, gpointer data) {
   auto* w = static_cast<AppWindow*>(data);
   const std::string label = w->label;
-  for (auto& waiter : w->fullscreen_waiters) waiter.done(fail("the window was closed"));
-  w->fullscreen_waiters.clear();
+  w->fullscreen_waiters.fail_all("the window was closed");
   auto& windows = shell().windows;
   auto it = windows.find(label);
   if (it != windows.end()) {
@@ -93,7 +80,7 @@ void on_window_destroy(GtkWidget*, gpointer data) {
     }, record, nullptr);
   }
   // Closing the last window ends the application.
-  if (windows.empty()) gtk_main_quit();
+  if (windows.empty() && shell().app) g_application_quit(G_APPLICATION(shell().app));
 }
 
 void on_scale_factor_changed(GObject*, GParamSpec*, gpointer data) {
@@ -128,19 +115,25 @@ class GtkWindowHost final : public WindowHost {
     AppWindow* w = find_window(label);
     if (!w) return done(fail("window not found: " + label));
     if (w->fullscreen == on && w->fullscreen_waiters.empty()) return done(on);
-    w->fullscreen_waiters.push_back({on, std::move(done)});
+    const uint64_t id = w->fullscreen_waiters.add(on, std::move(done));
     if (on) {
       gtk_window_fullscreen(w->window);
     } else {
       gtk_window_unfullscreen(w->window);
     }
     // The window manager may never confirm (no WM, or it refuses): answer
-    // with the state the window then has.
-    auto* label_copy = new std::string(label);
+    // this request, and only it, with the state the window then has. A
+    // window that went away has answered it already; one that came to carry
+    // the label since does not hold it.
+    struct Limit {
+      std::string label;
+      uint64_t id;
+    };
     g_timeout_add_full(G_PRIORITY_DEFAULT, FULLSCREEN_TIME_LIMIT_MS, [](gpointer p) -> gboolean {
-      if (AppWindow* win = find_window(*static_cast<std::string*>(p))) answer_fullscreen_waiters(*win, false);
+      const auto* limit = static_cast<Limit*>(p);
+      if (AppWindow* win = find_window(limit->label)) win->fullscreen_waiters.answer_one(limit->id, win->fullscreen);
       return G_SOURCE_REMOVE;
-    }, label_copy, [](gpointer p) { delete static_cast<std::string*>(p); });
+    }, new Limit{label, id}, [](gpointer p) { delete static_cast<Limit*>(p); });
   }
 
   void present_fullscreen(const std::string& label) override {
@@ -223,6 +216,8 @@ AppWindow* create_app_window(const std::string& label, const std::string& title,
   apply_compositing_policy(settings, compositing_policy());
 
   w.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  // The application lives while it has a window.
+  if (s.app) gtk_window_set_application(w.window, s.app);
   gtk_window_set_title(w.window, title.c_str());
   gtk_window_set_default_size(w.window, width, height);
   gtk_window_set_position(w.window, GTK_WIN_POS_CENTER);

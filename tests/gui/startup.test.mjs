@@ -1,7 +1,7 @@
 // Start-up: the data directory, the title, a failing start, and local
 // storage across a restart.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { existsSync, rmSync, statSync, writeFileSync, mkdirSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
@@ -79,23 +79,35 @@ test("the page's Noto Sans JP faces draw with the system's Noto Sans CJK JP, bol
   assert.ok(drawn.page[1] > drawn.page[0] + 5, JSON.stringify(drawn));
 });
 
-test("a file named packs stops start-up with the step's text", async () => {
+// The dialog's X window id, once it is mapped.
+function dialogWindow() {
+  return windowTitles().find((w) => w.title === "ZORVIK");
+}
+
+test("a file named packs stops start-up with the step's text, in a dialog and on standard error", async (t) => {
   const home = tempDir();
-  try {
-    mkdirSync(path.join(home, DATA_ID));
-    writeFileSync(path.join(home, DATA_ID, "packs"), "in the way");
-    const child = spawn(BINARY, [], { env: { ...process.env, XDG_DATA_HOME: home }, stdio: ["ignore", "ignore", "pipe"] });
-    let stderr = "";
-    child.stderr.on("data", (chunk) => (stderr += chunk));
-    const timer = setTimeout(() => child.kill("SIGKILL"), 30000);
-    const code = await new Promise((resolve) => child.on("exit", (c) => resolve(c)));
-    clearTimeout(timer);
-    assert.notEqual(code, 0);
-    assert.match(stderr, /start-up failed: create packs dir: \S/);
-    assert.equal(existsSync(path.join(home, DATA_ID, "vault")), false);
-  } finally {
-    rmSync(home, { recursive: true, force: true });
+  t.after(() => rmSync(home, { recursive: true, force: true }));
+  mkdirSync(path.join(home, DATA_ID));
+  writeFileSync(path.join(home, DATA_ID, "packs"), "in the way");
+  const child = spawn(BINARY, [], {
+    env: { ...process.env, XDG_DATA_HOME: home, LANG: "zh_CN.UTF-8", LANGUAGE: "" },
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  let stderr = "";
+  child.stderr.on("data", (chunk) => (stderr += chunk));
+  const exited = new Promise((resolve) => child.on("exit", (c) => resolve(c)));
+  t.after(() => child.kill("SIGKILL"));
+  // A learner who started it from the desktop sees why, not just nothing.
+  const dialog = await waitFor(dialogWindow, { timeout: 60000, what: "the start-up failure dialog" });
+  assert.match(stderr, /start-up failed: create packs dir: \S/);
+  if (process.env.ZORVIK_GUI_SHOTS) {
+    execFileSync("import", ["-window", dialog.id, path.join(process.env.ZORVIK_GUI_SHOTS, "startup-failure-zh.png")]);
   }
+  // Closing the dialog ends the application, with a failure status.
+  execFileSync("xdotool", ["windowactivate", "--sync", dialog.id, "key", "Escape"]);
+  const code = await exited;
+  assert.equal(code, 1);
+  assert.equal(existsSync(path.join(home, DATA_ID, "vault")), false);
 });
 
 test("local storage written by the page survives a restart", async (t) => {

@@ -204,13 +204,19 @@ export async function startApp(t, { dataHome, env = {} } = {}) {
       }
     }
     driver.kill("SIGTERM");
-    for (const pid of appPids(home)) {
+    const pids = appPids(home);
+    for (const pid of pids) {
       try {
         process.kill(pid, "SIGKILL");
       } catch {
         // already ended
       }
     }
+    // The application holds its data directory until it has ended: a
+    // restart on the same directory must not find it still held.
+    await waitFor(() => pids.every((pid) => !isRunning(pid)), { timeout: 60000, what: "the application to end" }).catch(
+      () => {},
+    );
     if (!dataHome) rmSync(home, { recursive: true, force: true });
   };
   t.after(stop);

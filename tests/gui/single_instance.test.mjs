@@ -1,0 +1,105 @@
+// One application per data directory: a second launch hands over to the
+// running one, which raises its window, and changes nothing on disk; a
+// second process that cannot hand over (a test driver's, or one of another
+// desktop session) says so and ends, leaving the running one's files alone.
+import assert from "node:assert/strict";
+import { execFileSync, spawn } from "node:child_process";
+import { lstatSync, readdirSync, rmSync } from "node:fs";
+import path from "node:path";
+import { test } from "node:test";
+
+import { BINARY, startApp, tempDir, waitFor, windowTitles } from "./lib/harness.mjs";
+
+const MAIN_TITLE = "岚途 ZORVIK v1.0.3";
+
+// Every entry below the directory with its size and modification time.
+function snapshot(dir) {
+  const out = {};
+  const walk = (d) => {
+    for (const name of readdirSync(d)) {
+      const full = path.join(d, name);
+      const st = lstatSync(full);
+      out[path.relative(dir, full)] = `${st.isDirectory() ? "dir" : st.size} ${st.mtimeMs}`;
+      if (st.isDirectory()) walk(full);
+    }
+  };
+  walk(dir);
+  return out;
+}
+
+// Runs the executable to its end; {code, stderr}.
+async function launch(args, env) {
+  const child = spawn(BINARY, args, { env: { ...process.env, ...env }, stdio: ["ignore", "ignore", "pipe"] });
+  let stderr = "";
+  child.stderr.on("data", (chunk) => (stderr += chunk));
+  const timer = setTimeout(() => child.kill("SIGKILL"), 120000);
+  const code = await new Promise((resolve) => child.on("exit", (c) => resolve(c)));
+  clearTimeout(timer);
+  return { code, stderr };
+}
+
+function activeWindowTitle() {
+  const out = execFileSync("xprop", ["-root", "_NET_ACTIVE_WINDOW"], { encoding: "utf8" });
+  const id = out.match(/0x[0-9a-f]+/i)?.[0];
+  if (!id) return "";
+  return windowTitles().find((w) => Number(w.id) === Number(id))?.title ?? "";
+}
+
+test("a second launch raises the first window and changes nothing on disk", async (t) => {
+  const app = await startApp(t);
+  await waitFor(() => windowTitles().some((w) => w.title === MAIN_TITLE), { what: "the main window" });
+  await app.exec("localStorage.setItem('zorvik_gui_probe', 'answered Q6 in the first window');");
+  // The textbook window opens over the main window and takes the focus.
+  const opened = await app.invoke("open_textbook_window", { query: "", title: "教材" });
+  assert.equal(opened.ok, true, JSON.stringify(opened));
+  await waitFor(() => activeWindowTitle() === "教材", { timeout: 60000, what: "the textbook window in front" });
+  const [pid] = app.pids();
+  const before = snapshot(app.dataDir);
+
+  const second = await launch([], { XDG_DATA_HOME: app.dataHome });
+  assert.equal(second.code, 0, second.stderr);
+  assert.match(second.stderr, /already running with .*com\.zorvik\.desktop; its window was brought to the front/);
+  await waitFor(() => activeWindowTitle() === MAIN_TITLE, { timeout: 60000, what: "the main window raised" });
+
+  assert.deepEqual(app.pids(), [pid], "no second application runs on the directory");
+  assert.deepEqual(snapshot(app.dataDir), before);
+  // The first window's record is the only one, untouched and still writable.
+  assert.equal(await app.exec("return localStorage.getItem('zorvik_gui_probe');"), "answered Q6 in the first window");
+  assert.equal((await app.invoke("get_pack_state", {})).ok, true);
+});
+
+test("a process that cannot hand over says so and leaves the running one's files alone", async (t) => {
+  const app = await startApp(t);
+  await waitFor(() => windowTitles().some((w) => w.title === MAIN_TITLE), { what: "the main window" });
+  // A partial download of the running application, which a second
+  // process's start-up clean-up would take for a leftover.
+  const opened = await app.invoke("get_storage_space", {});
+  assert.equal(opened.ok, true);
+  const { writeFileSync, mkdirSync } = await import("node:fs");
+  mkdirSync(path.join(app.dataDir, "packs/ssw1-agriculture-crop/1.0.0/chunks"), { recursive: true });
+  writeFileSync(path.join(app.dataDir, "packs/ssw1-agriculture-crop/1.0.0/chunks/00000.chk.part"), "in flight");
+  const before = snapshot(app.dataDir);
+
+  const cases = [
+    // A test driver's process needs one of its own: it never hands over.
+    { name: "--automation on the same bus", args: ["--automation"], env: {} },
+    // A process of another desktop session does not reach this one's bus.
+    { name: "another session", args: ["--automation"], env: { DBUS_SESSION_BUS_ADDRESS: "unix:path=/nonexistent/bus" } },
+  ];
+  for (const c of cases) {
+    const second = await launch(c.args, { XDG_DATA_HOME: app.dataHome, ...c.env });
+    assert.equal(second.code, 1, `${c.name}: ${second.stderr}`);
+    assert.match(second.stderr, /already running with|another ZORVIK process is using the data directory/, c.name);
+    assert.deepEqual(snapshot(app.dataDir), before, c.name);
+  }
+  assert.equal(app.pids().length, 1);
+  assert.equal((await app.invoke("get_pack_state", {})).ok, true);
+});
+
+test("parallel applications on different data directories run side by side", async (t) => {
+  const [a, b] = await Promise.all([startApp(t), startApp(t)]);
+  for (const app of [a, b]) {
+    assert.equal((await app.invoke("hash_question_source", { canonical: "" })).ok, true);
+    assert.equal(app.pids().length, 1);
+  }
+});

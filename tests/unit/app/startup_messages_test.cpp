@@ -1,0 +1,60 @@
+#include "app/startup_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+std::string language_for(std::map<std::string, std::string> env) {
+  return startup_language([&](const char* name) -> std::optional<std::string> {
+    auto it = env.find(name);
+    if (it == env.end()) return std::nullopt;
+    return it->second;
+  });
+}
+
+}  // namespace
+
+TEST(StartupMessages, SpeakTheSystemsLanguageWhenThePageHasIt) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> env;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"nothing set", {}, "en"},
+      {"C locale", {{"LANG", "C.UTF-8"}}, "en"},
+      {"Simplified Chinese", {{"LANG", "zh_CN.UTF-8"}}, "zh"},
+      {"Traditional Chinese", {{"LANG", "zh_TW.UTF-8"}}, "zh-TW"},
+      {"Hong Kong", {{"LANG", "zh_HK.UTF-8"}}, "zh-TW"},
+      {"Vietnamese", {{"LANG", "vi_VN.UTF-8"}}, "vi"},
+      {"Mongolian with a modifier", {{"LANG", "mn_MN.UTF-8@cyrillic"}}, "mn"},
+      {"a language the page lacks", {{"LANG", "de_DE.UTF-8"}}, "en"},
+      {"LC_ALL over LANG", {{"LC_ALL", "ja_JP.UTF-8"}, {"LANG", "th_TH.UTF-8"}}, "ja"},
+      {"LC_MESSAGES over LANG", {{"LC_MESSAGES", "km_KH.UTF-8"}, {"LANG", "th_TH.UTF-8"}}, "km"},
+      {"LANGUAGE list, first one the page has", {{"LANGUAGE", "de:lo:en"}, {"LANG", "th_TH.UTF-8"}}, "lo"},
+      {"LANGUAGE with none the page has", {{"LANGUAGE", "de:fr"}, {"LANG", "id_ID.UTF-8"}}, "id"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(language_for(c.env), c.want);
+  }
+}
+
+TEST(StartupMessages, EveryLanguageHasItsOwnTextForEveryProblem) {
+  const char* languages[] = {"zh", "zh-TW", "ja", "en", "id", "vi", "th", "lo", "my", "km", "mn"};
+  std::set<std::string> headings;
+  for (const char* language : languages) {
+    SCOPED_TRACE(language);
+    for (auto problem : {StartupProblem::Failed, StartupProblem::AlreadyRunning}) {
+      const StartupMessage m = startup_message(language, problem);
+      EXPECT_NE(m.heading.find("ZORVIK"), std::string::npos);
+      EXPECT_FALSE(m.advice.empty());
+      EXPECT_TRUE(headings.insert(m.heading).second) << "shared heading " << m.heading;
+    }
+  }
+  // An unknown code falls back to English.
+  EXPECT_EQ(startup_message("xx", StartupProblem::Failed).heading, "ZORVIK could not start");
+}
