@@ -6,7 +6,7 @@
 // offers to repair by downloading only the damaged chunk again.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { closeSync, mkdirSync, openSync, readFileSync, readdirSync, rmSync, statSync, writeSync } from "node:fs";
+import { appendFileSync, closeSync, mkdirSync, openSync, readFileSync, readdirSync, rmSync, statSync, writeSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 import { fileURLToPath } from "node:url";
@@ -159,7 +159,18 @@ test("a nearly full disk is told to the learner and the last good record survive
   assert.ok(after.length >= 1 && after[0] === good[0], JSON.stringify(after));
 });
 
-test("a damaged pack is offered for repair and only the damaged chunk is fetched again", async (t) => {
+// Chunk 1 overwritten with zeros of the same size, or grown by bytes at its
+// end: either way the pack still opens and its bank no longer loads.
+const DAMAGES = [
+  ["overwritten with zeros", (file, size) => {
+    const fd = openSync(file, "r+");
+    writeSync(fd, Buffer.alloc(size, 0), 0, size, 0);
+    closeSync(fd);
+  }],
+  ["longer than its layout", (file) => appendFileSync(file, "extra bytes")],
+];
+
+for (const [damage, spoil] of DAMAGES) test(`a pack with a chunk ${damage} is offered for repair and only that chunk is fetched again`, async (t) => {
   const work = tempDir("zorvik-gui-damaged-");
   t.after(() => rmSync(work, { recursive: true, force: true }));
   const { origin, hits, manifest } = await servePack(t, work);
@@ -174,14 +185,9 @@ test("a damaged pack is offered for repair and only the damaged chunk is fetched
   assert.equal(installed.ok, true, JSON.stringify(installed));
   await app.stop();
 
-  // Chunk 1 is overwritten with zeros of the same size: the pack still opens,
-  // its bank no longer loads.
   const chunks = path.join(home, DATA_ID, "packs", EXAM_ID, "1.0.0", "chunks");
   const damaged = path.join(chunks, "00001.chk");
-  const size = statSync(damaged).size;
-  const fd = openSync(damaged, "r+");
-  writeSync(fd, Buffer.alloc(size, 0), 0, size, 0);
-  closeSync(fd);
+  spoil(damaged, statSync(damaged).size);
   assert.equal(readdirSync(chunks).length, manifest.chunks.length);
   const before = new Map(hits);
 
