@@ -202,6 +202,12 @@ TEST(Leftovers, RemovesSealedVersionsThatNoLongerOpenAndRetiredDirectories) {
   age(d / "packs/ssw1-taxi/v1", 60);
   // A name that only looks retired is a version like any other.
   write_test_file(d / "packs/ssw1-bus/.retired-later/chunks/00000.chk", "x");
+  // The broken v2 is the newest of the other versions, which alone would
+  // keep it; everything else is older.
+  age(d / "packs/ssw1-bus/.retired-later", 120);
+  age(d / ("packs/ssw1-bus/.retired-" + std::string(UUID_A)), 90);
+  age(d / ("packs/ssw1-bus/.retired-" + std::string(UUID_B)), 100);
+  age(d / "packs/ssw1-bus/v9", 30);
 
   const LeftoversRemoved removed = remove_leftovers(d);
   EXPECT_EQ(removed.pack_versions, 5u);  // v2, v9, two retired, and taxi v1 (older other)
