@@ -240,7 +240,9 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
                                                "%s", message.heading.c_str());
     std::string body = message.advice;
     if (s.data_dir) body += "\n\n" + s.data_dir->string();
-    body += "\n\n" + detail;
+    // The failure text says what went wrong; "already running" says no more
+    // than the heading and the folder do.
+    if (problem == StartupProblem::Failed) body += "\n\n" + detail;
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", body.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), std::string(PRODUCT_NAME).c_str());
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
