@@ -137,6 +137,11 @@ TEST(ExamPackInstaller, UpdateInstallsTheNewVersionThenRemovesTheOldOne) {
                                {"changedQuestionIds", {"q1", "q2"}}, {"summary", "answers"}}}}}));
   EXPECT_EQ(world.served(CROP, "bundle.json"), sample_pack_files("2.0.0")[0].second);
   EXPECT_FALSE(std::filesystem::exists(world.version_dir(CROP, "1.0.0")));
+  // Retired under another name and removed: nothing else is left beside it.
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(world.data / "packs" / CROP))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"2.0.0"});
   EXPECT_EQ(read_installed_packs(world.runtime->vault_dir).at(CROP).version, "2.0.0");
 
   // The installed category's offer is gone; the others keep their order.

@@ -25,6 +25,7 @@
 #include "packs/chunk_stage.h"
 #include "packs/installed_packs.h"
 #include "packs/pack_mounts.h"
+#include "packs/pack_records.h"
 #include "pack_world.h"
 
 extern char** environ;
@@ -149,6 +150,15 @@ TEST(PackInstallCrash, RandomKillsNeverLeaveABrokenOrCorruptStore) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) ++completed;
+
+    // A sealed version directory is complete, whenever the kill came: a
+    // superseded version is renamed away before any of it is removed.
+    for (const auto& entry : std::filesystem::directory_iterator(world.data / "packs" / CROP)) {
+      if (!std::filesystem::exists(entry.path() / "meta.seal")) continue;
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(".retired-")) continue;  // on its way out; start-up removes it
+      EXPECT_TRUE(load_pack_dir(entry.path(), CROP, std::nullopt).ok()) << name << " is sealed but incomplete";
+    }
 
     // What the application finds after the crash.
     world.restart();
