@@ -370,6 +370,9 @@ void on_activate(GApplication*, gpointer) {
     start_shell();
     return;
   }
+  // Before the setup hook has fitted and shown the main window, it shows
+  // itself soon enough; presenting it now would show it unfitted.
+  if (!shell().state) return;
   AppWindow* w = find_window(std::string(MAIN_WINDOW));
   if (!w) w = find_window(std::string(TEXTBOOK_WINDOW));
   if (!w) return;
