@@ -29,6 +29,9 @@ class TextbookAudioTest : public testing::Test {
     set_public_assets_dir(*registry, assets);
     registry->audio.content_origin = server.origin();
     registry->audio.now = [this] { return now; };
+    // A 32 MiB track may take longer than the 30 s of a real download on a
+    // loaded machine or under a sanitizer; no test here is about that time.
+    registry->audio.download_timeout = std::chrono::minutes(10);
   }
 
   BankResponse get(const std::string& path, std::optional<std::string> range = {}) {
