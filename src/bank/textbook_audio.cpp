@@ -43,16 +43,34 @@ std::vector<std::string> split_path(std::string_view path) {
   return out;
 }
 
-// The cached file, served; a zero-byte file counts as missing (it can only
-// be the remains of an interrupted store). Opened without following links.
+// Whether the whole open file parses as JSON.
+bool holds_json(int fd, uint64_t size) {
+  if (size > TEXTBOOK_AUDIO_MAX_BYTES) return false;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  return nlohmann::json::accept(bytes);
+}
+
+// The cached file, served; a zero-byte file, or a manifest that is not JSON,
+// counts as missing (the remains of an interrupted or cut-short store) and
+// is fetched again. Opened without following links.
 std::optional<BankResponse> serve_cached(const fs::path& base, const std::vector<std::string>& segments,
-                                         const std::string& content_type,
+                                         const std::string& content_type, bool manifest,
                                          const std::optional<std::string>& range) {
   if (!resolve_under_base(base, segments)) return std::nullopt;
   UniqueFd fd = open_under_base_no_follow(base, segments);
   if (!fd) return not_found_response();
   struct stat st {};
-  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) return std::nullopt;
+  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (st.st_size == 0) return std::nullopt;
+    if (manifest && !holds_json(fd.get(), static_cast<uint64_t>(st.st_size))) return std::nullopt;
+  }
   return serve_open_file(fd, content_type, range);
 }
 
@@ -188,13 +206,13 @@ std::optional<BankResponse> serve_textbook_audio(BankRegistry& registry, std::st
   for (auto& piece : split_path(path)) segments.push_back(std::move(piece));
   const std::string content_type = content_type_for_name(path);
 
-  if (auto cached = serve_cached(*base, segments, content_type, range)) return cached;
+  if (auto cached = serve_cached(*base, segments, content_type, qualified->manifest, range)) return cached;
   const DownloadKey key{qualified->source, std::string(path)};
   if (recently_failed(registry, key)) return not_found_response();
 
   DownloadSlot slot(registry, key);
   slot.acquire();  // waits while another request fetches the same file
-  if (auto cached = serve_cached(*base, segments, content_type, range)) return cached;
+  if (auto cached = serve_cached(*base, segments, content_type, qualified->manifest, range)) return cached;
   if (recently_failed(registry, key)) return not_found_response();
 
   // Directories are made only for a file that arrived, so failed requests
@@ -211,7 +229,7 @@ std::optional<BankResponse> serve_textbook_audio(BankRegistry& registry, std::st
     remember_failure(registry, key);
     return not_found_response();
   }
-  if (auto stored = serve_cached(*base, segments, content_type, range)) return stored;
+  if (auto stored = serve_cached(*base, segments, content_type, qualified->manifest, range)) return stored;
   return not_found_response();
 }
 
@@ -249,6 +267,9 @@ Result<std::string> fetch_textbook_audio(const std::string& address, bool manife
   // stay on the content server, over https, as every other content
   // download does.
   request.redirect_check = check_asset_redirect;
+  // A stored file is served for good: one shorter or longer than announced
+  // must never be stored.
+  request.exact_length = true;
   HttpOutcome outcome = (*client)->fetch(request);
   if (!outcome.ok()) {
     if (outcome.error->kind == HttpErrorKind::TooLarge) return fail(std::string(ASSET_SIZE_OUT_OF_RANGE));

@@ -7,7 +7,9 @@
 // so parallel range requests for an uncached track fetch it once. A failed
 // download is remembered for a short while: requests in that window answer
 // 404 at once instead of each parking a thread on a dead server in turn.
-// A cached file of zero bytes counts as missing and is fetched again.
+// A cached file of zero bytes, or a cached manifest that is not JSON, counts
+// as missing and is fetched again; a download is stored only when its body
+// is exactly as long as announced.
 #pragma once
 
 #include <optional>

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "base/keyed_locks.h"
 #include "packs/pack_store_state.h"
 
 struct BankRegistry;  // bank/bank_registry.h
@@ -20,9 +21,10 @@ struct RuntimeState {
   std::shared_ptr<HttpClient> http_client;  // 60 s total time-out per request
   // Commands run on their own threads, so these are plain mutexes: a waiting
   // command parks only its own thread. Order: locale_pack_lock before
-  // locale_catalog_lock; public_asset_lock is never held with another.
+  // locale_catalog_lock; a public-asset lock is never held with another.
   mutable std::mutex locale_pack_lock;
-  mutable std::mutex public_asset_lock;
+  // One lock per public-asset cache file: a stalled font never holds a PDF.
+  mutable KeyedLocks public_asset_locks;
   mutable std::mutex locale_catalog_lock;
   // The pack manager's locks, update list and background checker. Declared
   // last so its thread stops before the client and registry go away.

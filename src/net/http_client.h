@@ -4,6 +4,9 @@
 // Invariants, whatever the server or the environment says:
 // - only http:// and https:// are spoken, on the first request and on every
 //   redirect (so a Location: file:///... is refused, never read);
+// - only 301, 302, 303, 307 and 308 are followed, each hop checked (the
+//   request's redirect_check) before anything is sent to it; every other
+//   3xx is the answer, its Location never visited;
 // - bodies are never decompressed: what arrives is what the caller sees, so
 //   digests are over the bytes the server stored;
 // - the time-out is total: from the start of the request until the last body
@@ -38,10 +41,11 @@
 
 #include "base/result.h"
 
-// A transfer whose average rate stays below `bytes_per_second` for `window`
-// is stopped as timed out (libcurl's low-speed limit), like any other
-// failure of the transfer, so a trickling server cannot hold a download for
-// its whole time-out. The window is whole seconds, at least one.
+// A transfer that receives fewer than `bytes_per_second` x `window` bytes in
+// a window is stopped as timed out, like any other failure of the transfer,
+// so a trickling server cannot hold a download for its whole time-out. The
+// floor counts from the first byte of the response: before it, only the
+// total time-out applies (a server may think before it answers).
 struct LowSpeedLimit {
   uint32_t bytes_per_second = 0;
   std::chrono::seconds window{0};
@@ -63,6 +67,9 @@ struct HttpClientConfig {
   std::string user_agent = "zorvik/" ZORVIK_VERSION;
   // Unset: only the total time-out bounds a slow transfer.
   std::optional<LowSpeedLimit> low_speed;
+  // The clock of the slow-transfer floor; unset: the steady clock. Tests
+  // move a clock of their own instead of waiting.
+  std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 // Header names are lower-cased; values keep their bytes, surrounding blanks
@@ -86,6 +93,11 @@ struct HttpRequest {
   // Called with the address of each redirect before it is followed; a
   // failure stops the transfer there (HttpErrorKind::Handler, its text).
   std::function<Result<void>(const std::string& next_url)> redirect_check;
+  // The body must be exactly as long as its announced Content-Length: read
+  // to the end of the connection (the server is asked to close it), a body
+  // longer or shorter than announced is a Stream failure. For files kept
+  // for good, where a cut-short copy would be served for ever.
+  bool exact_length = false;
   // Polled while the transfer runs (at least every few hundred ms and on
   // every body piece); returning true aborts with HttpErrorKind::Cancelled.
   std::function<bool()> cancelled;
@@ -162,5 +174,6 @@ std::string_view reason_phrase(int status);
 std::string status_text(int status);
 
 // The client's status error: "HTTP status client error (404 Not Found) for
-// url (https://...)"; "server error" for 5xx.
+// url (https://...)"; "server error" for 5xx, "redirection" for a 3xx that
+// was not followed.
 std::string status_error_text(const HttpResponse& response);

@@ -9,7 +9,8 @@ Result<HttpResponse> read_body_capped(const HttpClient& client, HttpRequest requ
   request.max_body_bytes = cap;
   std::string body;
   const auto on_head = [&](const HttpResponse& head) -> Result<void> {
-    if (head.status >= 400 && head.status <= 599) return fail(status_error_text(head));
+    // A 3xx that was not followed is no body of what was asked for.
+    if (!head.is_success()) return fail(status_error_text(head));
     if (head_check) return head_check(head);
     return success();
   };
@@ -35,6 +36,9 @@ Result<HttpResponse> get_from_content_server(const HttpClient& client, const std
   HttpRequest request;
   request.url = checked->url;
   request.redirect_check = check_asset_redirect;
+  // What comes from the content server is kept (assets for good), so a body
+  // cut short or longer than announced is refused here, not found later.
+  request.exact_length = true;
   const auto final_address_checked = [](const HttpResponse& head) -> Result<void> {
     auto final_address = check_asset_origin(head.final_url);
     if (!final_address.ok()) return final_address.failure();

@@ -20,12 +20,14 @@ using HeadCheck = std::function<Result<void>(const HttpResponse& head)>;
 // bytes ("Download exceeds size limit", before any byte when the server
 // announces a longer body). A body of exactly `cap` bytes is accepted.
 // Failures: the client's transport or stream text, its status error text
-// for 400 to 599, the head check's text.
+// for any status outside 200 to 299 (a 3xx that was not followed included),
+// the head check's text.
 Result<HttpResponse> read_body_capped(const HttpClient& client, HttpRequest request,
                                       uint64_t cap, const HeadCheck& head_check = {});
 
 // GET of an address on the content server, with the shared client's own
-// time-out: check_asset_origin refuses the address before any request and
-// the final address after redirects before any body byte is read.
+// time-out: check_asset_origin refuses the address before any request,
+// every redirect hop before it is followed and the final address before any
+// body byte is read. The body must be exactly as long as announced.
 Result<HttpResponse> get_from_content_server(const HttpClient& client, const std::string& address,
                                              uint64_t cap);

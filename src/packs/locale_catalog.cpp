@@ -18,10 +18,17 @@ bool is_string_key(const nlohmann::json& entry, const char* key) {
   return it != entry.end() && it->is_string();
 }
 
+// The catalogue is read as a plain JSON value: a key given twice keeps its
+// last value, as in any JSON reader, instead of voiding the whole catalogue.
+// The depth bound still holds.
+Result<nlohmann::json> parse_catalog(std::string_view bytes) {
+  return parse_strict_json(bytes, duplicates_allowed_everywhere());
+}
+
 std::optional<nlohmann::json> read_cached_document(const std::filesystem::path& path) {
   auto bytes = read_whole_file(path);
   if (!bytes.ok()) return std::nullopt;
-  auto parsed = parse_strict_json(*bytes);
+  auto parsed = parse_catalog(*bytes);
   if (!parsed.ok() || catalog_entries(*parsed) == nullptr) return std::nullopt;
   return std::move(*parsed);
 }
@@ -44,7 +51,7 @@ Result<nlohmann::json> fetch_catalog(const RuntimeState& runtime, const std::fil
   request.total_timeout = std::chrono::duration_cast<std::chrono::milliseconds>(LOCALE_CATALOG_TIMEOUT);
   auto response = read_body_capped(*runtime.http_client, request, LOCALE_CATALOG_MAX_BYTES);
   if (!response.ok()) return response.failure();
-  auto parsed = parse_strict_json(response->body);
+  auto parsed = parse_catalog(response->body);
   if (!parsed.ok()) return parsed.failure();
   if (catalog_entries(*parsed) == nullptr) return fail("Invalid locale catalog");
   // The bytes exactly as received; a failed write only costs a later request.

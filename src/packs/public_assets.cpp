@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <mutex>
 
 #include "bank/exam_codes.h"
 #include "bank/safe_paths.h"
@@ -36,8 +36,54 @@ Result<std::filesystem::path> asset_directory(const std::filesystem::path& base,
   return dir;
 }
 
+// Reads up to `length` bytes at `offset`; fewer only at the end of the file.
+std::optional<std::string> read_at(int fd, uint64_t offset, size_t length) {
+  std::string bytes(length, '\0');
+  size_t got = 0;
+  while (got < length) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, length - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+uint32_t big_endian_u32(std::string_view bytes, size_t at) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// How far into a PDF's end its "%%EOF" marker may lie: readers look for it
+// in the last kilobyte.
+constexpr size_t PDF_TAIL_BYTES = 1024;
+// A WOFF2 header is 48 bytes; its third field is the length of the whole file.
+constexpr size_t WOFF2_HEADER_BYTES = 48;
+
+// Whether the file is all there, from its size and its first and last
+// bytes: a font whose header names another length, a PDF without its end
+// marker, was cut short (or is something else) and must not be served.
+bool complete_asset(std::string_view magic, uint64_t size, std::string_view head,
+                    std::string_view tail) {
+  if (size <= magic.size() || head.substr(0, magic.size()) != magic) return false;
+  if (magic == LOCALE_FONT_MAGIC) {
+    return size >= WOFF2_HEADER_BYTES && head.size() >= 12 && big_endian_u32(head, 8) == size;
+  }
+  if (magic == OFFICIAL_PDF_MAGIC) return tail.find("%%EOF") != std::string_view::npos;
+  return true;
+}
+
+bool complete_asset(std::string_view magic, std::string_view body) {
+  const size_t tail = std::min(body.size(), PDF_TAIL_BYTES);
+  return complete_asset(magic, body.size(), body.substr(0, WOFF2_HEADER_BYTES),
+                        body.substr(body.size() - tail));
+}
+
 // A usable cached file: reached without a link, regular, within the cap and
-// starting with the magic.
+// complete for its kind.
 bool cached_file_usable(const std::filesystem::path& base, const std::vector<std::string>& components,
                         std::string_view magic, uint64_t cap) {
   if (!resolve_under_base(base, components)) return false;
@@ -45,16 +91,12 @@ bool cached_file_usable(const std::filesystem::path& base, const std::vector<std
   if (!fd) return false;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (static_cast<uint64_t>(st.st_size) > cap) return false;
-  std::string head(magic.size(), '\0');
-  size_t got = 0;
-  while (got < head.size()) {
-    const ssize_t n = ::read(fd.get(), head.data() + got, head.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    got += static_cast<size_t>(n);
-  }
-  return head == magic;
+  const auto size = static_cast<uint64_t>(st.st_size);
+  if (size > cap) return false;
+  const auto head = read_at(fd.get(), 0, WOFF2_HEADER_BYTES);
+  const uint64_t tail_at = size - std::min<uint64_t>(size, PDF_TAIL_BYTES);
+  const auto tail = read_at(fd.get(), tail_at, PDF_TAIL_BYTES);
+  return head && tail && complete_asset(magic, size, *head, *tail);
 }
 
 bool ends_with(std::string_view text, std::string_view tail) {
@@ -83,8 +125,12 @@ std::optional<std::string_view> locale_font_file(std::string_view locale) {
 Result<std::string> ensure_public_asset(const RuntimeState& runtime,
                                         const std::vector<std::string>& components,
                                         std::string_view magic, uint64_t cap) {
-  std::lock_guard lock(runtime.public_asset_lock);
   const std::filesystem::path base = runtime.data_dir / "public-assets";
+  // Requests for one file wait for each other (the second finds the first's
+  // download); requests for other files go on meanwhile.
+  std::string key;
+  for (const auto& component : components) key += "/" + component;
+  const auto held = runtime.public_asset_locks.lock(key);
   std::error_code ec;
   std::filesystem::create_directories(base, ec);
   if (ec) return fail(ec.message());
@@ -106,9 +152,7 @@ Result<std::string> ensure_public_asset(const RuntimeState& runtime,
   // misconfigured one is refused before any request.
   auto response = get_from_content_server(*runtime.http_client, address, cap);
   if (!response.ok()) return response.failure();
-  if (response->body.size() <= magic.size() || response->body.compare(0, magic.size(), magic) != 0) {
-    return fail("Unexpected public asset format");
-  }
+  if (!complete_asset(magic, response->body)) return fail("Unexpected public asset format");
   TRY_RESULT(atomic_write(cache_file, response->body));
   return answer;
 }

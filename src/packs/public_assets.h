@@ -4,9 +4,11 @@
 // zorvik-bank scheme under "/zv-assets/" in place of "/public-assets/".
 //
 // A cached file is used while it is a regular file (no link anywhere on its
-// path), within the size cap and starting with the kind's magic bytes;
-// anything else at its place is replaced by a fresh download, which is
-// moved into place only once complete.
+// path), within the size cap, starting with the kind's magic bytes and
+// complete (a font as long as its header says, a PDF with its end marker);
+// anything else at its place is replaced by a fresh download, which must be
+// complete in the same way and as long as announced, and is moved into
+// place only then.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +34,8 @@ std::string asset_scheme_path(std::string_view path);
 std::optional<std::string_view> locale_font_file(std::string_view locale);
 
 // Makes sure the asset named by the components is cached and answers the
-// path the page loads it under. Holds runtime.public_asset_lock throughout.
+// path the page loads it under. Holds the file's lock in
+// runtime.public_asset_locks throughout.
 Result<std::string> ensure_public_asset(const RuntimeState& runtime,
                                         const std::vector<std::string>& components,
                                         std::string_view magic, uint64_t cap);

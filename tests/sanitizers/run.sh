@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sanitizer runs of the content protocol, each bounded in time:
-# - the chunk-cache and textbook-audio concurrency tests under
-#   ThreadSanitizer (gcc, build dir build-tsan);
+# Sanitizer runs, each bounded in time:
+# - every unit test under ThreadSanitizer (gcc, build dir build-tsan), with
+#   the suppressions of tests/sanitizers/tsan.supp (only the prebuilt,
+#   uninstrumented test HTTP server library); the concurrency tests of the
+#   chunk cache and textbook audio run three times over;
 # - the libFuzzer target over the zorvik-bank request handler with
 #   AddressSanitizer and UBSan (clang, build dir build-fuzz), for
 #   FUZZ_SECONDS (default 60) from the seeds in tests/fuzz/seeds;
@@ -24,16 +26,23 @@ outcome() {
   else failed=$((failed + 1)); echo "-- $2: FAILED"; fi
 }
 
-echo "== ThreadSanitizer: chunk cache and textbook audio concurrency"
+echo "== ThreadSanitizer: every unit test"
 (
   set -e
   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_C_FLAGS="-fsanitize=thread" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-  cmake --build build-tsan -j"$JOBS" --target unit_bank >/dev/null
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ./build-tsan/unit_bank \
+  units=()
+  for dir in tests/unit/*/; do units+=("unit_$(basename "$dir")"); done
+  cmake --build build-tsan -j"$JOBS" --target "${units[@]}" >/dev/null
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/tests/sanitizers/tsan.supp"
+  for unit in "${units[@]}"; do
+    echo "-- $unit"
+    "./build-tsan/$unit" --gtest_brief=1
+  done
+  ./build-tsan/unit_bank \
     --gtest_filter='PackSpan.ManyReadersLoadEachChunkOnce:TextbookAudioTest.TenParallelRangeRequestsCauseOneDownload' \
-    --gtest_repeat=3
+    --gtest_repeat=3 --gtest_brief=1
 )
 outcome $? "tsan"
 

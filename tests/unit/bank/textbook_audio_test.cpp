@@ -29,6 +29,9 @@ class TextbookAudioTest : public testing::Test {
     set_public_assets_dir(*registry, assets);
     registry->audio.content_origin = server.origin();
     registry->audio.now = [this] { return now; };
+    // A 32 MiB track may take longer than the 30 s of a real download on a
+    // loaded machine or under a sanitizer; no test here is about that time.
+    registry->audio.download_timeout = std::chrono::minutes(10);
   }
 
   BankResponse get(const std::string& path, std::optional<std::string> range = {}) {
@@ -133,6 +136,13 @@ TEST_F(TextbookAudioTest, RefusesBodiesOfTheWrongSizeAndStoresNothing) {
   cases.push_back({"one byte over, announced", Reply::bytes(std::string(cap + 1, 'a')), 404});
   cases.push_back({"over, chunked", Reply::bytes(std::string(cap + 4096, 'a')).with_fault(Fault::NoContentLength), 404});
   cases.push_back({"server error", Reply::code(500, "down"), 404});
+  // Kept for good, so it must be whole: 7,398 of 14,796 bytes is refused.
+  Reply longer = Reply::bytes(std::string(14796, 'a'));
+  longer.announced_length = 7398;
+  cases.push_back({"longer than announced", longer, 404});
+  Reply shorter = Reply::bytes(std::string(14796, 'a')).with_fault(Fault::Truncate);
+  shorter.truncate_at = 7398;
+  cases.push_back({"shorter than announced", shorter, 404});
   cases.push_back({"exactly the cap", Reply::bytes(std::string(cap, 'a')), 200});
   int n = 0;
   for (auto& c : cases) {
@@ -159,17 +169,22 @@ TEST_F(TextbookAudioTest, RedirectsLeavingTheContentServerOrHttpsAreRefused) {
   struct Case {
     const char* name;
     std::string location;
+    int status = 302;
   };
   const Case cases[] = {
       {"plain http on the same host", "http://127.0.0.1:" + port + "/elsewhere/T.mp3"},
       {"another host", "http://localhost:" + port + "/elsewhere/T.mp3"},
       {"relative, so plain http again", "/elsewhere/T.mp3"},
+      // Not a redirect that is followed: an answer, and no track.
+      {"305 to another host", "http://localhost:" + port + "/elsewhere/T.mp3", 305},
+      {"304 to the same server", "/elsewhere/T.mp3", 304},
   };
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = "R" + std::to_string(++n) + ".mp3";
-    server.serve("/public-assets/textbook-audio/agri/textbooks/audio/" + name, Reply::redirect(c.location));
+    server.serve("/public-assets/textbook-audio/agri/textbooks/audio/" + name,
+                 Reply::redirect(c.location, c.status));
     auto r = get("/zv-banks/agri/textbooks/audio/" + name);
     EXPECT_EQ(r.status, 404);
     EXPECT_FALSE(fs::exists(cached("agri/textbooks/audio/" + name)));
@@ -195,6 +210,23 @@ TEST_F(TextbookAudioTest, ManifestsMustBeJsonWhileAudioIsNotInspected) {
   EXPECT_EQ(track.status, 200);
   EXPECT_EQ(track.content_type, "audio/mpeg");
   EXPECT_EQ(track.body, "not json");
+}
+
+TEST_F(TextbookAudioTest, ACachedManifestThatIsNotJsonIsFetchedAgain) {
+  const std::string remote = "/public-assets/textbook-audio/agri/textbooks/agri-listening-manifest.json";
+  const std::string whole = R"({"tracks":[{"id":"T01-01"}]})";
+  server.serve(remote, Reply::json(whole));
+  const fs::path file = cached("agri/textbooks/agri-listening-manifest.json");
+  // Cut short by an earlier version.
+  tmp.write("data/public-assets/textbook-audio/agri/textbooks/agri-listening-manifest.json", whole.substr(0, 12));
+  auto r = get("/zv-banks/agri/textbooks/agri-listening-manifest.json");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, whole);
+  EXPECT_EQ(TestDir::read(file), whole);
+  EXPECT_EQ(server.hits(remote), 1);
+  // Whole now: served from disk.
+  EXPECT_EQ(get("/zv-banks/agri/textbooks/agri-listening-manifest.json").body, whole);
+  EXPECT_EQ(server.hits(remote), 1);
 }
 
 TEST_F(TextbookAudioTest, AFileInAMountedPackIsServedFromThePack) {

@@ -86,6 +86,27 @@ TEST_F(LocaleCatalog, ServesTheFileForFiveMinutesThenAsksAgain) {
   }
 }
 
+TEST_F(LocaleCatalog, AKeyGivenTwiceKeepsItsLastValue) {
+  // Read as any JSON value is read: the catalogue stays usable.
+  const std::string body =
+      R"({"items": [{"examId": "jft-basic", "locale": "vi", "version": "1", "version": "2"}],)"
+      R"( "items": [{"examId": "jft-basic", "locale": "en", "version": "3", "version": "4"}]})";
+  serve(Reply::json(body));
+  auto doc = load();
+  ASSERT_TRUE(doc.ok()) << doc.error();
+  ASSERT_EQ((*doc)["items"].size(), 1u);
+  EXPECT_EQ((*doc)["items"][0]["locale"], "en");
+  EXPECT_EQ((*doc)["items"][0]["version"], "4");
+  EXPECT_EQ(TestDir::read(cache()), body);
+
+  // The cached copy reads the same way, without a request.
+  set_mtime(cache(), now);
+  auto again = load();
+  ASSERT_TRUE(again.ok()) << again.error();
+  EXPECT_EQ(*again, *doc);
+  EXPECT_EQ(requests(), 1);
+}
+
 TEST_F(LocaleCatalog, ServesTheOldFileWhenTheServerFails) {
   struct Case {
     const char* name;
@@ -96,7 +117,6 @@ TEST_F(LocaleCatalog, ServesTheOldFileWhenTheServerFails) {
   cases.push_back({"status 500", Reply::code(500)});
   cases.push_back({"status 404", Reply::code(404)});
   cases.push_back({"not JSON", Reply::json("{items: [")});
-  cases.push_back({"duplicate key", Reply::json(R"({"items": [], "items": []})")});
   cases.push_back({"wrong shape", Reply::json(R"({"items": [{"examId": 5, "locale": "vi", "version": "1"}]})")});
   cases.push_back({"too long", Reply::json(std::string(LOCALE_CATALOG_MAX_BYTES + 1, ' '))});
   for (auto& c : cases) {

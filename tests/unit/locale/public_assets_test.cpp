@@ -4,13 +4,24 @@
 #include <sys/stat.h>
 
 #include <future>
+#include <thread>
 
 #include "locale_fixture.h"
 
 namespace {
 
-const std::string FONT = "wOF2 font bytes";
-const std::string PDF = "%PDF-1.7 body";
+// A WOFF2 file of `size` bytes as far as the cache can tell: the magic, a
+// flavour and the whole file's length in its header, then filler.
+std::string woff2(uint32_t size) {
+  std::string font = "wOF2";
+  font += std::string("\0\1\0\0", 4);
+  for (int shift = 24; shift >= 0; shift -= 8) font += static_cast<char>((size >> shift) & 0xFF);
+  font.resize(size, 'x');
+  return font;
+}
+
+const std::string FONT = woff2(96);
+const std::string PDF = "%PDF-1.7 body\n%%EOF\n";
 const std::string VI_FONT = "/public-assets/fonts/vi/NotoSans-Regular.woff2";
 
 class PublicAssets : public ::testing::Test {
@@ -71,7 +82,11 @@ TEST_F(PublicAssets, ReplacesWhatIsNotAUsableCachedFile) {
   const Case cases[] = {
       {"a text file", [&] { cache(file, "<html>not found</html>"); }, true},
       {"too short", [&] { cache(file, "wOF"); }, true},
-      {"only the magic", [&] { cache(file, "wOF2"); }, false},  // accepted from the cache
+      // Incomplete: a font shorter or longer than its header says.
+      {"only the magic", [&] { cache(file, "wOF2"); }, true},
+      {"cut short", [&] { cache(file, FONT.substr(0, 60)); }, true},
+      {"with bytes past its end", [&] { cache(file, FONT + "xx"); }, true},
+      {"complete", [&] { cache(file, FONT); }, false},
       {"a link to a valid font", [&] {
          cache("elsewhere.woff2", FONT);
          std::filesystem::remove(assets() / file);
@@ -106,19 +121,27 @@ TEST_F(PublicAssets, ReplacesWhatIsNotAUsableCachedFile) {
 TEST_F(PublicAssets, RefusesBadDownloadsAndKeepsTheCachedFile) {
   const std::string port = std::to_string(world.content.port());
   struct Case {
-    const char* name;
+    std::string name;
     Reply reply;
     std::string text;
   };
   std::vector<Case> cases;
   cases.push_back({"wrong magic", Reply::bytes("<html>"), "Unexpected public asset format"});
   cases.push_back({"only the magic", Reply::bytes("wOF2"), "Unexpected public asset format"});
-  cases.push_back({"over the cap", Reply::bytes("wOF2" + std::string(LOCALE_FONT_MAX_BYTES - 3, 'x')),
+  cases.push_back({"a font cut short", Reply::bytes(FONT.substr(0, 60)), "Unexpected public asset format"});
+  cases.push_back({"over the cap", Reply::bytes(woff2(LOCALE_FONT_MAX_BYTES + 1)),
                    "Download exceeds size limit"});
   cases.push_back({"over the cap, unannounced",
-                   Reply::bytes("wOF2" + std::string(LOCALE_FONT_MAX_BYTES - 3, 'x'))
-                       .with_fault(Fault::NoContentLength),
+                   Reply::bytes(woff2(LOCALE_FONT_MAX_BYTES + 1)).with_fault(Fault::NoContentLength),
                    "Download exceeds size limit"});
+  Reply announced_short = Reply::bytes(FONT);
+  announced_short.announced_length = FONT.size() / 2;
+  cases.push_back({"longer than announced", announced_short,
+                   "Response body longer than its Content-Length (48 bytes announced)"});
+  Reply truncated = Reply::bytes(FONT).with_fault(Fault::Truncate);
+  truncated.truncate_at = 50;
+  cases.push_back({"shorter than announced", truncated,
+                   "Response body shorter than its Content-Length (50 of 96 bytes)"});
   cases.push_back({"status 404", Reply::code(404),
                    "HTTP status client error (404 Not Found) for url (" + world.content.url(VI_FONT) + ")"});
   cases.push_back({"redirected to another host",
@@ -128,6 +151,15 @@ TEST_F(PublicAssets, RefusesBadDownloadsAndKeepsTheCachedFile) {
   plain.serve("/elsewhere.woff2", Reply::bytes(FONT));
   cases.push_back({"redirected to http", Reply::redirect(plain.url("/elsewhere.woff2")),
                    "Unexpected locale asset origin"});
+  cases.push_back({"308 to http on another port", Reply::redirect(plain.url("/elsewhere.woff2"), 308),
+                   "Unexpected locale asset origin"});
+  // Other 3xx statuses are answers, never followed, and no font.
+  for (int status : {300, 304, 305, 306}) {
+    cases.push_back({"status " + std::to_string(status) + " naming another server",
+                     Reply::redirect(plain.url("/elsewhere.woff2"), status),
+                     "HTTP status redirection (" + status_text(status) + ") for url (" +
+                         world.content.url(VI_FONT) + ")"});
+  }
   world.content.serve("/elsewhere.woff2", Reply::bytes(FONT));
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,7 +174,7 @@ TEST_F(PublicAssets, RefusesBadDownloadsAndKeepsTheCachedFile) {
   EXPECT_EQ(world.content.hits("/elsewhere.woff2"), 0);
   EXPECT_EQ(plain.total_hits(), 0);
   // The exact cap is accepted.
-  world.content.serve(VI_FONT, Reply::bytes("wOF2" + std::string(LOCALE_FONT_MAX_BYTES - 4, 'x')));
+  world.content.serve(VI_FONT, Reply::bytes(woff2(LOCALE_FONT_MAX_BYTES)));
   EXPECT_TRUE(font().ok());
 }
 
@@ -246,6 +278,41 @@ TEST_F(PublicAssets, RefusesOfficialPdfIdentitiesThatCouldNameAnotherPlace) {
   }
   EXPECT_FALSE(std::filesystem::exists(assets()));
   EXPECT_EQ(world.content.total_hits(), 0);
+}
+
+TEST_F(PublicAssets, APdfWithoutItsEndIsNeitherStoredNorServed) {
+  const std::string served = "/public-assets/official-pdfs/ssw1-agriculture-crop/vi/guide.pdf";
+  const auto cached = assets() / "official-pdfs/ssw1-agriculture-crop/vi/guide.pdf";
+  world.content.serve(served, Reply::bytes(PDF.substr(0, 12), "application/pdf"));
+  auto path = pdf("ssw1-agriculture-crop", "vi", "guide.pdf");
+  ASSERT_FALSE(path.ok());
+  EXPECT_EQ(path.error(), "Unexpected public asset format");
+  EXPECT_FALSE(std::filesystem::exists(cached));
+
+  // A copy cut short by an earlier version is fetched again.
+  cache("official-pdfs/ssw1-agriculture-crop/vi/guide.pdf", PDF.substr(0, 12));
+  world.content.serve(served, Reply::bytes(PDF, "application/pdf"));
+  path = pdf("ssw1-agriculture-crop", "vi", "guide.pdf");
+  ASSERT_TRUE(path.ok()) << path.error();
+  EXPECT_EQ(TestDir::read(cached), PDF);
+  EXPECT_EQ(world.content.hits(served), 2);
+}
+
+TEST_F(PublicAssets, AStalledDownloadHoldsBackOnlyItsOwnFile) {
+  world.content.serve(VI_FONT, Reply::bytes(FONT).with_fault(Fault::Stall));
+  const std::string served = "/public-assets/official-pdfs/ssw1-agriculture-crop/vi/guide.pdf";
+  world.content.serve(served, Reply::bytes(PDF, "application/pdf"));
+  auto stalled = std::async(std::launch::async, [&] { return font(); });
+  while (world.content.hits(VI_FONT) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  auto other = std::async(std::launch::async, [&] { return pdf("ssw1-agriculture-crop", "vi", "guide.pdf"); });
+  // Generous: the PDF is answered at once unless it waits for the font.
+  const bool answered = other.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  world.content.release_stalls();
+  ASSERT_TRUE(answered);
+  auto path = other.get();
+  ASSERT_TRUE(path.ok()) << path.error();
+  EXPECT_FALSE(stalled.get().ok());
+  EXPECT_EQ(world.runtime->public_asset_locks.size(), 0u);
 }
 
 TEST_F(PublicAssets, ConcurrentRequestsDownloadOnce) {

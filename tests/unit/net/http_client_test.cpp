@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "loopback_server.h"
@@ -103,6 +104,213 @@ TEST(HttpClient, SpeaksOnlyHttpAndHttpsEvenOnRedirects) {
   std::filesystem::remove(secret);
 }
 
+TEST(HttpClient, FollowsOnlyTheFiveRedirectStatuses) {
+  LoopbackServer server;
+  LoopbackServer elsewhere;
+  elsewhere.serve("/moved", Reply::bytes("from elsewhere"));
+  auto client = make_client();
+  struct Case {
+    int status;
+    bool followed;
+  };
+  const Case cases[] = {{300, false}, {301, true},  {302, true},  {303, true},  {304, false},
+                        {305, false}, {306, false}, {307, true},  {308, true},  {399, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    const std::string path = "/r" + std::to_string(c.status);
+    server.serve(path, Reply::redirect(elsewhere.url("/moved"), c.status));
+    const int before = elsewhere.hits("/moved");
+    HttpOutcome out = client->fetch({.url = server.url(path)});
+    ASSERT_TRUE(out.ok()) << out.error->text;
+    if (c.followed) {
+      EXPECT_EQ(out.response->status, 200);
+      EXPECT_EQ(out.response->body, "from elsewhere");
+      EXPECT_EQ(out.response->final_url, elsewhere.url("/moved"));
+      EXPECT_EQ(elsewhere.hits("/moved") - before, 1);
+    } else {
+      // The answer itself, its Location never visited.
+      EXPECT_EQ(out.response->status, c.status);
+      EXPECT_EQ(out.response->final_url, server.url(path));
+      EXPECT_EQ(out.response->header("location"), elsewhere.url("/moved"));
+      EXPECT_EQ(elsewhere.hits("/moved"), before);
+    }
+  }
+  EXPECT_EQ(status_error_text(HttpResponse{.status = 305, .final_url = "https://a.test/x"}),
+            "HTTP status redirection (305 Use Proxy) for url (https://a.test/x)");
+}
+
+TEST(HttpClient, EveryHopIsCheckedBeforeAnythingIsSentToIt) {
+  LoopbackServer server;
+  LoopbackServer refused;
+  refused.serve("/end", Reply::bytes("must not be asked"));
+  server.serve("/a", Reply::redirect("/b", 301));
+  server.serve("/b", Reply::redirect(refused.url("/end"), 307));
+  auto client = make_client();
+  std::vector<std::string> checked;
+  HttpOutcome out = client->fetch({.url = server.url("/a"),
+                                   .redirect_check = [&](const std::string& next) -> Result<void> {
+                                     checked.push_back(next);
+                                     if (next.find(std::to_string(refused.port())) != std::string::npos) {
+                                       return fail("not that host");
+                                     }
+                                     return success();
+                                   }});
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error->kind, HttpErrorKind::Handler);
+  EXPECT_EQ(out.error->text, "not that host");
+  EXPECT_EQ(checked, (std::vector<std::string>{server.url("/b"), refused.url("/end")}));
+  EXPECT_EQ(refused.total_hits(), 0);
+
+  // A loop ends at the client's limit, sending nothing more.
+  server.serve("/loop", Reply::redirect("/loop", 302));
+  auto limited = make_client({.max_redirects = 3});
+  out = limited->fetch({.url = server.url("/loop")});
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error->kind, HttpErrorKind::Transport);
+  EXPECT_EQ(server.hits("/loop"), 4);
+}
+
+TEST(HttpClient, RedirectsKeepOrDropTheMethodAsBrowsersDo) {
+  LoopbackServer server;
+  server.serve("/end", Reply::bytes("done"));
+  for (int status : {301, 302, 303, 307, 308}) {
+    server.serve("/r" + std::to_string(status), Reply::redirect("/end", status));
+  }
+  auto client = make_client();
+  struct Case {
+    int status;
+    const char* method_after;
+    const char* body_after;
+  };
+  const Case cases[] = {{301, "GET", ""}, {302, "GET", ""}, {303, "GET", ""},
+                        {307, "POST", "form"}, {308, "POST", "form"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    const size_t before = server.requests().size();
+    HttpOutcome out = client->fetch({.method = "POST",
+                                     .url = server.url("/r" + std::to_string(c.status)),
+                                     .headers = {{"Content-Type", "text/plain"}},
+                                     .body = "form"});
+    ASSERT_TRUE(out.ok()) << out.error->text;
+    EXPECT_EQ(out.response->body, "done");
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), before + 2);
+    EXPECT_EQ(seen.back().path, "/end");
+    EXPECT_EQ(seen.back().method, c.method_after);
+    EXPECT_EQ(seen.back().body, c.body_after);
+  }
+}
+
+TEST(HttpClient, LengthCheckedBodiesMustBeAsLongAsAnnounced) {
+  LoopbackServer server;
+  Reply longer = Reply::bytes(pattern(19316));
+  longer.announced_length = 9658;
+  server.serve("/longer", longer);
+  Reply shorter = Reply::bytes(pattern(1989)).with_fault(Fault::Truncate);
+  shorter.truncate_at = 994;
+  server.serve("/shorter", shorter);
+  server.serve("/exact", Reply::bytes(pattern(5000)));
+  server.serve("/chunked", Reply::bytes(pattern(50000)).with_fault(Fault::NoContentLength));
+  server.serve("/empty", Reply::code(204));
+  auto client = make_client();
+  struct Case {
+    const char* path;
+    std::string fault;  // empty: the body is accepted
+    size_t size;
+  };
+  const Case cases[] = {
+      {"/longer", "Response body longer than its Content-Length (9658 bytes announced)", 0},
+      {"/shorter", "Response body shorter than its Content-Length (994 of 1989 bytes)", 0},
+      {"/exact", "", 5000},
+      {"/chunked", "", 50000},
+      {"/empty", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    HttpOutcome out = client->fetch({.url = server.url(c.path), .exact_length = true});
+    if (c.fault.empty()) {
+      ASSERT_TRUE(out.ok()) << out.error->text;
+      EXPECT_EQ(out.response->body, pattern(c.size));
+    } else {
+      ASSERT_FALSE(out.ok());
+      EXPECT_EQ(out.error->kind, HttpErrorKind::Stream);
+      EXPECT_EQ(out.error->text, c.fault);
+    }
+  }
+  const auto seen = server.requests();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen[0].header("connection"), "close");
+}
+
+namespace {
+
+// The clock of the slow-transfer floor, moved by the test. Each read is
+// counted, so a test can wait until the client has looked at a new time.
+struct FloorClock {
+  std::atomic<int64_t> ms{0};
+  std::atomic<int> reads{0};
+
+  std::function<std::chrono::steady_clock::time_point()> reader() {
+    return [this] {
+      reads++;
+      return std::chrono::steady_clock::time_point(std::chrono::milliseconds(ms.load()));
+    };
+  }
+  // Moves the time on and waits until the client has read it a few times.
+  void advance(std::chrono::milliseconds by) {
+    ms += by.count();
+    const int seen = reads.load();
+    while (reads.load() < seen + 3) std::this_thread::sleep_for(1ms);
+  }
+};
+
+}  // namespace
+
+TEST(HttpClient, TheSlowTransferFloorCountsFromTheFirstByte) {
+  LoopbackServer server;
+  // The answer comes after the server has thought for 25 s (of the test's clock).
+  std::atomic<bool> answer{false};
+  server.serve("/thinks", [&](const SeenRequest&) {
+    while (!answer.load()) std::this_thread::sleep_for(1ms);
+    return Reply::json(R"({"version":"2"})");
+  });
+  Reply stalled = Reply::bytes(pattern(50000)).with_fault(Fault::Stall);
+  stalled.stall_after = 1000;
+  server.serve("/stalls", stalled);
+
+  FloorClock clock;
+  auto client = make_client({.low_speed = DOWNLOAD_LOW_SPEED, .clock = clock.reader()});
+  auto slow_answer = std::async(std::launch::async, [&] { return client->fetch({.url = server.url("/thinks")}); });
+  while (server.hits("/thinks") == 0) std::this_thread::sleep_for(1ms);
+  clock.advance(25s);
+  answer = true;
+  HttpOutcome out = slow_answer.get();
+  ASSERT_TRUE(out.ok()) << out.error->text;
+  EXPECT_EQ(out.response->body, R"({"version":"2"})");
+
+  // Once bytes flow, under 1 KiB/s for a whole 20 s window stops the transfer.
+  std::atomic<bool> bytes_arrived{false};
+  auto stall = std::async(std::launch::async, [&] {
+    return client->stream({.url = server.url("/stalls")}, {}, [&](std::string_view) -> Result<void> {
+      bytes_arrived = true;
+      return success();
+    });
+  });
+  while (!bytes_arrived.load()) std::this_thread::sleep_for(1ms);
+  clock.advance(0s);  // the client notes its first bytes at 25 s
+  clock.advance(19s);
+  EXPECT_EQ(stall.wait_for(0s), std::future_status::timeout);
+  clock.ms += 2000;  // the transfer may end at its next look, so no waiting for reads
+  // A floor that never breaks would leave the stall waiting for good.
+  if (stall.wait_for(120s) != std::future_status::ready) server.release_stalls();
+  out = stall.get();
+  ASSERT_FALSE(out.ok());
+  EXPECT_EQ(out.error->kind, HttpErrorKind::Stream);
+  EXPECT_TRUE(out.error->timed_out);
+  EXPECT_EQ(out.error->text,
+            "Timeout was reached: Operation too slow. Less than 1024 bytes/sec transferred the last 20 seconds");
+}
+
 TEST(HttpClient, LeavesEncodedBodiesAsStored) {
   LoopbackServer server;
   const std::string stored("\x1f\x8b\x08\x00raw", 7);
@@ -167,8 +375,9 @@ TEST(HttpClient, ReportsBrokenBodiesAsStreamFailures) {
   truncated.truncate_at = 1000;
   server.serve("/truncated", truncated);
   server.serve("/stall", Reply::bytes(pattern(5000)).with_fault(Fault::Stall));
+  // A byte every 100 ms: 40 s for the whole body, far past the time-out.
   Reply trickle = Reply::bytes(pattern(400)).with_fault(Fault::Trickle);
-  trickle.trickle_interval = 20ms;
+  trickle.trickle_interval = 100ms;
   server.serve("/trickle", trickle);
   // A 60 s client: the request's own time-out applies. The trickle keeps
   // bytes flowing, so only a total time-out (body included) stops it.
@@ -180,7 +389,7 @@ TEST(HttpClient, ReportsBrokenBodiesAsStreamFailures) {
   };
   for (const Case& c : {Case{"/truncated", false}, Case{"/stall", true}, Case{"/trickle", true}}) {
     SCOPED_TRACE(c.path);
-    HttpOutcome out = client->fetch({.url = server.url(c.path), .total_timeout = 400ms});
+    HttpOutcome out = client->fetch({.url = server.url(c.path), .total_timeout = 2s});
     ASSERT_FALSE(out.ok());
     EXPECT_EQ(out.error->kind, HttpErrorKind::Stream) << out.error->text;
     EXPECT_EQ(out.error->timed_out, c.timed_out) << out.error->text;
