@@ -10,7 +10,7 @@ import react from "@vitejs/plugin-react";
 import pkg from "./package.json" with { type: "json" };
 import { pdfjsAssets } from "./build-tools/pdfjsAssets";
 import { samplePathResolver } from "./build-tools/samplePaths";
-import { systemFontsFirst } from "./build-tools/systemFonts";
+import { unusedFacesDropped } from "./build-tools/unusedFaces";
 import { woff2Only } from "./build-tools/woff2Only";
 
 const configDir = fileURLToPath(new URL("../config", import.meta.url));
@@ -45,7 +45,7 @@ function samplePacksPlugin(): Plugin {
 
 export default defineConfig({
   base: "/",
-  plugins: [react(), samplePacksPlugin(), pdfjsAssets(), woff2Only(), systemFontsFirst()],
+  plugins: [react(), samplePacksPlugin(), pdfjsAssets(), woff2Only(), unusedFacesDropped()],
   define: { __APP_VERSION__: JSON.stringify(pkg.version) },
   resolve: {
     alias: { "@config": configDir },

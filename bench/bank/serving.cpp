@@ -1,8 +1,9 @@
 // Serving throughput of a pack: whole files through read_pack_span and
 // through the zorvik-bank handler, beside a raw read() of the same chunk
-// files, warm and cold, with one reader and with eight. Prints MiB/s and the
-// two ratios the content protocol aims for: handler warm >= 0.8 x raw warm,
-// eight readers >= 4 x one reader.
+// files and a copy of the same bytes already in memory, warm and cold, with
+// one reader and with eight. Prints MiB/s and the two ratios the content
+// protocol aims for, each beside its floor: handler warm >= 0.8 x the memory
+// copy (raw read() alongside), eight readers >= 4 x one reader.
 //
 // Like is compared with like: the pack is as large as the chunk cache
 // (CHUNK_CACHE_CAPACITY chunks of 8 MiB, 128 MiB) unless asked otherwise, so
@@ -71,18 +72,33 @@ uint64_t raw_read(const fs::path& file, std::vector<char>& buffer) {
   return total;
 }
 
-// Runs work(reader, count) on `readers` threads; answers MiB/s over the
-// bytes they report.
-double timed(int readers, const std::function<uint64_t(int, int)>& work) {
+// Runs work(reader, count) `passes` times on `readers` threads; answers
+// MiB/s over the bytes they report. The threads are started and waiting
+// before the clock starts, so thread start-up is not timed.
+double timed(int readers, const std::function<uint64_t(int, int)>& work, int passes = 1) {
   std::atomic<uint64_t> bytes{0};
+  std::atomic<int> ready{0};
+  std::atomic<bool> go{false};
   std::vector<std::thread> threads;
-  const auto start = Clock::now();
   for (int r = 0; r < readers; ++r) {
-    threads.emplace_back([&, r] { bytes += work(r, readers); });
+    threads.emplace_back([&, r] {
+      ready.fetch_add(1);
+      go.wait(false);
+      for (int p = 0; p < passes; ++p) bytes += work(r, readers);
+    });
   }
+  while (ready.load() < readers) std::this_thread::yield();
+  const auto start = Clock::now();
+  go = true;
+  go.notify_all();
   for (auto& t : threads) t.join();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return static_cast<double>(bytes.load()) / MIB / seconds;
+}
+
+double median(std::vector<double> xs) {
+  std::sort(xs.begin(), xs.end());
+  return xs.empty() ? 0 : xs[xs.size() / 2];
 }
 
 }  // namespace
@@ -140,6 +156,30 @@ int main(int argc, char** argv) {
     for (size_t i = from; i < to; ++i) total += raw_read(chunk_files[i], buffer);
     return total;
   };
+  // The floor of serving from memory: the chunk files' bytes already in
+  // this process, copied out into one reused buffer as the handler rows
+  // copy theirs. Raw read() adds a system call per 8 MiB and copies from
+  // the page cache, so it is the reference for cold reads, this one for warm.
+  std::vector<std::string> in_memory;
+  for (const auto& file : chunk_files) {
+    std::vector<char> buffer(CHUNK_SIZE);
+    std::string bytes;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) die("open " + file.string());
+    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) bytes.append(buffer.data(), n);
+    ::close(fd);
+    in_memory.push_back(std::move(bytes));
+  }
+  auto copy = [&](int r, int n) {
+    std::string out;
+    uint64_t total = 0;
+    auto [from, to] = block(in_memory.size(), r, n);
+    for (size_t i = from; i < to; ++i) {
+      out.assign(in_memory[i]);
+      total += out.size();
+    }
+    return total;
+  };
   std::shared_ptr<BankRegistry> registry;
   auto span = [&](int r, int n) {
     uint64_t total = 0;
@@ -173,39 +213,61 @@ int main(int argc, char** argv) {
   struct Row {
     const char* name;
     std::function<uint64_t(int, int)> work;
+    bool warm_only = false;
     double best[2][2] = {};  // [cold/warm][1 reader/8 readers]
+    std::vector<double> runs[2][2];
   };
-  Row rows[] = {{"raw read() of the chunk files", raw}, {"read_pack_span", span}, {"handler (GET whole file)", handler}};
+  Row rows[] = {{"memory copy (floor, warm)", copy, true},
+                {"raw read() of the chunk files", raw},
+                {"read_pack_span", span},
+                {"handler (GET whole file)", handler}};
+  // Every row in every round, one after the other, so that each ratio below
+  // pairs figures of the same round (the load of a shared machine moves
+  // between rounds); ratios are the median over rounds of each round's own.
+  constexpr int WARM_PASSES = 4;
   for (int round = 0; round < rounds; ++round) {
     for (auto& row : rows) {
-      for (int warm = 0; warm < 2; ++warm) {
+      for (int warm = row.warm_only ? 1 : 0; warm < 2; ++warm) {
         for (int many = 0; many < 2; ++many) {
-          // Cold: a new registry and no chunk file in the page cache. Warm:
-          // after one untimed pass of the same work, the steady state of
-          // serving the pack again and again.
+          // Cold: a new registry and no chunk file in the page cache, one
+          // pass. Warm: after one untimed pass of the same work, the steady
+          // state of serving the pack again and again.
           registry = new_bank_registry();
           mount_pack(*registry, *pack);
           if (warm) timed(many ? 8 : 1, row.work);
           else drop_page_cache(chunk_files);
-          const double mibs = timed(many ? 8 : 1, row.work);
+          const double mibs = timed(many ? 8 : 1, row.work, warm ? WARM_PASSES : 1);
           row.best[warm][many] = std::max(row.best[warm][many], mibs);
+          row.runs[warm][many].push_back(mibs);
         }
       }
     }
   }
+  auto paired = [&](const Row& a, int wa, int ma, const Row& b, int wb, int mb) {
+    std::vector<double> ratios;
+    for (int i = 0; i < rounds; ++i) ratios.push_back(a.runs[wa][ma][i] / b.runs[wb][mb][i]);
+    return median(ratios);
+  };
 
   std::printf("\n%-32s %12s %12s %12s %12s\n", "MiB/s (best of rounds)", "cold x1", "cold x8", "warm x1", "warm x8");
   for (const auto& row : rows) {
     std::printf("%-32s %12.0f %12.0f %12.0f %12.0f\n", row.name, row.best[0][0], row.best[0][1], row.best[1][0],
                 row.best[1][1]);
   }
-  const double raw_warm = rows[0].best[1][0];
-  std::printf("\nhandler warm x1 / raw warm x1:        %.2f (target >= 0.80)\n", rows[2].best[1][0] / raw_warm);
-  std::printf("read_pack_span warm x1 / raw warm x1: %.2f\n", rows[1].best[1][0] / raw_warm);
-  std::printf("handler warm x8 / handler warm x1:    %.2f (target >= 4.00)\n", rows[2].best[1][1] / rows[2].best[1][0]);
-  std::printf("handler cold x8 / handler cold x1:    %.2f\n", rows[2].best[0][1] / rows[2].best[0][0]);
+  const Row& floor = rows[0];
+  const Row& raw_row = rows[1];
+  const Row& handler_row = rows[3];
+  std::printf("\nratios paired within each round, median of %d rounds:\n", rounds);
+  std::printf("handler warm x1 / memory copy x1:      %.2f (target >= 0.80)\n", paired(handler_row, 1, 0, floor, 1, 0));
+  std::printf("handler warm x1 / raw read() warm x1:  %.2f\n", paired(handler_row, 1, 0, raw_row, 1, 0));
+  std::printf("read_pack_span warm x1 / memory copy:  %.2f\n", paired(rows[2], 1, 0, floor, 1, 0));
+  std::printf("handler cold x1 / raw read() cold x1:  %.2f\n", paired(handler_row, 0, 0, raw_row, 0, 0));
+  std::printf("handler warm x8 / handler warm x1:     %.2f (target >= 4.00)\n", paired(handler_row, 1, 1, handler_row, 1, 0));
   // What the machine itself gives eight readers, for judging the line above.
-  std::printf("raw warm x8 / raw warm x1:            %.2f\n", rows[0].best[1][1] / raw_warm);
+  std::printf("  floor: memory copy x8 / x1:          %.2f\n", paired(floor, 1, 1, floor, 1, 0));
+  std::printf("  floor: raw read() warm x8 / x1:      %.2f\n", paired(raw_row, 1, 1, raw_row, 1, 0));
+  std::printf("handler cold x8 / handler cold x1:     %.2f (raw read(): %.2f)\n", paired(handler_row, 0, 1, handler_row, 0, 0),
+              paired(raw_row, 0, 1, raw_row, 0, 0));
 
   std::error_code ec;
   fs::remove_all(root, ec);

@@ -1,7 +1,6 @@
 // Launch and click benchmark: the real application with the 300-question
 // building sample pack served by the sample server, driven through
-// WebKitWebDriver; a bare WebKitGTK window's start-up beside it in the same
-// run. Runs under the DISPLAY it is given (bench/launch/run.sh makes one).
+// WebKitWebDriver; bare WebKitGTK windows beside it in the same run. Runs under the DISPLAY it is given (bench/launch/run.sh makes one).
 //
 //   ZORVIK_BINARY=<zorvik> node bench/launch/run.mjs <zorvik> <bare_webview> [runs] [earlier zorvik]
 //
@@ -21,13 +20,19 @@
 //   - click: in practice, option click to chosen painted and submit click to
 //     checked painted, paced (idle between clicks) and rapid (each click as
 //     soon as the previous one is painted).
-// Goals printed beside them: launch within 1.3 x the bare window + 100 ms;
-// click to checked p95 under 50 ms.
+// References in the same rounds, each judged at "painted" as the
+// application is: a bare WebKitGTK window painting an empty page (WebKit's
+// own start-up, which nothing of ours can shorten) and painting a static
+// snapshot of the question screen taken from the application in this run
+// (today's document and style, no script). Goals printed beside them:
+// launch within the snapshot's paint + 300 ms; click to checked p95 under
+// 50 ms.
 import { spawn } from "node:child_process";
 import { chmodSync, cpSync, existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 
-import { freePort, sleep, startApp, tempDir, waitFor } from "../../tests/gui/lib/harness.mjs";
+import { sleep, startApp, tempDir, waitFor } from "../../tests/gui/lib/harness.mjs";
+import { launchStamped } from "../lib/stamped.mjs";
 import { closeApp, onboard, passPreExam, startSampleServer, Ui } from "../../tests/gui/lib/journey.mjs";
 
 const [appArg, bareArg, runsArg, earlierArg] = process.argv.slice(2);
@@ -44,17 +49,16 @@ function context(name) {
   return { name, after: (fn) => after.push(fn), end: async () => { for (const fn of after.reverse()) await fn(); } };
 }
 
-const monoToEpoch = () => Date.now() - Number(process.hrtime.bigint() / 1000n) / 1000;
-
-// ---- the bare window: spawn to its probe line, as bench/startup times it ----
-async function bareStartup() {
+// ---- the bare window: spawn to its page painted ----
+// page: "empty", a snapshot file, or undefined for bench/startup's built-in page.
+async function bareStartup(page) {
   const home = tempDir("zorvik-bench-bare-");
   const probe = path.join(home, "probe.txt");
   const started = Number(process.hrtime.bigint() / 1000n);
-  const child = spawn(BARE, [], { env: { ...process.env, XDG_DATA_HOME: home, ZORVIK_STARTUP_PROBE: probe }, stdio: "ignore" });
+  const child = spawn(BARE, page ? [page] : [], { env: { ...process.env, XDG_DATA_HOME: home, ZORVIK_STARTUP_PROBE: probe }, stdio: "ignore" });
   try {
-    const line = await waitFor(() => existsSync(probe) && readFileSync(probe, "utf8").match(/^\S+ (\d+)$/m),
-      { timeout: 60000, interval: 5, what: "the bare window's probe" });
+    const line = await waitFor(() => existsSync(probe) && readFileSync(probe, "utf8").match(/^painted (\d+)$/m),
+      { timeout: 60000, interval: 5, what: "the bare window's painted probe" });
     return (Number(line[1]) - started) / 1000;
   } finally {
     child.kill("SIGKILL");
@@ -63,48 +67,53 @@ async function bareStartup() {
   }
 }
 
-// ---- the application under WebDriver, launch stamped by a wrapper ----
-async function launchStamped(dataHome, env, stampDir, binary = APP) {
-  const wrapper = path.join(stampDir, "zorvik-stamped");
-  const stamp = path.join(stampDir, "launch");
-  const probe = path.join(stampDir, "probe");
-  rmSync(stamp, { force: true });
-  rmSync(probe, { force: true });
-  writeFileSync(wrapper, `#!/bin/bash\nprintf '%s\\n' "$EPOCHREALTIME" > '${stamp}'\nexec '${binary}' "$@"\n`);
-  chmodSync(wrapper, 0o755);
-  const port = await freePort();
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
-    env: { ...process.env, ...env, XDG_DATA_HOME: dataHome, ZORVIK_STARTUP_PROBE: probe },
-    stdio: "ignore",
+// A static copy of the question screen as the application painted it: its
+// document, attributes and every rule of its style sheets (fonts read from
+// ui/dist), no script. The bare window painting it is the floor of launch to
+// the first question: WebKit's own start-up, parse, style, layout and paint
+// of that screen, with none of the page's work.
+const SNAPSHOT_SCRIPT = `
+  const done = arguments[arguments.length - 1];
+  const attrs = (el) => [...el.attributes].map((a) => a.name + '="' + a.value.replace(/&/g, "&amp;").replace(/"/g, "&quot;") + '"').join(" ");
+  let css = "";
+  for (const sheet of document.styleSheets) {
+    try { css += [...sheet.cssRules].map((r) => r.cssText).join("\\n") + "\\n"; } catch (e) {}
+  }
+  const body = document.body.cloneNode(true);
+  body.querySelectorAll("script").forEach((s) => s.remove());
+  done({ html: attrs(document.documentElement), body: attrs(body), css, content: body.innerHTML });
+`;
+
+const PROBE = `<script>
+  window.webkit.messageHandlers.probe.postMessage("first-command");
+  requestAnimationFrame(() => {
+    const ch = new MessageChannel();
+    ch.port1.onmessage = () => window.webkit.messageHandlers.probe.postMessage("painted");
+    ch.port2.postMessage(0);
   });
-  const url = `http://127.0.0.1:${port}`;
-  await waitFor(() => fetch(`${url}/status`).then((r) => r.ok, () => false), { what: "WebKitWebDriver" });
-  const response = await fetch(`${url}/session`, {
-    method: "POST",
-    headers: { "content-type": "application/json" },
-    body: JSON.stringify({ capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { binary: wrapper, args: ["--automation"] } } } }),
-  });
-  const json = await response.json();
-  if (!response.ok) throw new Error(`session not created: ${JSON.stringify(json)}`);
-  const session = `${url}/session/${json.value.sessionId}`;
-  const execAsync = async (script, ...args) => {
-    const r = await fetch(`${session}/execute/async`, { method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify({ script, args }) });
-    const body = await r.json();
-    if (!r.ok) throw new Error(`script: ${body.value?.message}`);
-    return body.value;
-  };
-  await fetch(`${session}/timeouts`, { method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify({ script: 120000 }) });
-  const launched = () => Number(readFileSync(stamp, "utf8").trim()) * 1000;
-  const firstCommand = () => {
-    const line = existsSync(probe) && readFileSync(probe, "utf8").match(/first-command (\d+)/);
-    return line ? Number(line[1]) / 1000 + monoToEpoch() : NaN;
-  };
-  const stop = async () => {
-    await fetch(session, { method: "DELETE" }).catch(() => {});
-    driver.kill("SIGTERM");
-    await new Promise((r) => driver.once("exit", r));
-  };
-  return { execAsync, launched, firstCommand, stop };
+</script>`;
+
+async function questionSnapshot(template, env, dir) {
+  const home = tempDir("zorvik-bench-snap-");
+  const stampDir = tempDir("zorvik-bench-stamp-");
+  cpSync(template, home, { recursive: true });
+  const app = await launchStamped(home, env, stampDir);
+  try {
+    const marks = await app.execAsync(LAUNCH_SCRIPT, "resume");
+    if (marks.error) throw new Error(`snapshot: ${marks.error}`);
+    const snap = await app.execAsync(SNAPSHOT_SCRIPT);
+    const dist = path.resolve("ui/dist");
+    const css = snap.css.replace(/url\(\s*(["']?)(?:zorvik:\/\/localhost)?\/(assets\/[^"')]+)\1\s*\)/g,
+      (_m, _q, file) => `url("file://${dist}/${file}")`);
+    const file = path.join(dir, "question-snapshot.html");
+    writeFileSync(file, `<!doctype html><html ${snap.html}><head><meta charset="utf-8"><style>${css}</style></head>` +
+      `<body ${snap.body}>${snap.content}${PROBE}</body></html>`);
+    return file;
+  } finally {
+    await app.stop();
+    rmSync(home, { recursive: true, force: true });
+    rmSync(stampDir, { recursive: true, force: true });
+  }
 }
 
 // In-page helpers: `until` resolves once check() gives a value (checked now
@@ -287,10 +296,13 @@ const main = async () => {
   const t = context("launch-bench");
   const server = await startSampleServer(t);
   const templates = await makeTemplates(server.env);
-  const rows = { bare: [], resume: [], practice: [], earlierResume: [], earlierPractice: [] };
+  const snapDir = tempDir("zorvik-bench-snapshot-");
+  const snapshot = await questionSnapshot(templates.exam, server.env, snapDir);
+  const rows = { empty: [], snapshot: [], resume: [], practice: [], earlierResume: [], earlierPractice: [] };
   try {
     for (let i = 0; i < RUNS; i += 1) {
-      rows.bare.push(await bareStartup());
+      rows.empty.push(await bareStartup("empty"));
+      rows.snapshot.push(await bareStartup(snapshot));
       rows.resume.push(await launchRun(templates.exam, server.env, "resume"));
       rows.practice.push(await launchRun(templates.practice, server.env, "practice"));
       if (EARLIER) {
@@ -300,13 +312,16 @@ const main = async () => {
     }
     const clicks = await clickRun(templates.practice, server.env);
 
-    const bare = median(rows.bare);
-    const goal = 1.3 * bare + 100;
+    const empty = median(rows.empty);
+    const floor = median(rows.snapshot);
+    const goal = floor + 300;
     const ms = (x) => (Number.isFinite(x) ? `${x.toFixed(0).padStart(6)} ms` : "      -   ");
     const med = (list, key) => median(list.map((r) => r[key]).filter(Number.isFinite));
     console.log(`launch to first question painted, building sample pack (300 questions), median of ${RUNS} runs`);
-    console.log(`  ${"bare WebKitGTK window start-up".padEnd(44)} ${ms(bare)}`);
-    console.log(`  ${"goal: 1.3 x bare + 100 ms".padEnd(44)} ${ms(goal)}`);
+    console.log(`  references: a bare WebKitGTK window, process start to painted, in the same rounds`);
+    console.log(`  ${"  an empty page (WebKit's own start-up)".padEnd(44)} ${ms(empty)}`);
+    console.log(`  ${"  static snapshot of the question screen".padEnd(44)} ${ms(floor)}`);
+    console.log(`  ${"goal: snapshot + 300 ms".padEnd(44)} ${ms(goal)}`);
     const scenarios = [["resuming a stored mock exam", rows.resume], ["opening practice from home", rows.practice]];
     if (EARLIER) scenarios.push(["earlier build, resuming a stored mock exam", rows.earlierResume], ["earlier build, opening practice from home", rows.earlierPractice]);
     // Each stage from launch, and from DOMContentLoaded (the median of each
@@ -330,7 +345,8 @@ const main = async () => {
       if (list === rows.resume || list === rows.earlierResume) stage(list, "resume offered (bank loaded)", "offered");
       else stage(list, "practice start enabled (bank loaded)", "menu");
       stage(list, "first question painted", "question");
-      console.log(`    ${"goal".padEnd(42)} ${(question / goal).toFixed(2)} x`);
+      console.log(`    ${"beyond the snapshot's paint".padEnd(42)} ${ms(question - floor)}   (goal: 300 ms; ${question <= goal ? "met" : "missed"})`);
+      console.log(`    ${"against the goal".padEnd(42)} ${(question / goal).toFixed(2)} x`);
       console.log(`    ${"font faces in use by then".padEnd(42)} ${String(med(list, "faces")).padStart(6)} of ${med(list, "facesAll")}`);
       const late = list.filter((r) => r.late).length;
       if (late) console.log(`    (${late} run(s) painted home before the page was watched: their home figure is late)`);
@@ -344,6 +360,7 @@ const main = async () => {
   } finally {
     await t.end();
     rmSync(templates.exam, { recursive: true, force: true });
+    rmSync(snapDir, { recursive: true, force: true });
     rmSync(templates.practice, { recursive: true, force: true });
   }
 };

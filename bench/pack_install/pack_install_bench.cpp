@@ -1,7 +1,10 @@
 // Exam-pack install benchmark. Builds a pack of N MiB in 4 MiB chunks with
 // the pack builder, serves it from a loopback server, and times:
 // - the baseline: one curl process fetching every chunk object (four at
-//   once, as the installer does) followed by sha256sum over the files;
+//   once, as the installer does, each transfer started at once rather than
+//   after the first has settled on its connection: --parallel-immediate),
+//   followed by sha256sum over the files on every hardware thread at once
+//   (the fastest digest the machine gives, not one process in turn);
 // - the install: ensure_exam_pack's routine in a child process of its own,
 //   which reports its peak resident memory as the kernel counted it.
 // Each is run several times; the best time of each is compared.
@@ -161,9 +164,10 @@ int main(int argc, char** argv) {
     fs::remove_all(work / "curl");
     fs::create_directories(work / "curl");
     const auto start = Clock::now();
-    const std::string curl = "curl -sS --no-progress-meter --fail --parallel --parallel-max 4 -K '" +
-                             (work / "curl.cfg").string() + "' && sha256sum '" +
-                             (work / "curl").string() + "'/*.chk > /dev/null";
+    const std::string curl =
+        "curl -sS --no-progress-meter --fail --parallel --parallel-immediate --parallel-max 4 -K '" +
+        (work / "curl.cfg").string() + "' && find '" + (work / "curl").string() +
+        "' -name '*.chk' -print0 | xargs -0 -n 2 -P \"$(nproc)\" sha256sum > /dev/null";
     if (std::system(curl.c_str()) != 0) {
       std::fprintf(stderr, "baseline failed\n");
       return 1;
@@ -183,13 +187,13 @@ int main(int argc, char** argv) {
     best_install = std::min(best_install, install.seconds);
     peak_kib = std::max(peak_kib, install_peak_kib);
     fs::remove_all(data);
-    std::printf("run %d: curl + sha256sum %.2f s, install %.2f s, install peak RSS %.1f MiB\n",
+    std::printf("run %d: curl + parallel sha256sum %.2f s, install %.2f s, install peak RSS %.1f MiB\n",
                 run + 1, baseline, install.seconds,
                 install_peak_kib / 1024.0);
   }
   const double ratio = best_install / best_baseline;
-  std::printf("best: curl + sha256sum %.2f s, install %.2f s, ratio %.2f (target <= 1.25): %s\n",
-              best_baseline, best_install, ratio, ratio <= 1.25 ? "met" : "MISSED");
+  std::printf("best: curl + parallel sha256sum %.2f s, install %.2f s, ratio %.2f (target <= 1.10): %s\n",
+              best_baseline, best_install, ratio, ratio <= 1.10 ? "met" : "MISSED");
   std::printf("install peak RSS %.1f MiB (target < 64 MiB): %s\n", peak_kib / 1024.0,
               peak_kib < 64 * 1024 ? "met" : "MISSED");
   return 0;

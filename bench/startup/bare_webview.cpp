@@ -4,11 +4,16 @@
 // Japanese, Latin and Vietnamese script), whose script posts one message, the
 // same road our page's first command takes. Writes to $ZORVIK_STARTUP_PROBE
 // the monotonic time of that message ("first-command <µs>") and of the page's
-// first painted frame after it ("painted <µs>"), after a first line
-// "compositing <policy>". The view composites as the
+// first painted frame after it ("painted <µs>", taken as the benches take
+// the application's: in a task after the next animation frame), after a
+// first line "compositing <policy>". The view composites as the
 // application's windows do (ZORVIK_COMPOSITING, see core/compositing.h).
 //
-//   bench_bare_webview        (no arguments)
+//   bench_bare_webview              the built-in page
+//   bench_bare_webview empty        an empty page (the engine's own floor)
+//   bench_bare_webview FILE.html    a page from disk (bench/launch's static
+//                                   snapshot of the question screen), which
+//                                   may load its fonts from other files
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -52,12 +57,21 @@ constexpr const char* PAGE = R"(<!doctype html>
   <section><h2>考试倒计时</h2><p>距离考试还有 <b>23</b> 天。あと23日です。</p></section>
 </main>
 <footer>岚途 ZORVIK · 练习、模考、复习与教材</footer>
-<script>
+)";
+
+// Ends both built-in pages: the first message, then "painted" in a task
+// after the next animation frame.
+constexpr const char* PROBE = R"(<script>
   window.webkit.messageHandlers.probe.postMessage("first-command");
-  requestAnimationFrame(() => requestAnimationFrame(() =>
-    window.webkit.messageHandlers.probe.postMessage("painted")));
+  requestAnimationFrame(() => {
+    const ch = new MessageChannel();
+    ch.port1.onmessage = () => window.webkit.messageHandlers.probe.postMessage("painted");
+    ch.port2.postMessage(0);
+  });
 </script>
 </body></html>)";
+
+constexpr const char* EMPTY_PAGE = R"(<!doctype html><html><head><meta charset="utf-8"></head><body>)";
 
 void note(const char* line) {
   const char* probe = std::getenv("ZORVIK_STARTUP_PROBE");
@@ -92,7 +106,18 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), PAGE, "about:blank");
+  const std::string page = argc > 1 ? argv[1] : "";
+  if (page.empty()) {
+    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), (std::string(PAGE) + PROBE).c_str(), "about:blank");
+  } else if (page == "empty") {
+    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), (std::string(EMPTY_PAGE) + PROBE).c_str(), "about:blank");
+  } else {
+    // The snapshot's style sheet names its fonts as files beside the build.
+    webkit_settings_set_allow_file_access_from_file_urls(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)), TRUE);
+    char* uri = g_filename_to_uri(page.c_str(), nullptr, nullptr);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri ? uri : "about:blank");
+    g_free(uri);
+  }
   gtk_widget_show_all(window);
   gtk_main();
   return 0;

@@ -1,11 +1,15 @@
-// Start-up benchmark: time from process start to the page's first command,
+// Start-up benchmark: time from process start to the first screen painted,
 // and memory once the page has settled (the process and its WebKit helper
 // processes: proportional set size from /proc/<pid>/smaps_rollup, private
 // memory, and resident memory), for the application and for a bare
 // WebKitGTK window on a painted page of about the home screen's weight, in
 // the same run and under the same compositing policy. Runs under the DISPLAY
-// it is given (bench/startup/run.sh makes one). Goals: start-up within 1.3
-// times the bare window, memory (PSS) no more than 1.3 times. Given the
+// it is given (bench/startup/run.sh makes one). Both are judged at the same
+// moment: a page with text on screen and the frame after it painted (the
+// bare window reports it itself; the application, started through
+// WebKitWebDriver with its launch stamped, is watched from inside its page).
+// Goals: start-up within 1.3 times the bare window, memory (PSS) no more
+// than 1.3 times. Given the
 // application built with only the stand-in page, it shows that too, which
 // tells the shell's own cost from the page's.
 //
@@ -18,25 +22,14 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync, existsSync } from "node
 import os from "node:os";
 import path from "node:path";
 
+import { childrenOf, launchStamped } from "../lib/stamped.mjs";
+
 const [app, bare, runsArg, standin] = process.argv.slice(2);
 const runs = Number(runsArg ?? 5);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function monotonicMicros() {
   return Number(process.hrtime.bigint() / 1000n);
-}
-
-function childrenOf(pid) {
-  const kids = [];
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "latin1");
-      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      if (ppid === pid) kids.push(Number(entry));
-    } catch {}
-  }
-  return kids;
 }
 
 // Memory of a process and all its descendants (the web and network
@@ -62,6 +55,40 @@ export function treeMemory(pid) {
     byName: total.byName };
 }
 
+// The page's first screen: text shown, then the time after the next frame.
+const PAINTED_SCRIPT = `
+  const done = arguments[arguments.length - 1];
+  const shown = () => document.body && document.body.innerText.trim().length > 0;
+  const painted = () => requestAnimationFrame(() => {
+    const ch = new MessageChannel();
+    ch.port1.onmessage = () => done(performance.timeOrigin + performance.now());
+    ch.port2.postMessage(0);
+  });
+  if (shown()) painted();
+  else {
+    const mo = new MutationObserver(() => { if (shown()) { mo.disconnect(); painted(); } });
+    mo.observe(document, { subtree: true, childList: true, characterData: true });
+  }
+`;
+
+async function measureStamped(binary) {
+  const home = mkdtempSync(path.join(os.tmpdir(), "zorvik-bench-"));
+  const stampDir = mkdtempSync(path.join(os.tmpdir(), "zorvik-bench-stamp-"));
+  const app = await launchStamped(home, {}, stampDir, path.resolve(binary));
+  try {
+    const painted = await app.execAsync(PAINTED_SCRIPT);
+    const millis = painted - app.launched();
+    const firstCommand = app.firstCommand() - app.launched();
+    await sleep(3000);  // let the page settle (fonts, first frames) before reading memory
+    const pid = app.appPid();
+    return { millis, firstCommand, policy: undefined, ...treeMemory(pid) };
+  } finally {
+    await app.stop();
+    rmSync(home, { recursive: true, force: true });
+    rmSync(stampDir, { recursive: true, force: true });
+  }
+}
+
 async function measure(binary) {
   const home = mkdtempSync(path.join(os.tmpdir(), "zorvik-bench-"));
   const probe = path.join(home, "probe.txt");
@@ -73,8 +100,8 @@ async function measure(binary) {
   try {
     const deadline = Date.now() + 60000;
     let line = null;
-    while (!(line = existsSync(probe) && readFileSync(probe, "utf8").match(/first-command (\d+)\n/))) {
-      if (Date.now() > deadline) throw new Error(`${binary}: no first command within 60 s`);
+    while (!(line = existsSync(probe) && readFileSync(probe, "utf8").match(/painted (\d+)\n/))) {
+      if (Date.now() > deadline) throw new Error(`${binary}: no painted page within 60 s`);
       await sleep(5);
     }
     const millis = (Number(line[1]) - started) / 1000;
@@ -97,8 +124,8 @@ if (process.argv[1] === new URL(import.meta.url).pathname) {
   const results = { app: [], bare: [], standin: [] };
   for (let i = 0; i < runs; i++) {
     results.bare.push(await measure(bare));
-    results.app.push(await measure(app));
-    if (standin) results.standin.push(await measure(standin));
+    results.app.push(await measureStamped(app));
+    if (standin) results.standin.push(await measureStamped(standin));
   }
   const row = (name, list) => ({
     name,
@@ -117,7 +144,7 @@ if (process.argv[1] === new URL(import.meta.url).pathname) {
     `${num(x.priv / b.priv, 7, 2)} ×  `, `${num(x.rss / b.rss, 7, 2)} ×  `]);
   const policy = results.bare[0]?.policy ?? "unknown";
   console.log(`start-up, median of ${runs} runs; compositing policy of both windows: ${policy}`);
-  line("", ["first command", "    PSS    ", "  private  ", " resident"]);
+  line("", ["   painted", "    PSS    ", "  private  ", " resident"]);
   figures(a);
   figures(b);
   ratios("ratio", a);
@@ -127,7 +154,8 @@ if (process.argv[1] === new URL(import.meta.url).pathname) {
   };
   console.log(`  PSS by process (MiB): application: ${split(results.app)}`);
   console.log(`                        bare window: ${split(results.bare)}`);
-  console.log("  goals: first command ≤ 1.30 × the bare window; PSS ≤ 1.30 × the bare window (painted page)");
+  console.log(`  application's first command (while its script still runs): ${median(results.app.map((r) => r.firstCommand)).toFixed(0)} ms`);
+  console.log("  goals: first screen painted ≤ 1.30 × the bare window's page painted; PSS ≤ 1.30 × the bare window (painted page)");
   if (standin) {
     const c = row("shell with stand-in page", results.standin);
     figures(c);

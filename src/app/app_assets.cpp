@@ -116,11 +116,21 @@ Result<std::string> decompress_brotli(const unsigned char* data, size_t size) {
 SchemeResponse answer_app_request(const SchemeRequest& request, std::span<const EmbeddedAsset> table) {
   const EmbeddedAsset* asset = find_asset(table, request.path);
   if (!asset) return text_response(404, "asset not found: " + request.path);
-  auto content = decompress_brotli(asset->data, asset->size);
-  if (!content) return text_response(500, content.error());
   SchemeResponse response;
   response.status = 200;
   response.content_type = std::string(mime_type_for(asset->path));
+  if (asset->encoding == AssetEncoding::identity) {
+    // The executable outlives every response: the slice needs no owner.
+    response.body_slices.push_back({nullptr, {reinterpret_cast<const char*>(asset->data), asset->size}});
+    return response;
+  }
+  auto content = decompress_brotli(asset->data, asset->size);
+  if (!content) return text_response(500, content.error());
   response.body = std::move(*content);
   return response;
+}
+
+bool answers_at_once(const SchemeRequest& request, std::span<const EmbeddedAsset> table) {
+  const EmbeddedAsset* asset = find_asset(table, request.path);
+  return !asset || asset->encoding == AssetEncoding::identity;
 }

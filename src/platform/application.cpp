@@ -189,7 +189,16 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 // ---- schemes -------------------------------------------------------------
 
+// The entry page and what it loads first are stored uncompressed: they are
+// answered here and now, without a turn through the blocking pool and a
+// second wait for a main loop that start-up keeps busy. Compressed files are
+// decompressed on the pool.
 void on_app_scheme(WebKitURISchemeRequest* request, gpointer) {
+  SchemeRequest record = scheme_request_of(request);
+  if (answers_at_once(record, embedded_assets())) {
+    finish_scheme_request(request, answer_app_request(record, embedded_assets()));
+    return;
+  }
   answer_scheme_async(request, [](const SchemeRequest& r) { return answer_app_request(r, embedded_assets()); });
 }
 

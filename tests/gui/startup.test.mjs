@@ -22,19 +22,21 @@ test("a fresh data directory gets packs and vault, the window its versioned titl
 
 test("the page's bundled fonts load from the embedded files", async (t) => {
   const app = await startApp(t);
-  // Open Sans comes from its embedded faces; the embedded Noto Sans JP files,
-  // the fallback where the system lacks the font, are loaded here directly.
+  // Open Sans comes from its embedded faces. The embedded Noto Sans JP faces,
+  // the fallback where the system lacks Noto Sans CJK JP, sit in a style
+  // sheet of their own that the script names; its first file is loaded here
+  // directly.
   const faces = await app.execAsync(
     `const done = arguments[arguments.length - 1];
-     const sheetFace = [...document.styleSheets].flatMap((s) => [...s.cssRules])
-       .find((r) => r instanceof CSSFontFaceRule && /Noto Sans JP/.test(r.style.getPropertyValue("font-family")));
-     const embedded = sheetFace.cssText.match(/url\\("?([^")]+)"?\\)/)[1];
-     Promise.all([
-       new FontFace("Embedded JP", "url(" + embedded + ")").load().then((face) => [face.family + " " + face.status]),
-       document.fonts.load("700 16px 'Open Sans'", "Hello"),
-     ]).then(
-       ([jp, latin]) => done([jp, latin.map((face) => face.family + " " + face.weight + " " + face.status)]),
-       (error) => done(String(error)));`,
+     (async () => {
+       const script = await (await fetch(document.querySelector("script[type=module]").src)).text();
+       const sheet = script.match(/assets\\/bundledCjkFaces-[\\w-]+\\.css/)[0];
+       const css = await (await fetch("/" + sheet)).text();
+       const embedded = css.match(/url\\("?([^")]+\\.woff2)"?\\)/)[1];
+       const jp = await new FontFace("Embedded JP", "url(" + embedded + ")").load();
+       const latin = await document.fonts.load("700 16px 'Open Sans'", "Hello");
+       return [[jp.family + " " + jp.status], latin.map((face) => face.family + " " + face.weight + " " + face.status)];
+     })().then(done, (error) => done(String(error)));`,
   );
   assert.ok(Array.isArray(faces), String(faces));
   const [jp, latin] = faces;
@@ -42,41 +44,41 @@ test("the page's bundled fonts load from the embedded files", async (t) => {
   assert.ok(latin.length > 0 && latin.every((f) => f.endsWith(" loaded")), JSON.stringify(latin));
 });
 
-test("the page's Noto Sans JP faces draw with the system's Noto Sans CJK JP, bold with its bold face", async (t) => {
+test("Japanese text draws with the system's Noto Sans CJK JP, bold with its bold face, no bundled copy declared", async (t) => {
   const app = await startApp(t);
   const drawn = await app.execAsync(
     `const done = arguments[arguments.length - 1];
-     // Latin letters of the face: proportional, so a weight shows in the width.
-     const text = "Hamburgefonstiv 2026 試験";
-     const width = (font) => {
-       const span = document.createElement("span");
-       span.style.cssText = "position:absolute;white-space:pre;visibility:hidden;font:" + font;
-       span.textContent = text;
-       document.body.appendChild(span);
-       const w = span.getBoundingClientRect().width;
-       span.remove();
-       return w;
+     // CJK glyphs are all one em wide, so the faces are told apart by their
+     // ink: the dark pixels of the text drawn on a canvas.
+     const text = "試験問題を解く前に";
+     const ink = (font) => {
+       const canvas = document.createElement("canvas");
+       canvas.width = 480;
+       canvas.height = 60;
+       const ctx = canvas.getContext("2d");
+       ctx.font = font;
+       ctx.fillText(text, 0, 45);
+       const data = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+       let sum = 0;
+       for (let i = 3; i < data.length; i += 4) sum += data[i];
+       return sum;
      };
-     const sources = [...document.styleSheets].flatMap((s) => [...s.cssRules])
-       .filter((r) => r instanceof CSSFontFaceRule && /Noto Sans JP/.test(r.style.getPropertyValue("font-family")))
-       .map((r) => r.cssText.match(/src: ([^;]+);/)?.[1] ?? "");
-     Promise.all([document.fonts.load("400 40px 'Noto Sans JP'", text), document.fonts.load("700 40px 'Noto Sans JP'", text),
-                  new FontFace("System JP", 'local("Noto Sans CJK JP")').load()])
-       .then(([, , system]) => done({
-         localFound: system.status,
-         sources: sources.length,
-         localFirst: sources.filter((s) => /^local\\("?Noto Sans CJK JP"?\\)/.test(s)).length,
-         page: [width("400 40px 'Noto Sans JP'"), width("700 40px 'Noto Sans JP'")],
-         system: [width("400 40px 'Noto Sans CJK JP'"), width("700 40px 'Noto Sans CJK JP'")],
-       }), (error) => done(String(error)));`,
+     const stack = getComputedStyle(document.body).fontFamily;
+     const declared = [...document.styleSheets].flatMap((s) => [...s.cssRules])
+       .filter((r) => r instanceof CSSFontFaceRule && /Noto Sans JP/.test(r.style.getPropertyValue("font-family"))).length
+       + [...document.fonts].filter((f) => /Noto Sans JP/.test(f.family)).length;
+     document.fonts.ready.then(() => done({
+       declared,
+       page: [ink("400 40px " + stack), ink("700 40px " + stack)],
+       system: [ink("400 40px 'Noto Sans CJK JP'"), ink("700 40px 'Noto Sans CJK JP'")],
+     }), (error) => done(String(error)));`,
   );
   assert.equal(typeof drawn, "object", String(drawn));
-  assert.ok(drawn.sources > 100, JSON.stringify(drawn));
-  assert.equal(drawn.localFirst, drawn.sources, "every Noto Sans JP face names the system face first");
-  assert.equal(drawn.localFound, "loaded", "the web view finds the system face by that name");
+  // The system has the family (fonts-noto-cjk), so the bundled faces are never declared.
+  assert.equal(drawn.declared, 0, JSON.stringify(drawn));
   // Bold draws with the system's bold face (not a synthesised bold of the regular one).
-  assert.deepEqual(drawn.page.map(Math.round), drawn.system.map(Math.round), JSON.stringify(drawn));
-  assert.ok(drawn.page[1] > drawn.page[0] + 5, JSON.stringify(drawn));
+  assert.deepEqual(drawn.page, drawn.system, JSON.stringify(drawn));
+  assert.ok(drawn.page[1] > drawn.page[0] * 1.2, JSON.stringify(drawn));
 });
 
 // The dialog's X window id, once it is mapped.

@@ -2,9 +2,8 @@
 // against double clicks, applies the stored interface language before the
 // first paint, asks for the start-up banks (the stored exam's, else the ones
 // home shows) so that they load while the page draws, and renders the root
-// into #root.
-import "@fontsource/noto-sans-jp/400.css";
-import "@fontsource/noto-sans-jp/700.css";
+// into #root. Japanese and Chinese text draws with the system's Noto Sans
+// CJK; the bundled copy of it loads only where the system lacks it.
 import "@fontsource/open-sans/400.css";
 import "@fontsource/open-sans/600.css";
 import "@fontsource/open-sans/700.css";
@@ -15,6 +14,7 @@ import { createRoot } from "react-dom/client";
 import { App, isStandaloneTextbook } from "./app/App";
 import { isDesktopShell } from "./bridge/backendBridge";
 import { applyUiLanguage } from "./locale/applyUiLanguage";
+import { hasSystemFamily } from "./locale/systemFonts";
 import { getPrefs } from "./prefs/prefsStore";
 import { startupBanks } from "./session/startupBanks";
 import { installReloadGuard } from "./shell/reloadGuard";
@@ -22,6 +22,7 @@ import { installStepGuard } from "./shell/stepGuard";
 
 if (isDesktopShell()) installReloadGuard();
 installStepGuard();
+if (hasSystemFamily("Noto Sans CJK JP") !== true) void import("./locale/bundledCjkFaces");
 applyUiLanguage(getPrefs().appLocale);
 // The textbook window shows one reader and needs no bank.
 if (!isStandaloneTextbook(window.location.search)) startupBanks();

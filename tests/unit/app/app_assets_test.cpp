@@ -85,3 +85,27 @@ TEST(AppAssets, AnswersNotFoundWithoutAnEntryPageAndErrorOnDamage) {
   const EmbeddedAsset broken[] = {{"/index.html", junk, sizeof junk}};
   EXPECT_EQ(answer_app_request({"GET", "", "/", {}}, broken).status, 500);
 }
+
+// Files stored as they are go out as a slice of the table's own memory, and
+// only they (or a request nothing answers) are answered without the pool.
+TEST(AppAssets, ServesFilesStoredAsTheyAreWithoutACopy) {
+  static const unsigned char ENTRY[] = "<script src=/assets/app.js></script>";
+  Table t(std::vector<std::pair<std::string_view, std::string>>{{"/assets/style.css", "p{}"}});
+  const std::vector<EmbeddedAsset> table = {
+      {"/index.html", ENTRY, sizeof ENTRY - 1, AssetEncoding::identity},
+      t.assets[0],
+  };
+  const SchemeResponse entry = answer_app_request({"GET", "", "/deep/link", {}}, table);
+  EXPECT_EQ(entry.status, 200);
+  EXPECT_EQ(entry.content_type, "text/html; charset=utf-8");
+  ASSERT_EQ(entry.body_slices.size(), 1u);
+  EXPECT_EQ(entry.body_slices[0].bytes.data(), reinterpret_cast<const char*>(ENTRY));
+  EXPECT_EQ(entry.body_slices[0].bytes, "<script src=/assets/app.js></script>");
+  EXPECT_EQ(entry.body_size(), sizeof ENTRY - 1);
+  EXPECT_EQ(answer_app_request({"GET", "", "/assets/style.css", {}}, table).body, "p{}");
+
+  EXPECT_TRUE(answers_at_once({"GET", "", "/", {}}, table));
+  EXPECT_TRUE(answers_at_once({"GET", "", "/unknown", {}}, table));  // the entry page
+  EXPECT_FALSE(answers_at_once({"GET", "", "/assets/style.css", {}}, table));
+  EXPECT_TRUE(answers_at_once({"GET", "", "/", {}}, std::span<const EmbeddedAsset>{}));  // a 404
+}

@@ -1,7 +1,7 @@
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { describe, expect, it } from "vitest";
-import { preferSystemFaces } from "../../build-tools/systemFonts";
+import { dropUnusedFaces } from "../../build-tools/unusedFaces";
 import { dropWoffFallbacks } from "../../build-tools/woff2Only";
 
 const require = createRequire(import.meta.url);
@@ -29,30 +29,30 @@ describe("dropWoffFallbacks", () => {
   });
 });
 
-describe("preferSystemFaces", () => {
-  it.each([
-    ["400", `local("Noto Sans CJK JP"), local("NotoSansCJKjp-Regular"), url(`],
-    ["700", `local("Noto Sans CJK JP"), local("Noto Sans CJK JP Bold"), local("NotoSansCJKjp-Bold"), url(`],
-  ])("puts the system face first in every Noto Sans JP face of weight %s", (weight, head) => {
+describe("dropUnusedFaces", () => {
+  const faces = (css: string) => css.match(/@font-face\s*\{[^}]*\}/g) ?? [];
+  const files = (css: string) => faces(css).map((face) => /files\/([^)]+)\.woff2/.exec(face)?.[1]);
+
+  it.each(["400", "700"])("keeps only the CJK faces of Noto Sans JP %s", (weight) => {
     const css = readFileSync(require.resolve(`@fontsource/noto-sans-jp/${weight}.css`), "utf8");
-    const out = preferSystemFaces(css);
-    const faces = out.match(/@font-face\s*\{[^}]*\}/g) ?? [];
-    expect(faces.length).toBeGreaterThan(100);
-    for (const face of faces) expect(face).toContain(`src: ${head}./files/noto-sans-jp-`);
-    // Only the sources change: the ranges and descriptors stay as they were.
-    expect(out.replace(/local\("[^"]+"\), /g, "")).toBe(css);
+    const kept = files(dropUnusedFaces(css));
+    expect(faces(css)).toHaveLength(124);
+    expect(kept).toHaveLength(120);
+    for (const file of kept) expect(file).toMatch(new RegExp(`^noto-sans-jp-\\d+-${weight}-normal$`));
   });
 
-  it("leaves other families, and faces that already name a local source, alone", () => {
-    const latin = readFileSync(require.resolve("@fontsource/open-sans/700.css"), "utf8");
-    expect(preferSystemFaces(latin)).toBe(latin);
-    const own = `@font-face { font-family: "Noto Sans JP"; font-weight: 400; src: local("X"), url(a.woff2) format("woff2"); }`;
-    expect(preferSystemFaces(own)).toBe(own);
+  it("drops Open Sans's Hebrew faces and keeps its other subsets, Vietnamese and Cyrillic among them", () => {
+    const css = readFileSync(require.resolve("@fontsource/open-sans/700.css"), "utf8");
+    const kept = files(dropUnusedFaces(css));
+    expect(kept).not.toContain("open-sans-hebrew-700-normal");
+    expect(kept).toEqual(expect.arrayContaining(["open-sans-vietnamese-700-normal", "open-sans-cyrillic-700-normal", "open-sans-latin-700-normal"]));
+    expect(kept).toHaveLength(faces(css).length - 1);
   });
 
-  it("takes a face without a weight as 400", () => {
-    expect(preferSystemFaces(`@font-face{font-family:'Noto Sans JP';src:url(a.woff2)}`)).toBe(
-      `@font-face{font-family:'Noto Sans JP';src:local("Noto Sans CJK JP"), local("NotoSansCJKjp-Regular"), url(a.woff2)}`,
-    );
+  it("leaves other families and faces it cannot place alone", () => {
+    const other = `@font-face { font-family: "ZORVIK-vi"; src: url(./files/noto-sans-jp-latin-400-normal.woff2); }`;
+    expect(dropUnusedFaces(other)).toBe(other);
+    const unnamed = `@font-face{font-family:'Noto Sans JP';src:url(a.woff2)}`;
+    expect(dropUnusedFaces(unnamed)).toBe(unnamed);
   });
 });

@@ -132,6 +132,7 @@ describe("applyUiLanguage", () => {
       canLoadFaces: () => true,
       fontUrl: vi.fn((_language: string) => new Promise<string | undefined>((ok) => resolvers.push(ok))),
       loadFace: vi.fn(async () => undefined),
+      loadLocalFace: vi.fn(async () => undefined),
     };
     return { env, resolvers };
   }
@@ -142,7 +143,7 @@ describe("applyUiLanguage", () => {
     ["th", "th", "thai-lao"],
     ["mn", "mn", "cyrillic"],
   ])("sets the language tag and script group for %s", (language, tag, script) => {
-    applyUiLanguage(language, { canLoadFaces: () => false, fontUrl: vi.fn(), loadFace: vi.fn() }, root);
+    applyUiLanguage(language, { canLoadFaces: () => false, fontUrl: vi.fn(), loadFace: vi.fn(), loadLocalFace: vi.fn() }, root);
     expect(root.lang).toBe(tag);
     expect(root.getAttribute("data-script")).toBe(script);
   });
@@ -169,6 +170,7 @@ describe("applyUiLanguage", () => {
       canLoadFaces: () => true,
       fontUrl: vi.fn().mockRejectedValueOnce("public asset fetch failed").mockResolvedValueOnce("/zv-assets/fonts/km.woff2"),
       loadFace: vi.fn(async () => undefined),
+      loadLocalFace: vi.fn(async () => undefined),
     };
     applyUiLanguage("km", env, root);
     await vi.waitFor(() => expect(env.fontUrl).toHaveBeenCalledTimes(1));
@@ -177,6 +179,23 @@ describe("applyUiLanguage", () => {
     applyUiLanguage("km", env, root);
     await vi.waitFor(() => expect(root.getAttribute(LOCALE_FONT_ATTRIBUTE)).toBe("ZORVIK-km"));
     expect(env.fontUrl).toHaveBeenCalledTimes(2);
+  });
+
+  it.each([
+    ["vi", "Noto Sans", true],
+    ["km", "Noto Sans Khmer", true],
+    ["th", "Noto Sans Thai", false],
+  ])("gives %s's downloaded font the system's real bold (%s; system has it: %s)", async (language, bold, present) => {
+    const env: FontEnvironment = {
+      canLoadFaces: () => true,
+      fontUrl: vi.fn(async () => `/zv-assets/fonts/${language}.woff2`),
+      loadFace: vi.fn(async () => undefined),
+      loadLocalFace: vi.fn(async () => (present ? undefined : Promise.reject(new Error("no such family")))),
+    };
+    applyUiLanguage(language, env, root);
+    // A system without the bold keeps the downloaded font all the same.
+    await vi.waitFor(() => expect(root.getAttribute(LOCALE_FONT_ATTRIBUTE)).toBe(`ZORVIK-${language}`));
+    expect(env.loadLocalFace).toHaveBeenCalledWith(`ZORVIK-${language}`, bold, "600 900");
   });
 
   it("asks the shell for the font through the bridge by default", async () => {

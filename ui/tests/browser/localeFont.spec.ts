@@ -38,9 +38,13 @@ it("loads the shell's font as a face and puts it first, then drops it for a scri
   await expect.poll(() => localeFont(app)).toBe("ZORVIK-th");
   const face = await app.page.evaluate(() => {
     const faces = Array.from(document.fonts).filter((f) => f.family.replace(/"/g, "") === "ZORVIK-th");
-    return { count: faces.length, status: faces[0]?.status, used: /^"?ZORVIK-th"?,/.test(getComputedStyle(document.body).fontFamily) };
+    return {
+      faces: faces.map((f) => `${f.weight} ${f.status}`).sort(),
+      used: /^"?ZORVIK-th"?,/.test(getComputedStyle(document.body).fontFamily),
+    };
   });
-  expect(face).toEqual({ count: 1, status: "loaded", used: true });
+  // The downloaded regular face, and the system's real Thai bold (fonts-noto-core) for bold text.
+  expect(face).toEqual({ faces: ["600 900 loaded", "normal loaded"], used: true });
   await switchTo(app, "English");
   await expect.poll(() => app.page.evaluate(() => document.documentElement.lang)).toBe("en");
   expect(await localeFont(app)).toBeNull();
