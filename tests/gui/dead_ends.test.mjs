@@ -149,7 +149,7 @@ function dialogButtons(app) {
   return app.exec(`return [...document.querySelectorAll("[data-testid=pack-download-dialog] button")].map((b) => b.innerText)`);
 }
 
-test("a zeroed media chunk is told with the repair, in practice terms and in the live mock exam, and repaired", async (t) => {
+test("a zeroed media chunk is told with the repair in the live mock exam, and repaired", async (t) => {
   const work = tempDir("zorvik-gui-media-");
   t.after(() => rmSync(work, { recursive: true, force: true }));
   const server = await servePacks(t, work, [CROP]);
