@@ -7,7 +7,7 @@ import { useEffect, type ReactNode } from "react";
 import { bankOfCategory, categoryDisplayName } from "../catalog";
 import { appText, formatText } from "../locale/uiText";
 import { PackDownloadDialog } from "./PackDownloadDialog";
-import { closeDownload, repairPack, reportPackFileFailure, retryDownload, usePackFlow } from "./packFlow";
+import { closeDownload, repairPack, reportPackFileFailure, retryDownload, useDownloadDialogHost, usePackFlow } from "./packFlow";
 
 /** The category whose exam pack serves an address ("/zv-banks/<category>/…",
  *  also as a scheme address); undefined for anything else (public assets,
@@ -34,6 +34,7 @@ export function PackFileFailure(props: PackFileFailureProps) {
     void reportPackFileFailure(categoryId);
   }, [categoryId]);
   const download = flow.download?.categoryId === categoryId ? flow.download : undefined;
+  const showsDownload = useDownloadDialogHost(download !== undefined);
   const damaged = flow.damaged.includes(categoryId);
   if (!damaged && !download) return <>{props.fallback}</>;
   const app = appText(props.language);
@@ -50,7 +51,7 @@ export function PackFileFailure(props: PackFileFailureProps) {
       ) : (
         props.fallback
       )}
-      {download ? (
+      {download && showsDownload ? (
         <PackDownloadDialog
           visible={download.visible}
           examName={name}

@@ -8,7 +8,7 @@
 // after the dialog closes so that the exam's page can offer them again.
 // One store for the page's life; screens read it through usePackFlow and
 // act through the functions below.
-import { useSyncExternalStore } from "react";
+import { useEffect, useState, useSyncExternalStore } from "react";
 import { bankOfCategory } from "../catalog";
 import { dropBankCaches, isBankLoaded, loadBank } from "../bank/loader";
 import type { LoadedBank } from "../bank/types";
@@ -53,9 +53,11 @@ export interface PackFlowState {
   serverDamaged: readonly string[];
   /** The failure text of each category's last download, while it has not succeeded since. */
   failed: Readonly<Record<string, string>>;
+  /** The screen that shows the download dialog now (see useDownloadDialogHost). */
+  dialogHost: symbol | undefined;
 }
 
-let state: PackFlowState = { packState: undefined, download: undefined, loading: [], reconcilePrompt: undefined, damaged: [], serverDamaged: [], failed: {} };
+let state: PackFlowState = { packState: undefined, download: undefined, loading: [], reconcilePrompt: undefined, damaged: [], serverDamaged: [], failed: {}, dialogHost: undefined };
 
 function toggled(list: readonly string[], categoryId: string, on: boolean): readonly string[] {
   const has = list.includes(categoryId);
@@ -124,6 +126,27 @@ export function subscribePackFlow(listener: () => void): () => void {
 
 export function usePackFlow(): PackFlowState {
   return useSyncExternalStore(subscribePackFlow, packFlowState, packFlowState);
+}
+
+// Screens that can show the download dialog, in the order they asked; the
+// last one shows it, so a reader opened over the home screen does not draw
+// a second copy over the first.
+const dialogHosts: symbol[] = [];
+
+/** Whether this screen shows the download dialog; `wanted` false leaves it to others. */
+export function useDownloadDialogHost(wanted = true): boolean {
+  const [host] = useState(() => Symbol("download dialog host"));
+  useEffect(() => {
+    if (!wanted) return undefined;
+    dialogHosts.push(host);
+    set({ dialogHost: host });
+    return () => {
+      const at = dialogHosts.indexOf(host);
+      if (at >= 0) dialogHosts.splice(at, 1);
+      set({ dialogHost: dialogHosts[dialogHosts.length - 1] });
+    };
+  }, [host, wanted]);
+  return usePackFlow().dialogHost === host;
 }
 
 // The read of the pack state running now, which a caller knowing no state joins.
