@@ -9,6 +9,7 @@
 #include "feedback/feedback.h"
 #include "packs/exam_pack_installer.h"
 #include "packs/locale_catalog.h"
+#include "packs/pack_check.h"
 #include "packs/locale_pack_select.h"
 #include "packs/pack_state.h"
 #include "packs/public_assets.h"
@@ -22,6 +23,7 @@ const std::vector<CommandSpec>& command_table() {
       {"ensure_exam_pack", Task, {{"categoryId", String}}, &ensure_exam_pack_command},
       {"apply_exam_pack_update", Task, {{"categoryId", String}}, &apply_exam_pack_update_command},
       {"get_pack_state", Quick, {}, &get_pack_state_command},
+      {"check_exam_pack", Task, {{"categoryId", String}}, &check_exam_pack_command},
       {"get_locale_catalog", Task, {}, &get_locale_catalog_command},
       {"ensure_locale_pack", Task, {{"categoryId", String}, {"locale", String}},
        &ensure_locale_pack_command},

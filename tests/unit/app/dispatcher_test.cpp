@@ -70,7 +70,7 @@ TEST(CommandTable, HoldsEveryCommandOnceWithItsThread) {
     EXPECT_TRUE(names.insert(std::string(spec.name)).second);
     EXPECT_EQ(spec.runs == RunsOn::MainThread, main_thread.count(std::string(spec.name)) == 1);
   }
-  EXPECT_EQ(names.size(), 21u);
+  EXPECT_EQ(names.size(), 22u);
   EXPECT_TRUE(names.count("get_pack_state"));
 }
 

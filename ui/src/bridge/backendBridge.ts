@@ -190,6 +190,14 @@ export async function applyExamPackUpdate(
   );
 }
 
+/** Checks the installed pack's chunk files against their digests, downloading
+ *  nothing: true when any is missing or differs, false when all match. */
+export async function checkExamPack(categoryId: string): Promise<boolean | undefined> {
+  if (!isDesktopShell()) return undefined;
+  const answer = await invoke<{ damaged?: unknown } | null>("check_exam_pack", { categoryId });
+  return typeof answer?.damaged === "boolean" ? answer.damaged : undefined;
+}
+
 export async function getPackState(): Promise<PackState | undefined> {
   if (!isDesktopShell()) return undefined;
   return invoke<PackState>("get_pack_state");

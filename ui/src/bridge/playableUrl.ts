@@ -70,6 +70,12 @@ export async function acquirePlayableUrl(path: string): Promise<PlayableUrl> {
   }
 }
 
+/** Forgets every address made so far: after a pack is repaired its files are
+ *  fetched anew, while the holders of an old blob keep it until they release it. */
+export function forgetPlayableUrls(): void {
+  entries.clear();
+}
+
 /** Number of blob addresses currently held (for tests and diagnostics). */
 export function heldPlayableUrls(): number {
   return entries.size;

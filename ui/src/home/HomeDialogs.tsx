@@ -42,6 +42,7 @@ import {
   retryDownload,
   runPackDownload,
   setReconcilePrompt,
+  useDownloadDialogHost,
   usePackFlow,
 } from "../updates/packFlow";
 import { PackUpdateList } from "../updates/PackUpdateList";
@@ -102,6 +103,7 @@ let appUpdateChecked = false;
 export function HomeDialogs(props: HomeDialogsProps) {
   const { dialog, language, onClose } = props;
   const packFlow = usePackFlow();
+  const showsDownload = useDownloadDialogHost();
   const consent = useConsent();
   const appUpdate = useAppUpdate();
   const [preview, setPreview] = useState<BackupPreview | undefined>(undefined);
@@ -310,7 +312,7 @@ export function HomeDialogs(props: HomeDialogsProps) {
         onRecheck={() => void checkForAppUpdate(false)}
         onClose={onClose}
       />
-      {download ? (
+      {download && showsDownload ? (
         <PackDownloadDialog
           visible={download.visible}
           examName={labelExam(download.categoryId, language)}

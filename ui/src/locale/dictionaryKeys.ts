@@ -70,6 +70,7 @@ export const HOME_KEYS = [
 ] as const;
 
 export const APP_KEYS = [
+  "packServerDamagedNotice", "packMediaDamaged", "packMediaDamagedLive", "dlFailServerDamaged", "dlFailUnavailable", "bankUnavailableNotice", "bankDownloadFailedNotice", "appUpdInstallerMismatch", "pausedMockBankDamagedToast", "pausedMockBankMissingToast", "pausedMockBackToast", "storedMockWaitingDesc", "keepPausedMock",
   "diskFullToast", "dlFailNetwork", "dlFailServer", "dlFailVerify", "dlFailDisk", "dlFailWrite", "packDamagedNotice", "packRepairBtn", "appUpdLaunchingLinux", "appUpdHandOverFailed", "appUpdInstallByCommand", "appUpdOpenFolderBtn", "appUpdOpenFolderFailed", "backupTooLargeFile", "backupNotTextFile", "backupUnreadableFile",
   "pilotSample", "officialFormat", "durationSec", "durationMinSec", "bankNotImported", "loadingMock",
   "loadingPractice", "questionUnit", "completedBadge", "abandonedBadge", "firstMockBadge",

@@ -31,7 +31,7 @@ describe("dictionary integrity", () => {
       controls: 20,
       notices: 23,
       home: 166,
-      app: 289,
+      app: 302,
       menu: 8,
     });
   });

@@ -3,6 +3,7 @@
 // drawn canvases; every other row is a blank box of the exact size, so the
 // scroll height is right without drawing the whole document. The reader
 // mounts a new viewer for every new address.
+import { PackFileFailure, packCategoryOfUrl } from "../updates/PackFileFailure";
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { appText } from "../locale/uiText";
 import { rowTracks, type AudioTrack, type PageAudio } from "./audioBook";
@@ -227,7 +228,10 @@ export function PdfViewer(props: PdfViewerProps) {
 
   const texts = appText(props.uiLang);
   if (load.status === "failed") {
-    return <div className="zv-pdf-failed" role="alert">{texts.pdfLoadFailed}</div>;
+    const failed = <div className="zv-pdf-failed" role="alert">{texts.pdfLoadFailed}</div>;
+    // A PDF of an exam pack that does not load may be a damaged pack: checked, and the repair offered.
+    const packCategory = packCategoryOfUrl(url);
+    return packCategory ? <PackFileFailure categoryId={packCategory} language={props.uiLang} live={false} fallback={failed} /> : failed;
   }
   const { box } = geometry;
   return (

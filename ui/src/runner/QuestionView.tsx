@@ -3,12 +3,13 @@
 // checked question its result, explanation, transcript and textbook link.
 import { useState } from "react";
 import type { Paper, Question } from "../bank/types";
-import { AudioPlayButton, playButtonState, questionTranscript, useClipDuration, type ListeningPlayback } from "../listening";
-import { OFFICIAL_EXAM_LANGUAGES } from "../catalog";
+import { AudioPlayButton, isPlayableAudio, playButtonState, questionTranscript, useClipDuration, type ListeningPlayback } from "../listening";
+import { OFFICIAL_EXAM_LANGUAGES, categoryOfId } from "../catalog";
 import { answerInputHelp, checkAnswer, correctAnswerText, optionLetter } from "../checking/answerCheck";
 import { appText, formatText, uiText } from "../locale/uiText";
 import { isUiLanguage, uiLanguageInfo, type UiLanguage } from "../locale/uiLanguages";
 import { RubyText } from "../readings/RubyText";
+import { PackFileFailure } from "../updates/PackFileFailure";
 import { ExplanationPanel } from "../results";
 import type { RunnerContext } from "./runnerModel";
 import { EXAM_CHROME, digitsOnlyHint } from "./runnerText";
@@ -124,9 +125,19 @@ export function QuestionView(props: QuestionViewProps) {
         </div>
       ) : null}
       {props.playback.failedId === q.id ? (
-        <p className="zv-runner-audio-failed" role="alert">
-          {live ? EXAM_CHROME.audioFailed : t.audioFailed}
-        </p>
+        // A clip of the pack that does not play may be a damaged pack: it is checked, and the repair offered.
+        q.audio && isPlayableAudio(q.audio.trim()) ? (
+          <PackFileFailure
+            categoryId={categoryOfId(q.id) ?? paper.categoryId}
+            language={uiLang}
+            live={live}
+            fallback={<p className="zv-runner-audio-failed" role="alert">{live ? EXAM_CHROME.audioFailed : t.audioFailed}</p>}
+          />
+        ) : (
+          <p className="zv-runner-audio-failed" role="alert">
+            {live ? EXAM_CHROME.audioFailed : t.audioFailed}
+          </p>
+        )
       ) : null}
       {offerTranslation ? (
         <div className="zv-runner-translation">

@@ -3,22 +3,22 @@
 // flow reducer decides: the progress record is written after every change,
 // a live mock exam is stored after every change and removed when it ends,
 // and a stored exam is restored once at start-up.
-import { useEffect, useMemo, useReducer, useRef, type ReactNode } from "react";
-import { categoriesOfId } from "../catalog";
-import { allMockPapers, buildQuestionPool, type PoolEntry } from "../bank/loader";
+import { useEffect, useMemo, useReducer, useRef, useState, type ReactNode } from "react";
+import { categoriesOfId, categoryDisplayName, categoryOfId } from "../catalog";
+import { allMockPapers, buildQuestionPool, isBankLoaded, type PoolEntry } from "../bank/loader";
 import { raiseBankRevision } from "../bank/revision";
 import { failureText } from "../bridge/backendBridge";
 import { HomeScreen } from "../home/HomeScreen";
 import { OnboardingRoot } from "../onboarding/OnboardingRoot";
 import { PreExamScreen } from "../preexam/PreExamScreen";
 import { useOnboardingGate } from "../onboarding/onboardingStore";
-import { ensureCategoryReady } from "../updates/packFlow";
+import { ensureCategoryReady, packFlowState, usePackFlow } from "../updates/packFlow";
 import { appUpdatePromptAllowed } from "../updates/updateModel";
 import { appText, formatText, uiText } from "../locale/uiText";
 import { setAppLocale, useAppLocale, usePrefs } from "../prefs/prefsStore";
 import { persistProgress } from "../progress/persist";
 import { hydrateAttempt } from "../progress/compact";
-import { deletePracticeRecords, largestRunId, latestEvidence, loadProgressOnce } from "../progress/store";
+import { deletePracticeRecords, largestRunId, latestEvidence, loadProgressOnce, markAbandoned } from "../progress/store";
 import { ResultSummary, examReviewProgress } from "../results";
 import { LocalizedReviewScreen } from "../overlays/LocalizedReviewScreen";
 import { QuestionRunner } from "../runner/QuestionRunner";
@@ -27,7 +27,7 @@ import { EXAM_CHROME, chromeModeText } from "../runner/runnerText";
 import { ModalDialog } from "../shell/ModalDialog";
 import { DialogActionButton } from "../shell/buttons";
 import { clearToast, showToast } from "../shell/statusToast";
-import { loadActiveExam, removeActiveExam, restoreActiveExam, saveActiveExam, type LiveExam } from "./activeExam";
+import { loadActiveExam, removeActiveExam, restoreActiveExam, saveActiveExam, type ActiveExamSession, type LiveExam } from "./activeExam";
 import { englishPaperTitle, homeCrumb, sessionCrumbs, type CrumbPart } from "./breadcrumbs";
 import { newestAttemptWith, redoSingleRequest, similarTopicRequest } from "./redoStarts";
 import { FlowStorage } from "./flowStorage";
@@ -61,6 +61,12 @@ export function SessionFlow() {
   const stateRef = useRef(state);
   stateRef.current = state;
 
+  // A stored mock exam whose bank did not load at start-up: kept under its key, restored as soon
+  // as its bank is ready (after a repair or a download), and never replaced without asking.
+  const [waiting, setWaiting] = useState<ActiveExamSession | undefined>(undefined);
+  const [replaceWaiting, setReplaceWaiting] = useState<StartRequest | undefined>(undefined);
+  const packFlow = usePackFlow();
+
   // Start-up: the stored mock exam's bank, asked for before the first render, is restored once as
   // the live session when it has loaded; the banks the progress record names follow it.
   useEffect(() => {
@@ -70,7 +76,13 @@ export function SessionFlow() {
     // A bank that fails to load leaves the record stored for a later start, and the learner is told why.
     void examBank
       .then((bank) => {
-        if (cancelled || !bank) return;
+        if (cancelled) return;
+        if (!bank) {
+          const kept = { ...record, categoryId: record.categoryId || categoryOfId(record.paperId) || "" };
+          setWaiting(kept);
+          showToast(waitingExamText(kept));
+          return;
+        }
         raiseBankRevision();
         const restored = restoreActiveExam(record, allMockPapers());
         if (restored) dispatch({ type: "restore", live: restored });
@@ -112,8 +124,41 @@ export function SessionFlow() {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [state.toast?.seq]);
 
+  useEffect(() => {
+    if (!waiting || live) return;
+    if (loadActiveExam()?.id !== waiting.id) {
+      setWaiting(undefined);
+      return;
+    }
+    if (!isBankLoaded(waiting.categoryId)) return;
+    setWaiting(undefined);
+    const restored = restoreActiveExam(waiting, allMockPapers());
+    if (!restored) {
+      removeActiveExam();
+      return;
+    }
+    dispatch({ type: "restore", live: restored });
+    showToast((lang) => formatText(appText(lang).pausedMockBackToast, { title: categoryDisplayName(waiting.categoryId, lang) }));
+  }, [waiting, live, packFlow]);
+
   const start = (request: StartRequest) => {
     clearToast();
+    // A new mock exam would overwrite the stored one that is waiting for its bank: ask first.
+    if (request.mode === "exam" && waiting && !live && loadActiveExam()?.id === waiting.id) {
+      setReplaceWaiting(request);
+      return;
+    }
+    dispatch({ type: "start", request, uiLang: language, now: Date.now(), skipRetake: request.retake === true });
+  };
+  const replaceWaitingExam = () => {
+    const request = replaceWaiting;
+    const record = waiting;
+    setReplaceWaiting(undefined);
+    if (!request || !record) return;
+    // Replaced as a live run is: its paper is marked abandoned and its stored form removed.
+    dispatch({ type: "updateProgress", change: (progress) => markAbandoned(progress, record.paperId) });
+    removeActiveExam();
+    setWaiting(undefined);
     dispatch({ type: "start", request, uiLang: language, now: Date.now(), skipRetake: request.retake === true });
   };
 
@@ -236,8 +281,31 @@ export function SessionFlow() {
     <SessionOpsContext.Provider value={ops}>
       {screen}
       <FlowDialogs state={state} dispatch={dispatch} language={language} />
+      {replaceWaiting && waiting ? (
+        <ModalDialog title={appText(language).activeMockExistsTitle} language={language} tone="green" onBackdrop={() => setReplaceWaiting(undefined)}>
+          <p>{formatText(appText(language).storedMockWaitingDesc, { title: categoryDisplayName(waiting.categoryId, language) })}</p>
+          <div className="zv-runner-dialog-actions">
+            <DialogActionButton onClick={() => setReplaceWaiting(undefined)}>{appText(language).keepPausedMock}</DialogActionButton>
+            <DialogActionButton look="green" data-testid="replace-waiting-confirm" onClick={replaceWaitingExam}>
+              {appText(language).startFreshMock}
+            </DialogActionButton>
+          </div>
+        </ModalDialog>
+      ) : null}
     </SessionOpsContext.Provider>
   );
+}
+
+/** Why a stored mock exam could not be restored, and what brings it back, in the toast's language. */
+function waitingExamText(record: ActiveExamSession): (lang: string) => string {
+  const flow = packFlowState();
+  return (lang) => {
+    const app = appText(lang);
+    const title = categoryDisplayName(record.categoryId, lang);
+    if (flow.serverDamaged.includes(record.categoryId)) return formatText(app.packServerDamagedNotice, { name: title });
+    if (flow.damaged.includes(record.categoryId)) return formatText(app.pausedMockBankDamagedToast, { title });
+    return formatText(app.pausedMockBankMissingToast, { title });
+  };
 }
 
 type Dispatch = (action: Parameters<typeof reduceFlow>[1]) => void;

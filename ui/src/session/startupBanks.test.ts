@@ -114,7 +114,7 @@ describe("start-up banks", () => {
     expect(page.isBankLoaded("building")).toBe(true);
   });
 
-  it.each<{ name: string; packState: unknown; ensure: () => unknown; answers: Record<string, Served[]>; calls: string[]; bundleReads: number; damaged: boolean }>([
+  it.each<{ name: string; packState: unknown; ensure: () => unknown; check?: () => unknown; answers: Record<string, Served[]>; calls: string[]; bundleReads: number; damaged: boolean; serverDamaged?: boolean }>([
     {
       name: "a pack that is not installed is neither downloaded nor read",
       packState: { installedPacks: {}, availableUpdates: [] },
@@ -136,17 +136,41 @@ describe("start-up banks", () => {
       damaged: false,
     },
     {
-      name: "a bundle that fails before and after ensure_exam_pack marks the pack damaged",
+      name: "a bundle that fails before and after ensure_exam_pack marks the pack damaged when its chunks differ",
       packState: INSTALLED,
       ensure: () => PACK_RESULT,
+      check: () => ({ examId: "x", installed: true, version: "1", damaged: true, damagedChunks: [3] }),
       answers: { [BUNDLE]: [{ status: 500, body: "x" }, { status: 500, body: "x" }] },
-      calls: ["get_pack_state", "ensure_exam_pack"],
+      calls: ["get_pack_state", "ensure_exam_pack", "check_exam_pack"],
       bundleReads: 2,
       damaged: true,
     },
-  ])("$name", async ({ packState, ensure, answers, calls, bundleReads, damaged }) => {
+    {
+      name: "a bundle that fails though every chunk matches its digest marks the server's pack damaged",
+      packState: INSTALLED,
+      ensure: () => PACK_RESULT,
+      check: () => ({ examId: "x", installed: true, version: "1", damaged: false, damagedChunks: [] }),
+      answers: { [BUNDLE]: [{ status: 500, body: "x" }, { status: 500, body: "x" }] },
+      calls: ["get_pack_state", "ensure_exam_pack", "check_exam_pack"],
+      bundleReads: 2,
+      damaged: false,
+      serverDamaged: true,
+    },
+    {
+      name: "a bundle that fails while the check cannot answer counts as damage on this computer",
+      packState: INSTALLED,
+      ensure: () => PACK_RESULT,
+      check: () => {
+        throw "the pack store is not ready";
+      },
+      answers: { [BUNDLE]: [{ status: 500, body: "x" }, { status: 500, body: "x" }] },
+      calls: ["get_pack_state", "ensure_exam_pack", "check_exam_pack"],
+      bundleReads: 2,
+      damaged: true,
+    },
+  ])("$name", async ({ packState, ensure, check, answers, calls, bundleReads, damaged, serverDamaged }) => {
     storeExam();
-    shell = installFakeShell({ get_pack_state: () => packState, ensure_exam_pack: ensure });
+    shell = installFakeShell({ get_pack_state: () => packState, ensure_exam_pack: ensure, ...(check ? { check_exam_pack: check } : {}) });
     const requests = serveScheme(answers);
     const page = await freshPage();
     const started = page.startupBanks();
@@ -157,6 +181,7 @@ describe("start-up banks", () => {
     expect(requests.filter((r) => r === BUNDLE)).toHaveLength(bundleReads);
     expect(page.isBankLoaded("building")).toBe(false);
     expect(page.packFlowState().damaged.includes("building")).toBe(damaged);
+    expect(page.packFlowState().serverDamaged.includes("building")).toBe(serverDamaged === true);
     // The stored exam stays for a later start.
     expect(localStorage.getItem("zorvik_pilot_active_exam_v1")).not.toBeNull();
   });

@@ -10,7 +10,7 @@ import { downloadAndInstallAppUpdate, failureText, openExternalUrl, openInstalle
 import type { AppUpdateInfoDto, AppUpdateProgress } from "../bridge/types";
 import { appText, formatText, uiText } from "../locale/uiText";
 import { useStage } from "../shell/FixedStage";
-import { downloadFailureText } from "./failureCause";
+import { downloadFailureText, failureCause } from "./failureCause";
 import { appUpdateBarWidth, appUpdateSizeLine } from "./updateModel";
 import "./updates.css";
 
@@ -191,8 +191,10 @@ function AppUpdatePanel({ info, checking, checkError, uiLang, onRecheck, onClose
           </div>
         ) : null}
         {error ? (
-          <div className="zv-upd-error" role="alert">
+          <div className="zv-upd-error" role="alert" data-testid="app-update-error">
             <span>{error}</span>
+            {/* The same installer would come again: the website is the way on. */}
+            {failureCause(progress?.error) === "installer" ? manual(false) : null}
           </div>
         ) : null}
       </>

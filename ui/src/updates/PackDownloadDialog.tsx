@@ -2,9 +2,9 @@
 // percent, the status line, the sizes, and the buttons of its state.
 import { createPortal } from "react-dom";
 import type { PackDownloadProgress } from "../bridge/types";
-import { appText, formatText } from "../locale/uiText";
+import { appText, formatText, uiText } from "../locale/uiText";
 import { useStage } from "../shell/FixedStage";
-import { downloadFailureText } from "./failureCause";
+import { downloadFailureText, failureCause, retryHelps } from "./failureCause";
 import { packSizeLine, packStatusLine, shownPercent, type DownloadPurpose } from "./updateModel";
 import "./updates.css";
 
@@ -29,6 +29,8 @@ export function PackDownloadDialog(props: PackDownloadDialogProps) {
   const t = appText(props.uiLang);
   const { progress, purpose, examName } = props;
   const failed = progress.status === "error";
+  // A pack the server does not have, or serves damaged, is not offered again.
+  const retryable = failed && retryHelps(failureCause(progress.error));
   const completed = progress.status === "completed";
   const percent = shownPercent(progress);
   const green = props.tone === "green";
@@ -55,14 +57,15 @@ export function PackDownloadDialog(props: PackDownloadDialogProps) {
               ? t.dlUpdateActive
               : t.dlInstallActive;
   const sizes = packSizeLine(progress);
-  const badge = completed ? "100%" : failed ? t.dlPausedBadge : `${percent}%`;
+  // Nothing is paused when no retry can help.
+  const badge = completed ? "100%" : failed ? (retryable ? t.dlPausedBadge : "") : `${percent}%`;
 
   const dialog = (
     <div className="zv-upd-backdrop zv-dl-backdrop">
       <div className="zv-dl-panel" role="dialog" aria-modal="true" aria-labelledby="zv-dl-title" data-testid="pack-download-dialog">
         <div className="zv-dl-head" style={{ background: header }}>
           <h2 id="zv-dl-title">{title}</h2>
-          <span className="zv-dl-badge">{badge}</span>
+          {badge ? <span className="zv-dl-badge">{badge}</span> : null}
         </div>
         <div className="zv-dl-body">
           <div className="zv-dl-ring" role="progressbar" aria-valuemin={0} aria-valuemax={100} aria-valuenow={percent}>
@@ -101,7 +104,11 @@ export function PackDownloadDialog(props: PackDownloadDialogProps) {
           {sizes ? <p className="zv-dl-sizes">{sizes}</p> : null}
         </div>
         <div className="zv-dl-foot">
-          {failed ? (
+          {failed && !retryable ? (
+            <button type="button" className="zv-btn zv-btn-neutral" data-testid="pack-download-close" onClick={props.onDismissError}>
+              {uiText(props.uiLang).close}
+            </button>
+          ) : failed ? (
             <>
               <button type="button" className="zv-btn zv-btn-neutral" onClick={props.onDismissError}>
                 {t.dlLater}

@@ -7,8 +7,15 @@ import { appText, formatText } from "../locale/uiText";
 
 /** The page's own failure when an installed pack's bank does not load. */
 export const BANK_UNREADABLE = "bank unreadable after install";
+/** The page's own failure when a pack whose chunks all match the server's
+ *  digests still does not load: the server's own copy is bad, so fetching
+ *  it again would bring the same bytes. */
+export const SERVER_PACK_DAMAGED = "server pack damaged";
 
-export type FailureCause = "network" | "server" | "verify" | "disk" | "write";
+/** `unavailable`: the server has no pack for the exam (its manifest is not
+ *  there); `serverDamaged` and `installer`: fetching again brings the same
+ *  bytes. None of the three is helped by a retry. */
+export type FailureCause = "network" | "server" | "verify" | "disk" | "write" | "unavailable" | "serverDamaged" | "installer";
 
 const DISK_FULL = ["not enough disk space", "No space left on device", "Disk quota exceeded"];
 
@@ -16,6 +23,9 @@ const DISK_FULL = ["not enough disk space", "No space left on device", "Disk quo
 // a network failure: the transfer did not come through.
 const BY_PREFIX: ReadonlyArray<readonly [string, FailureCause]> = [
   [BANK_UNREADABLE, "verify"],
+  [SERVER_PACK_DAMAGED, "serverDamaged"],
+  ["服务端拒绝获取题库清单 (404", "unavailable"],
+  ["服务端拒绝获取题库清单 (410", "unavailable"],
   ["服务端拒绝获取题库清单", "server"],
   ["分片返回 HTTP", "server"],
   ["下载服务器返回状态码", "server"],
@@ -23,7 +33,7 @@ const BY_PREFIX: ReadonlyArray<readonly [string, FailureCause]> = [
   ["分片 SHA-256 校验失败", "verify"],
   ["分片大小不匹配", "verify"],
   ["清单解析失败", "verify"],
-  ["下载的安装包 SHA-256 校验未通过", "verify"],
+  ["下载的安装包 SHA-256 校验未通过", "installer"],
   ["解析版本信息失败", "verify"],
   ["更新包校验摘要格式无效", "verify"],
   ["更新包下载地址不合法", "verify"],
@@ -58,7 +68,16 @@ const KEY: Record<FailureCause, keyof AppTexts> = {
   verify: "dlFailVerify",
   disk: "dlFailDisk",
   write: "dlFailWrite",
+  unavailable: "dlFailUnavailable",
+  serverDamaged: "dlFailServerDamaged",
+  installer: "appUpdInstallerMismatch",
 };
+
+/** Whether downloading again can help: not when the server has nothing to
+ *  give, or would give the same faulty bytes again. */
+export function retryHelps(cause: FailureCause): boolean {
+  return cause !== "unavailable" && cause !== "serverDamaged" && cause !== "installer";
+}
 
 /** The learner's text for a failed download (pack or application update). */
 export function downloadFailureText(text: string | null | undefined, language: string): string {

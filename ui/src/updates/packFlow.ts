@@ -3,17 +3,21 @@
 // reconcile prompt after a pack update, and the installed packs whose files
 // no longer load (damaged on disk: the learner is offered a repair, which
 // reinstalls the pack and so fetches only the chunks that fail their
-// check). One store for the page's life; screens read it through
-// usePackFlow and act through the functions below.
-import { useSyncExternalStore } from "react";
+// check), the packs whose server copy is itself bad (a repair would fetch
+// the same bytes, so none is offered), and the downloads that failed, kept
+// after the dialog closes so that the exam's page can offer them again.
+// One store for the page's life; screens read it through usePackFlow and
+// act through the functions below.
+import { useEffect, useState, useSyncExternalStore } from "react";
 import { bankOfCategory } from "../catalog";
 import { dropBankCaches, isBankLoaded, loadBank } from "../bank/loader";
 import type { LoadedBank } from "../bank/types";
 import { raiseBankRevision } from "../bank/revision";
 import { loadBuiltInReadings } from "../readings/readings";
-import { applyExamPackUpdate, ensureExamPack, getPackState, isDesktopShell } from "../bridge/backendBridge";
+import { forgetPlayableUrls } from "../bridge/playableUrl";
+import { applyExamPackUpdate, checkExamPack, ensureExamPack, getPackState, isDesktopShell } from "../bridge/backendBridge";
 import type { ChangedMockPaperDto, PackDownloadProgress, PackState } from "../bridge/types";
-import { BANK_UNREADABLE } from "./failureCause";
+import { BANK_UNREADABLE, SERVER_PACK_DAMAGED } from "./failureCause";
 import { DOWNLOAD_FAILED_TEXT, keptProgress, type DownloadPurpose } from "./updateModel";
 
 export interface PendingUpdate {
@@ -45,14 +49,64 @@ export interface PackFlowState {
   reconcilePrompt: ReconcilePrompt | undefined;
   /** Installed categories whose bank failed to load from the pack on disk. */
   damaged: readonly string[];
+  /** Categories whose pack matches the server's digests and still does not load. */
+  serverDamaged: readonly string[];
+  /** The failure text of each category's last download, while it has not succeeded since. */
+  failed: Readonly<Record<string, string>>;
+  /** The screen that shows the download dialog now (see useDownloadDialogHost). */
+  dialogHost: symbol | undefined;
 }
 
-let state: PackFlowState = { packState: undefined, download: undefined, loading: [], reconcilePrompt: undefined, damaged: [] };
+let state: PackFlowState = { packState: undefined, download: undefined, loading: [], reconcilePrompt: undefined, damaged: [], serverDamaged: [], failed: {}, dialogHost: undefined };
 
-function markDamaged(categoryId: string, damaged: boolean): void {
-  const has = state.damaged.includes(categoryId);
-  if (damaged && !has) set({ damaged: [...state.damaged, categoryId] });
-  if (!damaged && has) set({ damaged: state.damaged.filter((c) => c !== categoryId) });
+function toggled(list: readonly string[], categoryId: string, on: boolean): readonly string[] {
+  const has = list.includes(categoryId);
+  if (on && !has) return [...list, categoryId];
+  if (!on && has) return list.filter((c) => c !== categoryId);
+  return list;
+}
+
+/** Damage on this computer (a repair helps) and damage of the server's copy (it does not) exclude each other. */
+function markDamaged(categoryId: string, where: "local" | "server" | "none"): void {
+  const damaged = toggled(state.damaged, categoryId, where === "local");
+  const serverDamaged = toggled(state.serverDamaged, categoryId, where === "server");
+  if (damaged !== state.damaged || serverDamaged !== state.serverDamaged) set({ damaged, serverDamaged });
+}
+
+function markFailed(categoryId: string, text: string | undefined): void {
+  if (text === undefined && !(categoryId in state.failed)) return;
+  const failed = { ...state.failed };
+  if (text === undefined) delete failed[categoryId];
+  else failed[categoryId] = text;
+  set({ failed });
+}
+
+// One check per category at a time: pages that fail together share it.
+const checksRunning = new Map<string, Promise<boolean | undefined>>();
+
+/** Whether the installed pack's chunk files differ from their digests (undefined when that cannot be told). */
+function checkPackChunks(categoryId: string): Promise<boolean | undefined> {
+  const running = checksRunning.get(categoryId);
+  if (running) return running;
+  const check = checkExamPack(categoryId)
+    .catch(() => undefined)
+    .finally(() => checksRunning.delete(categoryId));
+  checksRunning.set(categoryId, check);
+  return check;
+}
+
+/**
+ * A file of an installed pack failed to read or play (a media clip, a PDF):
+ * inside the shell the pack's chunks are checked, and damage found on this
+ * computer is marked so that every screen of the exam offers the repair.
+ * Answers whether damage was found.
+ */
+export async function reportPackFileFailure(categoryId: string): Promise<boolean> {
+  if (!categoryId || !isDesktopShell()) return false;
+  if (state.damaged.includes(categoryId)) return true;
+  const damaged = await checkPackChunks(categoryId);
+  if (damaged) markDamaged(categoryId, "local");
+  return damaged === true;
 }
 const listeners = new Set<() => void>();
 
@@ -72,6 +126,27 @@ export function subscribePackFlow(listener: () => void): () => void {
 
 export function usePackFlow(): PackFlowState {
   return useSyncExternalStore(subscribePackFlow, packFlowState, packFlowState);
+}
+
+// Screens that can show the download dialog, in the order they asked; the
+// last one shows it, so a reader opened over the home screen does not draw
+// a second copy over the first.
+const dialogHosts: symbol[] = [];
+
+/** Whether this screen shows the download dialog; `wanted` false leaves it to others. */
+export function useDownloadDialogHost(wanted = true): boolean {
+  const [host] = useState(() => Symbol("download dialog host"));
+  useEffect(() => {
+    if (!wanted) return undefined;
+    dialogHosts.push(host);
+    set({ dialogHost: host });
+    return () => {
+      const at = dialogHosts.indexOf(host);
+      if (at >= 0) dialogHosts.splice(at, 1);
+      set({ dialogHost: dialogHosts[dialogHosts.length - 1] });
+    };
+  }, [host, wanted]);
+  return usePackFlow().dialogHost === host;
 }
 
 // The read of the pack state running now, which a caller knowing no state joins.
@@ -143,8 +218,9 @@ function loadInstalled(categoryId: string): Promise<void> {
         void loadBuiltInReadings().catch(() => undefined);
         raiseBankRevision();
       }
-      // An installed pack whose bank does not load is damaged on disk.
-      else if (isDesktopShell()) markDamaged(categoryId, true);
+      // An installed pack whose bank does not load is damaged on disk, unless
+      // every chunk matches its digest: then the server's copy is bad.
+      else if (isDesktopShell()) markDamaged(categoryId, (await checkPackChunks(categoryId)) === false ? "server" : "local");
     } catch {
       // The category stays unloaded; its screens say the bank is not imported.
     } finally {
@@ -197,12 +273,20 @@ export async function runPackDownload(categoryId: string, purpose: DownloadPurpo
     if (!result) return;
     await refreshPackState();
     dropBankCaches(categoryId);
+    forgetPlayableUrls();
     const bank = await loadBank(categoryId);
     if (!bank) {
-      markDamaged(categoryId, true);
-      throw BANK_UNREADABLE;
+      // After a download every chunk has just been checked against the
+      // server's digests (or fetched anew): what does not load is what the
+      // server serves. A pack reused as installed is checked first; local
+      // damage makes the retry a repair.
+      const local = !result.downloaded && (await checkPackChunks(categoryId)) !== false;
+      markDamaged(categoryId, local ? "local" : "server");
+      if (local) updateDownload(categoryId, (d) => ({ ...d, force: true }));
+      throw local ? BANK_UNREADABLE : SERVER_PACK_DAMAGED;
     }
-    markDamaged(categoryId, false);
+    markDamaged(categoryId, "none");
+    markFailed(categoryId, undefined);
     raiseBankRevision();
     const diff = isUpdate ? result.updateDiff : null;
     updateDownload(categoryId, (d) => ({
@@ -219,6 +303,7 @@ export async function runPackDownload(categoryId: string, purpose: DownloadPurpo
     // The native failure text is kept as it came; the dialog tells its cause
     // in the interface language.
     const text = err instanceof Error && err.message ? err.message : typeof err === "string" && err ? err : DOWNLOAD_FAILED_TEXT;
+    if (text !== SERVER_PACK_DAMAGED) markFailed(categoryId, text);
     updateDownload(categoryId, (d) => ({ ...d, progress: { ...d.progress, status: "error", error: text } }));
   }
 }
