@@ -18,6 +18,8 @@ export type ToastText = string | ((language: string) => string);
 interface ToastEntry {
   text: ToastText;
   sticky: boolean;
+  /** Names a message that its sender may take back (clearToast with the same id). */
+  id?: string;
 }
 
 let entry: ToastEntry | null = null;
@@ -27,13 +29,15 @@ function emit() {
   for (const l of Array.from(listeners)) l();
 }
 
-export function showToast(text: ToastText, options: { sticky?: boolean } = {}): void {
-  entry = { text, sticky: options.sticky === true };
+export function showToast(text: ToastText, options: { sticky?: boolean; id?: string } = {}): void {
+  entry = { text, sticky: options.sticky === true, id: options.id };
   emit();
 }
 
-export function clearToast(): void {
+/** Clears the shown message; with an id, only the message shown under that id. */
+export function clearToast(id?: string): void {
   if (entry === null) return;
+  if (id !== undefined && entry.id !== id) return;
   entry = null;
   emit();
 }
@@ -79,7 +83,7 @@ export function StatusToast() {
   return createPortal(
     <div className="zv-toast" role="status">
       <span>{text}</span>
-      <button type="button" onClick={clearToast} aria-label={close} title={close}>
+      <button type="button" onClick={() => clearToast()} aria-label={close} title={close}>
         ✕
       </button>
     </div>,
