@@ -75,7 +75,7 @@ describe("backup file frame", () => {
       version: 1,
       progress: {
         attempts: [attempt(1, 10, "p1"), attempt(2, 20, "p2", "practice"), attempt(3, 30, "p3")],
-        evidence: [evidence("q1", 1, 1), evidence("q2", 1, 2)],
+        evidence: [evidence("q1", 1, 1), evidence("q2", 1, 2), { ...evidence("q3", 3, 3), mode: "exam" }],
         favorites: ["q1"],
         reviewed: "q9",
         resetAt: [],
