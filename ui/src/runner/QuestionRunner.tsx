@@ -48,6 +48,7 @@ import { RunnerFooter } from "./RunnerFooter";
 import { STATE_COLORS } from "./runnerLook";
 import "./runner.css";
 import { testNameFor } from "../bank/paperTitle";
+import { ToastDock } from "../shell/statusToast";
 
 export interface ExamReviewInfo {
   usedSec: number;
@@ -398,6 +399,7 @@ export function QuestionRunner(props: QuestionRunnerProps) {
           ) : null}
         </div>
       </div>
+      <ToastDock />
       <RunnerFooter
         ctx={ctx}
         state={state}

@@ -4,7 +4,10 @@
 // (a save that failed, with what to do) stays until closed or replaced.
 // A message given as a function of the language reads in the interface
 // language of the moment; a fixed text goes when that language changes.
-import { useEffect, useRef, useSyncExternalStore } from "react";
+// A screen whose controls fill the stage (the question runner) gives the
+// message a dock of its own in its layout: the message then takes room
+// there instead of lying over an answer option.
+import { useCallback, useEffect, useRef, useSyncExternalStore } from "react";
 import { createPortal } from "react-dom";
 import { uiText } from "../locale/uiText";
 import { getPrefs, useAppLocale } from "../prefs/prefsStore";
@@ -60,10 +63,33 @@ function subscribe(listener: () => void) {
   return () => listeners.delete(listener);
 }
 
+let dock: HTMLElement | null = null;
+const dockListeners = new Set<() => void>();
+
+function subscribeDock(listener: () => void) {
+  dockListeners.add(listener);
+  return () => dockListeners.delete(listener);
+}
+
+const currentDock = () => dock;
+
+/** A place in a screen's layout where the message shows while the screen is up. */
+export function ToastDock({ className = "" }: { className?: string }) {
+  const own = useRef<HTMLDivElement | null>(null);
+  const ref = useCallback((el: HTMLDivElement | null) => {
+    if (el !== null) dock = el;
+    else if (dock === own.current) dock = null;
+    own.current = el;
+    for (const l of Array.from(dockListeners)) l();
+  }, []);
+  return <div ref={ref} className={`zv-toast-dock ${className}`} />;
+}
+
 export function StatusToast() {
   const shown = useSyncExternalStore(subscribe, currentEntry, currentEntry);
   const language = useAppLocale();
   const { overlayRoot } = useStage();
+  const docked = useSyncExternalStore(subscribeDock, currentDock, currentDock);
   const shownIn = useRef(language);
   useEffect(() => {
     if (shownIn.current === language) return;
@@ -81,12 +107,12 @@ export function StatusToast() {
   const text = toastText(shown.text, language);
   const close = uiText(language).close;
   return createPortal(
-    <div className="zv-toast" role="status">
+    <div className={docked ? "zv-toast zv-toast-docked" : "zv-toast"} role="status">
       <span>{text}</span>
       <button type="button" onClick={() => clearToast()} aria-label={close} title={close}>
         ✕
       </button>
     </div>,
-    overlayRoot ?? document.body,
+    docked ?? overlayRoot ?? document.body,
   );
 }
