@@ -7,6 +7,7 @@ import { execFileSync } from "node:child_process";
 import { test } from "node:test";
 
 import { startApp, waitFor, windowTitles } from "./lib/harness.mjs";
+import { Ui } from "./lib/journey.mjs";
 
 const MAIN_TITLE = /ZORVIK/;
 
@@ -37,12 +38,15 @@ test("a resize stops at the readable minimum and inside the screen", async (t) =
   assert.ok(Math.abs(small.width / small.height - 1.6) < 0.02, `not 16:10: ${JSON.stringify(small)}`);
   const inner = await app.exec("return [window.innerWidth, window.innerHeight];");
   assert.ok(inner[0] >= 960 && inner[1] >= 600, `page: ${inner}`);
+  const ui = new Ui(app, t);
+  await ui.screenshot("minimum-size");
 
   execFileSync("xdotool", ["windowsize", main.id, "3200", "1400"]);
   const large = await settle((g) => g.width > small.width);
   assert.ok(large.x >= 0 && large.y >= 0, `off the screen: ${JSON.stringify(large)}`);
   assert.ok(large.x + large.width <= screen.width && large.y + large.height <= screen.height, `past the screen: ${JSON.stringify(large)} on ${JSON.stringify(screen)}`);
   assert.ok(Math.abs(large.width / large.height - 1.6) < 0.02, `not 16:10: ${JSON.stringify(large)}`);
+  await ui.screenshot("largest-size");
   // The page's footer stays on the screen.
   const footerBottom = await app.exec("const f = document.querySelector('footer'); return f ? f.getBoundingClientRect().bottom : 0;");
   assert.ok(footerBottom <= large.height + 1, `footer at ${footerBottom} in ${large.height}`);
