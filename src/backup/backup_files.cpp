@@ -265,12 +265,13 @@ Result<void> replace_file_contents(const fs::path& chosen, std::string_view cont
 Result<SaveBackupResult> save_backup_file(FileDialogs& dialogs, const DataDirResolver& data_dir,
                                           std::string_view default_file_name,
                                           std::string_view content,
-                                          const FolderResolver& documents) {
+                                          const FolderResolver& documents,
+                                          const DialogWording& wording) {
   auto folder = dialog_folder(data_dir, documents);
   TRY_RESULT(folder);
   const std::string proposed = sanitize_backup_file_name(default_file_name);
 
-  const DialogAnswer answer = dialogs.ask_save_path({folder.value(), proposed, JSON_FILTER});
+  const DialogAnswer answer = dialogs.ask_save_path({folder.value(), proposed, JSON_FILTER, wording});
   switch (answer.outcome) {
     case DialogOutcome::dropped:
       return fail("Save file dialog closed unexpectedly");
@@ -337,11 +338,12 @@ Result<std::string> read_backup_text(const fs::path& path, uint64_t max_bytes) {
 }
 
 Result<PickBackupResult> pick_backup_file(FileDialogs& dialogs, const DataDirResolver& data_dir,
-                                          const FolderResolver& documents) {
+                                          const FolderResolver& documents,
+                                          const DialogWording& wording) {
   auto folder = dialog_folder(data_dir, documents);
   TRY_RESULT(folder);
 
-  const DialogAnswer answer = dialogs.ask_open_path({folder.value(), JSON_FILTER});
+  const DialogAnswer answer = dialogs.ask_open_path({folder.value(), JSON_FILTER, wording});
   switch (answer.outcome) {
     case DialogOutcome::dropped:
       return fail("Open file dialog closed unexpectedly");
@@ -368,6 +370,15 @@ std::optional<fs::path> users_documents() {
   return user_documents_dir([](const char* name) -> const char* { return std::getenv(name); });
 }
 
+// The page names the dialog in its interface language; absent or null keeps English.
+DialogWording wording_of(const nlohmann::json& args) {
+  const auto text = [&](const char* key) {
+    const auto it = args.find(key);
+    return it != args.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  return {text("dialogTitle"), text("acceptLabel"), text("cancelLabel")};
+}
+
 }  // namespace
 
 Result<nlohmann::json> save_backup_file_command(const nlohmann::json& args, const CommandEnv& env) {
@@ -375,14 +386,14 @@ Result<nlohmann::json> save_backup_file_command(const nlohmann::json& args, cons
   auto result = save_backup_file(*env.dialogs, resolve_app_data_dir,
                                  args.at("defaultFileName").get_ref<const std::string&>(),
                                  args.at("content").get_ref<const std::string&>(),
-                                 users_documents);
+                                 users_documents, wording_of(args));
   TRY_RESULT(result);
   return nlohmann::json(save_backup_result_json(result.value()));
 }
 
-Result<nlohmann::json> pick_backup_file_command(const nlohmann::json&, const CommandEnv& env) {
+Result<nlohmann::json> pick_backup_file_command(const nlohmann::json& args, const CommandEnv& env) {
   if (env.dialogs == nullptr) return fail("Open file dialog closed unexpectedly");
-  auto result = pick_backup_file(*env.dialogs, resolve_app_data_dir, users_documents);
+  auto result = pick_backup_file(*env.dialogs, resolve_app_data_dir, users_documents, wording_of(args));
   TRY_RESULT(result);
   return nlohmann::json(pick_backup_result_json(result.value()));
 }

@@ -81,10 +81,12 @@ void remove_earlier_backup_temporaries(const std::filesystem::path& folder);
 Result<SaveBackupResult> save_backup_file(FileDialogs& dialogs, const DataDirResolver& data_dir,
                                           std::string_view default_file_name,
                                           std::string_view content,
-                                          const FolderResolver& documents = {});
+                                          const FolderResolver& documents = {},
+                                          const DialogWording& wording = {});
 
 Result<PickBackupResult> pick_backup_file(FileDialogs& dialogs, const DataDirResolver& data_dir,
-                                          const FolderResolver& documents = {});
+                                          const FolderResolver& documents = {},
+                                          const DialogWording& wording = {});
 
 // Reads a chosen backup: a regular file of at most `max_bytes`, valid UTF-8,
 // also when the file holds more than its reported size (it grew, or it is a

@@ -12,15 +12,25 @@ struct FileDialogFilter {
   std::string extension;  // "json", without the dot
 };
 
+// What the dialog says, in the page's interface language; an empty text
+// leaves the platform's English one.
+struct DialogWording {
+  std::string title;
+  std::string accept_label;
+  std::string cancel_label;
+};
+
 struct SaveDialogRequest {
   std::filesystem::path start_folder;
   std::string proposed_name;
   FileDialogFilter filter;
+  DialogWording wording;
 };
 
 struct OpenDialogRequest {
   std::filesystem::path start_folder;
   FileDialogFilter filter;
+  DialogWording wording;
 };
 
 enum class DialogOutcome {

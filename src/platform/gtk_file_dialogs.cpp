@@ -12,6 +12,7 @@ struct DialogSpec {
   GtkFileChooserAction action;
   std::string title;
   std::string accept_label;
+  std::string cancel_label;
   std::filesystem::path start_folder;
   std::string proposed_name;  // save only
   FileDialogFilter filter;
@@ -67,7 +68,7 @@ void forget_pending(gpointer data, GClosure*) {
 // Main thread: builds and shows the dialog; the answer comes in on_response.
 void show_dialog(const DialogSpec& spec, GtkWindow* parent, PendingDialog* pending) {
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      spec.title.c_str(), parent, spec.action, spec.accept_label.c_str(), "_Cancel");
+      spec.title.c_str(), parent, spec.action, spec.accept_label.c_str(), spec.cancel_label.c_str());
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), parent != nullptr);
   gtk_file_chooser_set_local_only(chooser, TRUE);
@@ -105,14 +106,26 @@ DialogAnswer ask(const DialogSpec& spec, const std::function<GtkWindow*()>& pare
 
 }  // namespace
 
+namespace {
+
+std::string or_default(const std::string& given, const char* fallback) {
+  return given.empty() ? fallback : given;
+}
+
+}  // namespace
+
 DialogAnswer GtkFileDialogs::ask_save_path(const SaveDialogRequest& request) {
-  return ask({GTK_FILE_CHOOSER_ACTION_SAVE, "Save Backup", "_Save", request.start_folder,
-              request.proposed_name, request.filter},
+  const DialogWording& w = request.wording;
+  return ask({GTK_FILE_CHOOSER_ACTION_SAVE, or_default(w.title, "Save Backup"),
+              or_default(w.accept_label, "_Save"), or_default(w.cancel_label, "_Cancel"),
+              request.start_folder, request.proposed_name, request.filter},
              parent_);
 }
 
 DialogAnswer GtkFileDialogs::ask_open_path(const OpenDialogRequest& request) {
-  return ask({GTK_FILE_CHOOSER_ACTION_OPEN, "Open Backup", "_Open", request.start_folder, {},
-              request.filter},
+  const DialogWording& w = request.wording;
+  return ask({GTK_FILE_CHOOSER_ACTION_OPEN, or_default(w.title, "Open Backup"),
+              or_default(w.accept_label, "_Open"), or_default(w.cancel_label, "_Cancel"),
+              request.start_folder, {}, request.filter},
              parent_);
 }

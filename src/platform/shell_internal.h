@@ -27,6 +27,7 @@ struct AppWindow {
   FullscreenWaiters fullscreen_waiters;
   // Geometry hints kept together: GTK replaces all hints on every call.
   int min_width = 0, min_height = 0;
+  int max_width = 0, max_height = 0;  // 0: no maximum
   bool keep_aspect = false;
 };
 

@@ -17,6 +17,12 @@ namespace {
 
 constexpr guint FULLSCREEN_TIME_LIMIT_MS = 3000;
 
+// The smallest inner size at which the page's text stays readable: three
+// quarters of its 1280 x 800 stage. A smaller work area lowers it to the
+// fitted size, so that the window always fits the screen.
+constexpr int READABLE_MIN_WIDTH = 960;
+constexpr int READABLE_MIN_HEIGHT = 600;
+
 GdkMonitor* monitor_of(GtkWindow* window) {
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
   if (!display) return nullptr;
@@ -188,6 +194,11 @@ void apply_geometry_hints(AppWindow& w) {
   int mask = GDK_HINT_MIN_SIZE;
   geometry.min_width = std::max(w.min_width, 1);
   geometry.min_height = std::max(w.min_height, 1);
+  if (w.max_width > 0 && w.max_height > 0) {
+    geometry.max_width = std::max(w.max_width, geometry.min_width);
+    geometry.max_height = std::max(w.max_height, geometry.min_height);
+    mask |= GDK_HINT_MAX_SIZE;
+  }
   if (w.keep_aspect) {
     geometry.min_aspect = geometry.max_aspect = 16.0 / 10.0;
     mask |= GDK_HINT_ASPECT;
@@ -247,10 +258,26 @@ void fit_window_to_monitor(AppWindow& w) {
   if (!monitor) return;
   const MonitorInfo info = monitor_info(monitor);
   const int s = static_cast<int>(info.scale);
-  auto fit = compute_window_fit(info, frame_sizes(w.window, s));
+  const auto frame = frame_sizes(w.window, s);
+  auto fit = compute_window_fit(info, frame);
   if (!fit || s <= 0) return;
-  w.min_width = static_cast<int>(fit->min_width / s);
-  w.min_height = static_cast<int>(fit->min_height / s);
+  const int fit_width = static_cast<int>(fit->width / s);
+  const int fit_height = static_cast<int>(fit->height / s);
+  w.min_width = std::max(static_cast<int>(fit->min_width / s), std::min(READABLE_MIN_WIDTH, fit_width));
+  w.min_height = std::max(static_cast<int>(fit->min_height / s), std::min(READABLE_MIN_HEIGHT, fit_height));
+  // A resize never takes the window past the work area: the largest 16:10
+  // inner size that fits it with the frame around it is the maximum.
+  int frame_width = 0, frame_height = 28;
+  if (frame && frame->outer_width >= frame->inner_width && frame->outer_height > frame->inner_height) {
+    frame_width = static_cast<int>((frame->outer_width - frame->inner_width) / s);
+    frame_height = static_cast<int>((frame->outer_height - frame->inner_height) / s);
+  }
+  int max_width = static_cast<int>(info.work_area.width / s) - frame_width;
+  int max_height = static_cast<int>(info.work_area.height / s) - frame_height;
+  if (max_width * 10 > max_height * 16) max_width = max_height * 16 / 10;
+  else max_height = max_width * 10 / 16;
+  w.max_width = std::max(max_width, fit_width);
+  w.max_height = std::max(max_height, fit_height);
   apply_geometry_hints(w);
   gtk_window_resize(w.window, static_cast<int>(fit->width / s), static_cast<int>(fit->height / s));
   gtk_window_move(w.window, fit->x / s, fit->y / s);

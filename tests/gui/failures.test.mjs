@@ -150,10 +150,17 @@ test("a nearly full disk is told to the learner and the last good record survive
     return shown && shown.includes("disk is nearly full") ? shown : null;
   }, { timeout: 20000, what: "the disk-full toast" });
   assert.match(toast, /What was saved before is kept\. Delete some files/);
+
+  // Room comes back while the app runs: the next save goes through and the warning goes.
+  rmSync(filler);
+  await answerAndNext(app);
+  await waitFor(async () => ((await text(app, ".zv-toast")) ?? "").includes("disk is nearly full") ? null : true, {
+    timeout: 20000,
+    what: "the disk-full toast to go once saves resume",
+  });
   await app.stop();
 
-  // The learner frees some room and starts again: the last good record is there.
-  rmSync(filler);
+  // The learner starts again: the last good record is there.
   app = await startApp(t, { dataHome: home, env });
   const after = await storedEvidence(app);
   assert.ok(after.length >= 1 && after[0] === good[0], JSON.stringify(after));

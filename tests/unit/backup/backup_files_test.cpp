@@ -341,3 +341,21 @@ TEST(UserDocumentsDir, FollowsTheUserDirsSettingElseHome) {
   const EnvLookup no_home = [](const char*) -> const char* { return nullptr; };
   EXPECT_EQ(user_documents_dir(no_home), std::nullopt);
 }
+
+TEST_F(BackupFiles, DialogsCarryTheWordingThePageGives) {
+  choose(temp / "w.json");
+  const DialogWording thai{"บันทึกข้อมูลสำรอง", "บันทึก", "ยกเลิก"};
+  ASSERT_TRUE(save_backup_file(dialogs, data_dir, "x", "{}", {}, thai).ok());
+  ASSERT_TRUE(dialogs.last_save.has_value());
+  EXPECT_EQ(dialogs.last_save->wording.title, thai.title);
+  EXPECT_EQ(dialogs.last_save->wording.accept_label, thai.accept_label);
+  EXPECT_EQ(dialogs.last_save->wording.cancel_label, thai.cancel_label);
+
+  ASSERT_TRUE(pick_backup_file(dialogs, data_dir, {}, thai).ok());
+  ASSERT_TRUE(dialogs.last_open.has_value());
+  EXPECT_EQ(dialogs.last_open->wording.title, thai.title);
+
+  // Without wording the platform keeps its own English texts.
+  ASSERT_TRUE(pick_backup_file(dialogs, data_dir).ok());
+  EXPECT_TRUE(dialogs.last_open->wording.title.empty());
+}

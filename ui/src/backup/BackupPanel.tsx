@@ -40,7 +40,7 @@ export function BackupPanel({ uiLang, onExport, onPreview }: BackupPanelProps) {
     picking.current = true;
     setProblem("");
     try {
-      const outcome = await pickBackupText();
+      const outcome = await pickBackupText(uiLang);
       if (outcome.kind === "failed") setProblem(pickFailureText(outcome.error, uiLang));
       else if (outcome.kind === "text") check(outcome.text);
     } finally {

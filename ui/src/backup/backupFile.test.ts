@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { pickFailureText } from "./backupIo";
+import { fileDialogWording, pickFailureText, saveFailureText } from "./backupIo";
 import { defaultUserPrefs, type UserPrefs } from "../prefs/userPrefs";
 import type { Paper } from "../bank/types";
 import { appendEvidence, clearMockPaper, largestRunId, recordFinishedRun } from "../progress/store";
@@ -75,7 +75,7 @@ describe("backup file frame", () => {
       version: 1,
       progress: {
         attempts: [attempt(1, 10, "p1"), attempt(2, 20, "p2", "practice"), attempt(3, 30, "p3")],
-        evidence: [evidence("q1", 1, 1), evidence("q2", 1, 2)],
+        evidence: [evidence("q1", 1, 1), evidence("q2", 1, 2), { ...evidence("q3", 3, 3), mode: "exam" }],
         favorites: ["q1"],
         reviewed: "q9",
         resetAt: [],
@@ -309,8 +309,28 @@ describe("refused backup files", () => {
     ["Backup file exceeds the 50 MB limit.", "The backup file is larger than 50 MB and can't be read. Choose a backup exported by this app.", "备份文件超过 50 MB，无法读取。请选择由本软件导出的备份文件。"],
     ["Failed to read backup file: stream did not contain valid UTF-8", "That file isn't UTF-8 text, so it isn't a backup exported by this app.", "该文件不是 UTF-8 文本，不是本软件导出的备份文件。"],
     ["Failed to read backup file: Permission denied", "The file couldn't be read: Permission denied", "无法读取该文件：Permission denied"],
+    ["Failed to read backup file: not a regular file", "This is not an ordinary file and cannot be read. Choose a backup file (.json).", "这不是普通文件，无法读取。请选择一个备份文件（.json）。"],
+    ["Open file dialog closed unexpectedly", "The file dialog closed unexpectedly. Please try again.", "文件窗口意外关闭，请重试。"],
   ])("%s", (native, en, zh) => {
     expect(pickFailureText(native, "en")).toBe(en);
     expect(pickFailureText(native, "zh")).toBe(zh);
+  });
+});
+
+describe("backups that were not saved", () => {
+  it.each([
+    ["Failed to write backup file: No space left on device", "The disk is full, so the backup was not saved. Free up some space and try again.", "磁盘已满，备份没有保存。请清理出一些空间后重试。"],
+    ["Failed to write backup file: Read-only file system", "This folder cannot be written to. Choose another folder and try again.", "这个文件夹不能写入。请换一个文件夹后重试。"],
+    ["Failed to write backup file: Input/output error", "The backup was not saved (Input/output error). Try another folder.", "备份没有保存（Input/output error）。请换一个文件夹后重试。"],
+    ["Invalid save path: not a local file", "Choose a file on this computer.", "请选择这台电脑上的文件。"],
+    ["Save file dialog closed unexpectedly", "The file dialog closed unexpectedly. Please try again.", "文件窗口意外关闭，请重试。"],
+  ])("%s", (native, en, zh) => {
+    expect(saveFailureText(native, "en")).toBe(en);
+    expect(saveFailureText(native, "zh")).toBe(zh);
+  });
+
+  it("titles the native dialogs in the interface language", () => {
+    expect(fileDialogWording("save", "th")).toEqual({ dialogTitle: "บันทึกข้อมูลสำรอง", acceptLabel: "บันทึก", cancelLabel: "ยกเลิก" });
+    expect(fileDialogWording("open", "zh").dialogTitle).toBe("打开备份");
   });
 });

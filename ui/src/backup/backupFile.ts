@@ -39,6 +39,7 @@ export interface BackupPreview {
   data: BackupFile;
   mockCount: number;
   practiceAttemptCount: number;
+  /** Answers given in practice; a mock exam's answers count under its attempt. */
   evidenceCount: number;
   favoritesCount: number;
   reviewedCount: number;
@@ -190,7 +191,7 @@ export function parseBackup(text: string, now: number = Date.now()): BackupCheck
       data,
       mockCount: attempts.filter((a) => a.mode === "exam").length,
       practiceAttemptCount: attempts.filter((a) => a.mode === "practice").length,
-      evidenceCount: data.progress.evidence.length,
+      evidenceCount: data.progress.evidence.filter((e) => isObject(e) && e.mode !== "exam").length,
       favoritesCount: data.progress.favorites.length,
       reviewedCount: data.progress.reviewed.length,
       hasActiveExam: hasPausedMock(data.activeExam),

@@ -10,6 +10,7 @@ import { getPrefs } from "../prefs/prefsStore";
 import { showToast } from "../shell/statusToast";
 import { buildMockPaper, buildPracticePaper, hasTimeLimit, paperQuestions, type ExamLookup } from "./papers";
 import type { LoadedBank, PackBundle, Paper, Question, RawBank, SourceQuestion } from "./types";
+import { paperTitleFor } from "./paperTitle";
 
 export interface BankLoaderDeps {
   fetch: (url: string) => Promise<ContentResponse>;
@@ -196,7 +197,7 @@ export const bankLoader: BankLoader = createBankLoader({
   examOf: (groupId) => EXAM_CATALOG[groupId],
   bankOrder: BANK_CATALOG.map((b) => b.categoryId),
   logError: (...args) => console.error(...args),
-  onUntimedPaper: (paper) => showToast(formatText(appText(getPrefs().appLocale).untimedPaperRefused, { title: paper.title })),
+  onUntimedPaper: (paper) => showToast(formatText(appText(getPrefs().appLocale).untimedPaperRefused, { title: paperTitleFor(paper.title, getPrefs().appLocale) })),
 });
 
 setLoadedIdIndex((id) => bankLoader.categoryOfQuestion(id));

@@ -2,6 +2,7 @@
 // and the normalised form the screens use (Question, Paper, PaperSection).
 import type { ExamCatalogEntry } from "../catalog";
 import type { Segments } from "../readings/segments";
+import type { AppTexts } from "../locale/dictionaryTypes";
 
 /** Text given once or per language ({zh, ja, en}). */
 export type LocalizedText = string | { zh?: string; ja?: string; en?: string; [lang: string]: string | undefined };
@@ -160,6 +161,19 @@ export interface PaperSection {
   questions: Question[];
 }
 
+/**
+ * The name of a practice run made from a paper, kept as a text key so that
+ * the runner names the run again in whatever language the learner switches to.
+ */
+export interface RunTitle {
+  /** The app text naming the run. */
+  key: keyof AppTexts;
+  /** The paper title the text follows (a run of a paper's changed questions). */
+  paperTitle?: string;
+  /** The run's title is the exam's name; the text follows it in the strip only. */
+  examNamed?: boolean;
+}
+
 export interface Paper {
   id: string;
   groupId: string;
@@ -167,6 +181,8 @@ export interface Paper {
   categoryId: string;
   title: string;
   testName: string;
+  /** Set on practice runs named by an app text; testName then holds its form at the start. */
+  runTitle?: RunTitle;
   fullName: string;
   minutes: number;
   languages: string[];

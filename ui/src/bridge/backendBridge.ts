@@ -258,14 +258,21 @@ export async function submitFeedback(input: FeedbackSubmitInput): Promise<Feedba
   return invoke<FeedbackSubmitResultDto>("submit_feedback", { input });
 }
 
-export async function saveBackupFile(defaultFileName: string, content: string): Promise<SaveBackupResultDto | undefined> {
-  if (!isDesktopShell()) return undefined;
-  return invoke<SaveBackupResultDto>("save_backup_file", { defaultFileName, content });
+/** What a native file dialog says, in the interface language. */
+export interface FileDialogWording {
+  dialogTitle: string;
+  acceptLabel: string;
+  cancelLabel: string;
 }
 
-export async function pickBackupFile(): Promise<PickBackupResultDto | undefined> {
+export async function saveBackupFile(defaultFileName: string, content: string, wording?: FileDialogWording): Promise<SaveBackupResultDto | undefined> {
   if (!isDesktopShell()) return undefined;
-  return invoke<PickBackupResultDto>("pick_backup_file");
+  return invoke<SaveBackupResultDto>("save_backup_file", { defaultFileName, content, ...wording });
+}
+
+export async function pickBackupFile(wording?: FileDialogWording): Promise<PickBackupResultDto | undefined> {
+  if (!isDesktopShell()) return undefined;
+  return invoke<PickBackupResultDto>("pick_backup_file", wording ? { ...wording } : undefined);
 }
 
 export async function checkAppUpdate(): Promise<AppUpdateInfoDto | undefined> {

@@ -130,6 +130,11 @@ describe("schedule form", () => {
     expect(saved).toEqual({ ok: true, candidate: { candidateName: "YAMADA Hanako", candidateId: "JP1234567" } });
   });
 
+  it("saves the proposed schedule untouched where saving confirms it (the first-run wizard)", () => {
+    const saved = saveForm(form(), { countdown: defaultCountdown(), ...CANDIDATE }, true, "zh", NOW, true);
+    expect(saved.ok && saved.countdown).toMatchObject({ isSet: true, examDate: "2026-04-07", examTime: "09:30" });
+  });
+
   it("refuses an empty name for a named candidate and a bad id, and saves nothing", () => {
     const s = run(form(), [{ type: "id", id: "J1234567" }]);
     const saved = saveForm(s, { countdown: defaultCountdown(), candidateName: "LI Lei", candidateId: "JP1234567" }, true, "en", NOW);

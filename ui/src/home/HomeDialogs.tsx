@@ -12,7 +12,7 @@ import { TermsViewer } from "../onboarding/TermsViewer";
 import { rerunOnboarding, useConsent } from "../onboarding/onboardingStore";
 import { FeedbackForm } from "../feedback/FeedbackForm";
 import { buildBackup, type BackupFile, type BackupPreview, type RestoreMode } from "../backup/backupFile";
-import { exportBackup } from "../backup/backupIo";
+import { exportBackup, saveFailureText } from "../backup/backupIo";
 import { BackupPanel } from "../backup/BackupPanel";
 import { BackupPreviewDialog } from "../backup/BackupPreviewDialog";
 import { applyRestore, rebuildPausedMock } from "../backup/restore";
@@ -141,12 +141,13 @@ export function HomeDialogs(props: HomeDialogsProps) {
     exporting.current = true;
     try {
       const backup = buildBackup(progressRef.current, loadActiveExam() ?? null, getPrefs());
-      const name = await exportBackup(backup);
+      const name = await exportBackup(backup, getPrefs().appLocale);
       if (name === undefined) return;
       onClose();
       showToast((lang) => formatText(appText(lang).backupExportedToast, { name }));
     } catch (err) {
-      showToast(failureText(err));
+      const error = failureText(err);
+      showToast((lang) => saveFailureText(error, lang));
     } finally {
       exporting.current = false;
     }

@@ -18,6 +18,7 @@ import { isAnswered } from "../checking/answerCheck";
 import { appText, formatText, homeText, uiText } from "../locale/uiText";
 import type { ProgressStore } from "../progress/types";
 import { activeExamRemainingMs, clockText, type LiveExam } from "../session/activeExam";
+import { paperTitleFor } from "../bank/paperTitle";
 
 export type HomeMode = "practice" | "exam";
 export type HomeMenuPage = "scope" | "topics" | "attempts" | "saved" | "manage";
@@ -197,7 +198,7 @@ export function paperCards(papers: readonly Paper[], progress: ProgressStore, la
     const count = paperQuestions(paper).length;
     const card: PaperCard = {
       paper,
-      title: paper.title,
+      title: paperTitleFor(paper.title, language),
       detail: [paperStatusLabel(paper, language), `${count} ${t.questionUnit}`, state].join(" · "),
       abandoned,
     };
@@ -216,7 +217,7 @@ export interface ActiveBanner {
 export function activeMockBanner(session: LiveExam, now: number, language: string): ActiveBanner {
   const home = homeText(language);
   const exam = categoryDisplayName(session.paper.categoryId, language);
-  const title = formatText(home.activeMockTitle, { exam, paper: session.paper.title });
+  const title = formatText(home.activeMockTitle, { exam, paper: paperTitleFor(session.paper.title, language) });
   const time = clockText(activeExamRemainingMs(session, now));
   if (session.phase !== "answer") return { title, status: formatText(home.activeMockSound, { time }) };
   const questions = paperQuestions(session.paper);

@@ -10,7 +10,6 @@ import enScreens from "./screens/en";
 import { DICTIONARIES } from "./uiText";
 import { UI_LANGUAGE_CODES } from "./uiLanguages";
 
-const EXAM_TEXT_LANGUAGES = new Set(["zh", "zh-TW", "ja", "en"]);
 const EXAM_ONLY_LANGUAGES = ["ne", "uz", "si", "ta", "hi", "bn", "ur"];
 
 const placeholders = (text: string) => [...new Set(text.match(/\{\w+\}/g) ?? [])].sort();
@@ -44,10 +43,6 @@ describe("every interface language is complete", () => {
     const dict = DICTIONARIES[code] as Record<string, object | undefined>;
     const found: string[] = [];
     for (const [section, english] of Object.entries(en)) {
-      if (section === "exam" && !EXAM_TEXT_LANGUAGES.has(code)) {
-        if (dict.exam !== undefined) found.push("exam texts are read only in zh, zh-TW, ja and en");
-        continue;
-      }
       found.push(...faults(section, dict[section], english));
     }
     for (const section of Object.keys(dict)) if (!(section in en)) found.push(`${section} is not a section`);

@@ -97,7 +97,7 @@ export const APP_KEYS = [
   "leavePracticeTitle", "leavePracticeBody", "confirmLeaveBtn", "storageFullToast",
   "noNewTopicQuestionsToast", "clearedMockToast", "timedOutResumeToast", "backupExportedToast",
   "backupMergedToast", "backupRestoredToast", "candidateUpdatedToast", "changedQuestionsNotFoundToast",
-  "changedOnlySuffix", "bankOverviewLabel", "totalQuestionsCount", "mockExplanationBadge", "correctOfTotal",
+  "changedOnlySuffix", "numberedPaperTitle", "backupSaveDialogTitle", "backupOpenDialogTitle", "fileDialogOpenBtn", "backupDiskFullError", "backupSaveFailed", "backupNoPermission", "backupNotRegularFile", "fileDialogFailed", "backupNotLocalFile", "bankOverviewLabel", "totalQuestionsCount", "mockExplanationBadge", "correctOfTotal",
   "backToList", "clickToZoom", "questionFigureAlt", "optionFigureAlt", "redoQuestion", "companionTextbook",
   "linkedPage", "openTextbookHint", "openTextbookPage", "openTextbook", "scrollMoreHint", "favorited",
   "favorite", "mockModeBadge", "practiceModeBadge", "reviewAttemptTitle", "interfaceLangLabel", "filterAll",

@@ -35,9 +35,6 @@ export interface CompleteDictionary {
   menu: MenuTexts;
 }
 
-/** A complete interface language other than zh, zh-TW, ja and en: the exam table is read only in those four. */
-export type InterfaceDictionary = Omit<CompleteDictionary, "exam">;
-
 /** A translation file: any subset of any section. */
 export type LanguageDictionary = { [S in keyof CompleteDictionary]?: Partial<CompleteDictionary[S]> };
 

@@ -31,7 +31,7 @@ describe("dictionary integrity", () => {
       controls: 20,
       notices: 23,
       home: 166,
-      app: 302,
+      app: 312,
       menu: 8,
     });
   });
@@ -74,9 +74,10 @@ describe("uiText layering", () => {
     expect(t.cancel).toBe("取消");
   });
 
-  it("gives the English exam texts to an interface language outside zh, zh-TW and ja", () => {
-    expect(uiText("id").sectionRemaining).toBe(en.exam.sectionRemaining);
+  it("gives every interface language its own exam texts, as practice and review show them", () => {
+    expect(uiText("id").yourChoice).toBe("Pilihan Anda");
     expect(uiText("id").unavailable).toBe("Belum tersedia");
+    expect(uiText("ur").yourChoice).toBe(en.exam.yourChoice);
   });
 
   it("uses the result words of an exam-only language and English for the rest", () => {

@@ -1,7 +1,8 @@
 // The interface dictionaries and their fallback rules. Every text of a
 // language falls back to English key by key; uiText layers the result words,
-// the exam texts (Chinese, Traditional Chinese and Japanese only) and the
-// label, control and notice tables of the interface languages.
+// the exam texts and the label, control and notice tables of the interface
+// languages. Practice and review read the exam texts in the interface
+// language, so every interface language carries them.
 import en from "./dictionaries/en";
 import { EXAM_LANGUAGE_RESULT_TEXTS } from "./dictionaries/examLanguages";
 import id from "./dictionaries/id";
@@ -32,8 +33,6 @@ export const DICTIONARIES: Readonly<Record<UiLanguage, LanguageDictionary>> = {
 };
 
 export const ENGLISH: CompleteDictionary = en;
-
-const EXAM_TEXT_LANGUAGES = new Set(["ja", "zh", "zh-TW"]);
 
 function section<S extends keyof CompleteDictionary>(language: string, name: S): CompleteDictionary[S] {
   const own = isUiLanguage(language) ? DICTIONARIES[language][name] : undefined;
@@ -70,7 +69,7 @@ export function menuText(language: string): MenuTexts {
 /** The merged dictionary of a language (default ja). */
 export function uiText(language: string = "ja"): UiText {
   return cached(`ui:${language}`, () => {
-    const exam = EXAM_TEXT_LANGUAGES.has(language) ? section(language, "exam") : ENGLISH.exam;
+    const exam = section(language, "exam");
     const controls = section(language, "controls");
     return {
       ...resultText(language),

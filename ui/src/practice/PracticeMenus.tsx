@@ -285,7 +285,7 @@ function SavedMenu(props: WithPractice) {
             {list.map((entry) => {
               const q = entry.question;
               const audio = Boolean(q.audio || q.audioSegments?.length);
-              const line = [entry.topic, audio ? entry.paper.title : "", `#${q.id.slice(-4)}`].filter((s) => s).join(" · ");
+              const line = [entry.topic, audio ? paperTitleFor(entry.paper.title, language) : "", `#${q.id.slice(-4)}`].filter((s) => s).join(" · ");
               return (
                 <li key={q.id}>
                   <button type="button" className="zv-pr-row" onClick={() => props.onOpenQuestion(q.id)}>

@@ -9,6 +9,7 @@ import { categoryDisplayName } from "../catalog";
 import { appText, formatText } from "../locale/uiText";
 import { isCorrected, isPending, isPractised, latestEvidence } from "../progress/store";
 import type { AttemptRecord, ProgressStore } from "../progress/types";
+import type { AppTexts } from "../locale/dictionaryTypes";
 
 /** What a menu asks the session flow to start. */
 export interface PracticeStart {
@@ -36,12 +37,14 @@ export function examEntries(pool: QuestionPool, categoryId: string): PoolEntry[]
  * the paper's order, emptied sections dropped), titled after the list.
  * Listed questions outside the practice paper are not part of it.
  */
-export function subPaperOf(paper: Paper, ids: readonly string[], title: string, language: string): Paper {
+export function subPaperOf(paper: Paper, ids: readonly string[], title: string, language: string, runKey?: keyof AppTexts): Paper {
   const keep = new Set(ids);
   const sections = paper.sections
     .map((s): PaperSection => ({ ...s, questions: s.questions.filter((q) => keep.has(q.id)) }))
     .filter((s) => s.questions.length > 0);
-  return { ...paper, sections, title, testName: `${categoryDisplayName(paper.categoryId, language)} · ${title}`, fullName: title };
+  const sub: Paper = { ...paper, sections, title, testName: `${categoryDisplayName(paper.categoryId, language)} · ${title}`, fullName: title };
+  if (runKey) sub.runTitle = { key: runKey };
+  return sub;
 }
 
 export interface ScopeSummary {
@@ -94,10 +97,10 @@ export function sequentialStart(record: ProgressStore, paper: Paper, onlyUnpract
   if (onlyUnpractised) {
     const title = app.seqPracticeUnanswered;
     // The sub-paper holds only open questions: it resumes at its scope's position.
-    return { paper: subPaperOf(paper, candidates, title, language), mode: "practice", scope: `${paper.categoryId}·${title}·1` };
+    return { paper: subPaperOf(paper, candidates, title, language, "seqPracticeUnanswered"), mode: "practice", scope: `${paper.categoryId}·${title}·1` };
   }
   const name = categoryDisplayName(paper.categoryId, language);
-  const whole: Paper = { ...paper, title: name, testName: `${name} · ${app.seqPracticeLabel}` };
+  const whole: Paper = { ...paper, title: name, testName: `${name} · ${app.seqPracticeLabel}`, runTitle: { key: "seqPracticeLabel", examNamed: true } };
   return { paper: whole, mode: "practice", scope: `${paper.categoryId}·main`, initialQuestionId: startId };
 }
 
@@ -179,8 +182,8 @@ export function entryTopics(entries: readonly PoolEntry[]): string[] {
 
 export function savedStart(paper: Paper, list: readonly PoolEntry[], tab: SavedTab, language: string): PracticeStart | undefined {
   const app = appText(language);
-  const title = tab === "favorites" ? app.favPracticeBanner : tab === "pending" ? app.wrongPendingBanner : app.wrongCorrectedBanner;
-  const sub = subPaperOf(paper, list.map((e) => e.question.id), title, language);
+  const key = tab === "favorites" ? "favPracticeBanner" : tab === "pending" ? "wrongPendingBanner" : "wrongCorrectedBanner";
+  const sub = subPaperOf(paper, list.map((e) => e.question.id), app[key], language, key);
   if (paperQuestions(sub).length === 0) return undefined;
   return { paper: sub, mode: "practice", scope: `${paper.categoryId}·saved·${tab}` };
 }

@@ -81,6 +81,39 @@ function useSoundClip(volume: number) {
     if (audio.current) audio.current.volume = volume;
   }, [volume]);
   useEffect(() => stop, [stop]);
+  // The clip's own length, read from its header before the first play, so
+  // that the time shown is the clip's and not the assumed one.
+  useEffect(() => {
+    let live = true;
+    let held: PlayableUrl | undefined;
+    const probe = new Audio();
+    probe.preload = "metadata";
+    probe.addEventListener("loadedmetadata", () => {
+      if (live && Number.isFinite(probe.duration) && probe.duration > 0) {
+        const duration = probe.duration;
+        setView((v) => (v.playing || v.ended ? v : { ...v, duration }));
+      }
+      probe.removeAttribute("src");
+      held?.release();
+      held = undefined;
+    });
+    void acquirePlayableUrl(SOUND_CHECK_CLIP).then(
+      (url) => {
+        if (!live) {
+          url.release();
+          return;
+        }
+        held = url;
+        probe.src = url.url;
+      },
+      () => undefined,
+    );
+    return () => {
+      live = false;
+      probe.removeAttribute("src");
+      held?.release();
+    };
+  }, []);
   return { view, play, stop };
 }
 

@@ -9,7 +9,7 @@
 // left and what to do, the last good record on disk stays untouched, and the
 // held record is written once there is room again.
 import { appText, formatText } from "../locale/uiText";
-import { showToast } from "../shell/statusToast";
+import { clearToast, showToast } from "../shell/statusToast";
 import { sizeText } from "../shell/sizeText";
 import { checkDiskRoom, diskHasRoom, lastFreeBytes, onDiskRoom } from "./diskRoom";
 import { STORAGE_WARN_SHARE, storedProgressChars, writeProgress } from "./storedRecord";
@@ -25,14 +25,16 @@ let held: HeldSave | undefined;
 let lastSaved: HeldSave | undefined;
 let warnedNearQuota = false;
 
-function showDiskFull(language: string, freeBytes: number | undefined): void {
-  showToast(formatText(appText(language).diskFullToast, { free: sizeText(freeBytes) }), { sticky: true });
+const DISK_FULL_TOAST = "diskFull";
+
+function showDiskFull(freeBytes: number | undefined): void {
+  showToast((language) => formatText(appText(language).diskFullToast, { free: sizeText(freeBytes) }), { sticky: true, id: DISK_FULL_TOAST });
 }
 
 export function persistProgress(record: ProgressStore, language: string, storage?: Storage): boolean {
   if (!diskHasRoom()) {
     held = { record, language, storage };
-    showDiskFull(language, lastFreeBytes());
+    showDiskFull(lastFreeBytes());
     checkDiskRoom(storedProgressChars(storage));
     return false;
   }
@@ -44,6 +46,8 @@ export function persistProgress(record: ProgressStore, language: string, storage
     return false;
   }
   checkDiskRoom(write.chars);
+  // Saves reach the disk again: the warning that they were held goes.
+  clearToast(DISK_FULL_TOAST);
   lastSaved = { record, language, storage };
   if (write.share < STORAGE_WARN_SHARE) {
     warnedNearQuota = false;
@@ -58,7 +62,7 @@ onDiskRoom((report) => {
   if (!report.enough) {
     // The save just made may not reach the disk; it is written again with room.
     held ??= lastSaved;
-    showDiskFull(held?.language ?? "en", report.freeBytes);
+    showDiskFull(report.freeBytes);
     return;
   }
   const next = held;

@@ -29,6 +29,7 @@ import { ReviewClipPlayer, type SeekCommand } from "./ReviewClipPlayer";
 import { attemptBreadcrumb, attemptTime, paperTitleFor, sectionTitle, type Crumb } from "./resultModel";
 import "./results.css";
 import "../home/home.css";
+import { ToastDock } from "../shell/statusToast";
 
 export interface ReviewScreenProps {
   /** The newest mock attempt holding the question, or none. */
@@ -235,6 +236,7 @@ export function ReviewScreen(props: ReviewScreenProps) {
           )}
         </section>
       </main>
+      <ToastDock />
       <FooterBar
         tone={tone}
         left={

@@ -43,12 +43,7 @@ export function sectionTitle(section: Pick<PaperSection, "title" | "titleJa" | "
   return section.titleEn || section.title;
 }
 
-/** A paper title as English chrome shows it: "第 3 套" reads "Mock 3"; others unchanged. */
-export function paperTitleFor(title: string, language: string): string {
-  if (language !== "en") return title;
-  const numbered = /^第\s*(\d+)\s*套$/.exec(title.trim());
-  return numbered ? `Mock ${numbered[1]}` : title;
-}
+export { paperTitleFor } from "../bank/paperTitle";
 
 const percent = (rate: number) => `${Math.round(rate * 100)}%`;
 

@@ -47,6 +47,8 @@ import { RunnerDialogs } from "./RunnerDialogs";
 import { RunnerFooter } from "./RunnerFooter";
 import { STATE_COLORS } from "./runnerLook";
 import "./runner.css";
+import { testNameFor } from "../bank/paperTitle";
+import { ToastDock } from "../shell/statusToast";
 
 export interface ExamReviewInfo {
   usedSec: number;
@@ -289,7 +291,8 @@ export function QuestionRunner(props: QuestionRunnerProps) {
     </div>
   );
 
-  const testName = review ? `${paper.testName} · ${app.mockExplanationBadge}` : props.mode === "practice" ? `${paper.testName} · ${t.mode}` : paper.testName;
+  const runName = testNameFor(paper, chromeLang);
+  const testName = review ? `${runName} · ${app.mockExplanationBadge}` : props.mode === "practice" ? `${runName} · ${t.mode}` : runName;
   const stripProgress = review ? 1 : allQuestions.length ? overall.answered / allQuestions.length : 0;
 
   return (
@@ -396,6 +399,7 @@ export function QuestionRunner(props: QuestionRunnerProps) {
           ) : null}
         </div>
       </div>
+      <ToastDock />
       <RunnerFooter
         ctx={ctx}
         state={state}
@@ -470,7 +474,7 @@ export function QuestionRunner(props: QuestionRunnerProps) {
         </ModalDialog>
       ) : null}
       {pace.idlePrompt !== "none" ? (
-        <ModalDialog title={paceTexts(uiLang).idleTitle} language={uiLang}>
+        <ModalDialog title={paceTexts(uiLang).idleTitle} language={uiLang} onBackdrop={pace.imHere}>
           <p>{pace.idlePrompt === "active" ? paceTexts(uiLang).idleActivePrompt : paceTexts(uiLang).idleExpiredBody}</p>
           <div className="zv-runner-dialog-actions">
             <DialogActionButton look="blue" onClick={pace.imHere}>

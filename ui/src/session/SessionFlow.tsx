@@ -28,12 +28,13 @@ import { ModalDialog } from "../shell/ModalDialog";
 import { DialogActionButton } from "../shell/buttons";
 import { clearToast, showToast } from "../shell/statusToast";
 import { loadActiveExam, removeActiveExam, restoreActiveExam, saveActiveExam, type ActiveExamSession, type LiveExam } from "./activeExam";
-import { englishPaperTitle, homeCrumb, sessionCrumbs, type CrumbPart } from "./breadcrumbs";
+import { homeCrumb, sessionCrumbs, type CrumbPart } from "./breadcrumbs";
 import { newestAttemptWith, redoSingleRequest, similarTopicRequest } from "./redoStarts";
 import { FlowStorage } from "./flowStorage";
 import { SessionOpsContext, type SessionOps } from "./sessionOps";
 import { startupBanks } from "./startupBanks";
 import { examMenuNav, initialFlow, reduceFlow, type FlowState, type LiveSession, type StartRequest } from "./sessionFlow";
+import { paperTitleFor } from "../bank/paperTitle";
 
 function initFlow(): FlowState {
   const progress = loadProgressOnce();
@@ -118,7 +119,7 @@ export function SessionFlow() {
     if (!toast) return;
     showToast((lang) => {
       const app = appText(lang);
-      return toast.key === "clearedMockToast" ? formatText(app.clearedMockToast, { title: toast.title ?? "" }) : app[toast.key];
+      return toast.key === "clearedMockToast" ? formatText(app.clearedMockToast, { title: paperTitleFor(toast.title ?? "", lang) }) : app[toast.key];
     });
     // Shown once per toast; a language change does not show it again.
     // eslint-disable-next-line react-hooks/exhaustive-deps
@@ -369,7 +370,7 @@ function ExamReview({ state, dispatch, language, candidateName }: { state: FlowS
   const paper = attempt.paper;
   const app = appText(language);
   const initial = useMemo(() => examReviewProgress(attempt, state.reviewFilter), [attempt, state.reviewFilter]);
-  const parts = [...sessionCrumbs(paper, "practice", language).filter((part) => part.nav), { label: app.completedMocksTitle, nav: examMenuNav(paper, "practice", "attempts") }, { label: language === "en" ? englishPaperTitle(paper.title) : paper.title }];
+  const parts = [...sessionCrumbs(paper, "practice", language).filter((part) => part.nav), { label: app.completedMocksTitle, nav: examMenuNav(paper, "practice", "attempts") }, { label: paperTitleFor(paper.title, language) }];
   return (
     <QuestionRunner
       paper={paper}
@@ -436,7 +437,7 @@ function FlowDialogs({ state, dispatch, language }: { state: FlowState; dispatch
     case "retake":
       return (
         <ModalDialog title={app.retakeMockConfirmTitle} language={language} tone="green" onBackdrop={close}>
-          <p>{formatText(app.retakeMockConfirmBody, { title: dialog.request.paper.title })}</p>
+          <p>{formatText(app.retakeMockConfirmBody, { title: paperTitleFor(dialog.request.paper.title, language) })}</p>
           <div className="zv-runner-dialog-actions">
             <DialogActionButton onClick={close}>{t.cancel}</DialogActionButton>
             <DialogActionButton look="green" data-testid="retake-confirm" onClick={() => dispatch({ type: "confirmRetake", uiLang: language, now: Date.now() })}>

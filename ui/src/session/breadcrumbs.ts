@@ -6,17 +6,12 @@ import { categoryDisplayName, industryDisplayName } from "../catalog";
 import type { Paper } from "../bank/types";
 import { industryOfExam, type HomeNav } from "../home/homeModel";
 import { appText, uiText } from "../locale/uiText";
+import { paperTitleOf } from "../bank/paperTitle";
 
 export interface CrumbPart {
   label: string;
   /** Where leaving from this part goes (practice only). */
   nav?: HomeNav;
-}
-
-/** "第 3 套" reads "Mock 3" in English. */
-export function englishPaperTitle(title: string): string {
-  const m = /^第\s*(\d+)\s*套$/.exec(title.trim());
-  return m ? `Mock ${m[1]}` : title;
 }
 
 export function sessionCrumbs(paper: Paper, mode: "practice" | "exam", language: string): CrumbPart[] {
@@ -30,7 +25,7 @@ export function sessionCrumbs(paper: Paper, mode: "practice" | "exam", language:
   ];
   if (industry && industry !== exam) parts.push({ label: industry, nav: { mode, industryId, examId: "", menu: "scope" } });
   parts.push({ label: exam, nav: { mode, industryId, examId: categoryId, menu: "scope" } });
-  const title = language === "en" ? englishPaperTitle(paper.title) : paper.title;
+  const title = paperTitleOf(paper, language);
   // A paper named after its exam (the practice paper) would only repeat it.
   if (title !== exam) parts.push({ label: title });
   return parts;

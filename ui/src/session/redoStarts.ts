@@ -27,13 +27,14 @@ export function newestAttemptWith(record: ProgressStore, questionId: string): At
   return newest;
 }
 
-function titled(paper: Paper, title: string, language: string): Paper {
-  return { ...paper, title, testName: `${categoryDisplayName(paper.categoryId, language)} · ${title}` };
+function titled(paper: Paper, key: "redoThisQuestion" | "practiceThisTopic", language: string): Paper {
+  const title = appText(language)[key];
+  return { ...paper, title, testName: `${categoryDisplayName(paper.categoryId, language)} · ${title}`, runTitle: { key } };
 }
 
 /** Practice on the question alone, under the newest mock attempt that holds it. */
 export function redoSingleRequest(entry: PoolEntry, record: ProgressStore, language: string): StartRequest {
-  const paper = titled(subPaper(entry.paper, [entry.question.id]), appText(language).redoThisQuestion, language);
+  const paper = titled(subPaper(entry.paper, [entry.question.id]), "redoThisQuestion", language);
   const request: StartRequest = { paper, mode: "practice" };
   const parent = newestAttemptWith(record, entry.question.id);
   if (parent) request.parentId = parent.id;
@@ -62,5 +63,5 @@ export function similarTopicRequest(entry: PoolEntry, practicePapers: readonly P
   const touched = new Set([...record.evidence.map((e) => e.questionId), ...record.reviewed]);
   const next = candidates.find((c) => c.id !== q.id && !touched.has(c.id));
   if (!next) return undefined;
-  return { paper: titled(subPaper(practice, [next.id]), appText(language).practiceThisTopic, language), mode: "practice" };
+  return { paper: titled(subPaper(practice, [next.id]), "practiceThisTopic", language), mode: "practice" };
 }

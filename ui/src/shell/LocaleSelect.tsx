@@ -38,8 +38,8 @@ export function LocaleSelect({ value, onChange, variant = "light" }: LocaleSelec
     });
   }, []);
   useFloatingList(open, buttonRef, listRef, close, place);
-  // The list is shorter than eleven rows: once placed, bring the current
-  // language into view.
+  // A window too low for the eleven rows gets a scrolling list: once placed,
+  // bring the current language into view.
   const placedHeight = style.maxHeight;
   useLayoutEffect(() => {
     if (open && placedHeight !== undefined) {

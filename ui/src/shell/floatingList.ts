@@ -89,18 +89,21 @@ export interface LocaleListPlacement {
   minWidth: number;
 }
 
-/** Where the (unscaled) interface-language list goes. */
+/** The height that shows all eleven interface languages at once (rows of 31 pixels). */
+export const LOCALE_LIST_HEIGHT = 360;
+
+/** Where the (unscaled) interface-language list goes: all eleven at once where the window has room. */
 export function placeLocaleList(button: Rect, viewport: { width: number; height: number }): LocaleListPlacement {
   const below = viewport.height - button.bottom - 12;
   const above = button.top - 12;
-  const upward = below < 220 && above > below;
+  const upward = below < LOCALE_LIST_HEIGHT && above > below;
   const room = upward ? above : below;
   const right = Math.max(8, viewport.width - (button.left + button.width));
   return {
     upward,
     right,
     anchorY: upward ? button.top - 4 : button.bottom + 4,
-    maxHeight: Math.max(140, Math.min(216, room)),
+    maxHeight: Math.max(140, Math.min(LOCALE_LIST_HEIGHT, room)),
     minWidth: Math.max(button.width, 152),
   };
 }

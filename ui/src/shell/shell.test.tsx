@@ -2,7 +2,7 @@ import { act, useState } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
-import { placeLocaleList, placeOptionList } from "./floatingList";
+import { LOCALE_LIST_HEIGHT, placeLocaleList, placeOptionList } from "./floatingList";
 import { toggleFullscreen } from "./FullscreenToggle";
 import { ModalDialog } from "./ModalDialog";
 import { filterOptions } from "./OptionSelect";
@@ -62,7 +62,7 @@ describe("option list placement", () => {
 
   it("places the language list under its button, right-aligned", () => {
     const p = placeLocaleList({ left: 1000, top: 10, bottom: 40, width: 120 }, viewport);
-    expect(p).toEqual({ upward: false, right: 160, anchorY: 44, maxHeight: 216, minWidth: 152 });
+    expect(p).toEqual({ upward: false, right: 160, anchorY: 44, maxHeight: LOCALE_LIST_HEIGHT, minWidth: 152 });
     expect(placeLocaleList({ left: 1000, top: 700, bottom: 730, width: 200 }, viewport).upward).toBe(true);
   });
 

@@ -4,7 +4,10 @@
 // (a save that failed, with what to do) stays until closed or replaced.
 // A message given as a function of the language reads in the interface
 // language of the moment; a fixed text goes when that language changes.
-import { useEffect, useRef, useSyncExternalStore } from "react";
+// A screen whose controls fill the stage (the question runner) gives the
+// message a dock of its own in its layout: the message then takes room
+// there instead of lying over an answer option.
+import { useCallback, useEffect, useRef, useSyncExternalStore } from "react";
 import { createPortal } from "react-dom";
 import { uiText } from "../locale/uiText";
 import { getPrefs, useAppLocale } from "../prefs/prefsStore";
@@ -18,6 +21,8 @@ export type ToastText = string | ((language: string) => string);
 interface ToastEntry {
   text: ToastText;
   sticky: boolean;
+  /** Names a message that its sender may take back (clearToast with the same id). */
+  id?: string;
 }
 
 let entry: ToastEntry | null = null;
@@ -27,13 +32,15 @@ function emit() {
   for (const l of Array.from(listeners)) l();
 }
 
-export function showToast(text: ToastText, options: { sticky?: boolean } = {}): void {
-  entry = { text, sticky: options.sticky === true };
+export function showToast(text: ToastText, options: { sticky?: boolean; id?: string } = {}): void {
+  entry = { text, sticky: options.sticky === true, id: options.id };
   emit();
 }
 
-export function clearToast(): void {
+/** Clears the shown message; with an id, only the message shown under that id. */
+export function clearToast(id?: string): void {
   if (entry === null) return;
+  if (id !== undefined && entry.id !== id) return;
   entry = null;
   emit();
 }
@@ -56,10 +63,33 @@ function subscribe(listener: () => void) {
   return () => listeners.delete(listener);
 }
 
+let dock: HTMLElement | null = null;
+const dockListeners = new Set<() => void>();
+
+function subscribeDock(listener: () => void) {
+  dockListeners.add(listener);
+  return () => dockListeners.delete(listener);
+}
+
+const currentDock = () => dock;
+
+/** A place in a screen's layout where the message shows while the screen is up. */
+export function ToastDock({ className = "" }: { className?: string }) {
+  const own = useRef<HTMLDivElement | null>(null);
+  const ref = useCallback((el: HTMLDivElement | null) => {
+    if (el !== null) dock = el;
+    else if (dock === own.current) dock = null;
+    own.current = el;
+    for (const l of Array.from(dockListeners)) l();
+  }, []);
+  return <div ref={ref} className={`zv-toast-dock ${className}`} />;
+}
+
 export function StatusToast() {
   const shown = useSyncExternalStore(subscribe, currentEntry, currentEntry);
   const language = useAppLocale();
   const { overlayRoot } = useStage();
+  const docked = useSyncExternalStore(subscribeDock, currentDock, currentDock);
   const shownIn = useRef(language);
   useEffect(() => {
     if (shownIn.current === language) return;
@@ -77,12 +107,12 @@ export function StatusToast() {
   const text = toastText(shown.text, language);
   const close = uiText(language).close;
   return createPortal(
-    <div className="zv-toast" role="status">
+    <div className={docked ? "zv-toast zv-toast-docked" : "zv-toast"} role="status">
       <span>{text}</span>
-      <button type="button" onClick={clearToast} aria-label={close} title={close}>
+      <button type="button" onClick={() => clearToast()} aria-label={close} title={close}>
         ✕
       </button>
     </div>,
-    overlayRoot ?? document.body,
+    docked ?? overlayRoot ?? document.body,
   );
 }

@@ -13,6 +13,7 @@ import { useStage } from "../shell/FixedStage";
 import { downloadFailureText, failureCause } from "./failureCause";
 import { appUpdateBarWidth, appUpdateSizeLine } from "./updateModel";
 import "./updates.css";
+import { useEscapeKey } from "../shell/escapeKey";
 
 /** The command that installs a package saved as `fileName`, run in its folder. */
 export function aptInstallCommand(installerPath: string): string {
@@ -214,6 +215,7 @@ function AppUpdatePanel({ info, checking, checkError, uiLang, onRecheck, onClose
     );
   }
 
+  useEscapeKey(true, running ? undefined : onClose);
   const dialog = (
     <div
       className="zv-upd-backdrop"

@@ -7,6 +7,7 @@ import { useStage } from "../shell/FixedStage";
 import { downloadFailureText, failureCause, retryHelps } from "./failureCause";
 import { packSizeLine, packStatusLine, shownPercent, type DownloadPurpose } from "./updateModel";
 import "./updates.css";
+import { useEscapeKey } from "../shell/escapeKey";
 
 export interface PackDownloadDialogProps {
   visible: boolean;
@@ -25,6 +26,9 @@ const CIRCUMFERENCE = 2 * Math.PI * RADIUS;
 
 export function PackDownloadDialog(props: PackDownloadDialogProps) {
   const { overlayRoot } = useStage();
+  // Escape takes the dialog's way out: "Later" after a failure, "Start now" once done.
+  const shownStatus = props.progress?.status;
+  useEscapeKey(props.visible, shownStatus === "error" ? props.onDismissError : shownStatus === "completed" ? props.onConfirmComplete : undefined);
   if (!props.visible) return null;
   const t = appText(props.uiLang);
   const { progress, purpose, examName } = props;

@@ -6,6 +6,8 @@ import { appText, formatText, uiText } from "../locale/uiText";
 import { useStage } from "../shell/FixedStage";
 import type { ReconcilePrompt } from "./packFlow";
 import "./updates.css";
+import { paperTitleFor } from "../bank/paperTitle";
+import { useEscapeKey } from "../shell/escapeKey";
 
 export interface PackUpdateListProps {
   visible: boolean;
@@ -22,6 +24,7 @@ export interface PackUpdateListProps {
 
 export function PackUpdateList(props: PackUpdateListProps) {
   const { overlayRoot } = useStage();
+  useEscapeKey(props.visible, props.onClose);
   if (!props.visible) return null;
   const t = appText(props.uiLang);
   const close = uiText(props.uiLang).close;
@@ -42,7 +45,7 @@ export function PackUpdateList(props: PackUpdateListProps) {
           {prompt.takenMockPrompts.map((paper) => (
             <div key={paper.paperId} className="zv-upd-card" data-testid={`reconcile-${paper.paperId}`}>
               <div className="zv-upd-card-head">
-                <strong>{paper.paperTitle}</strong>
+                <strong>{paperTitleFor(paper.paperTitle, props.uiLang)}</strong>
                 <span className="zv-upd-badge zv-upd-badge-amber">{formatText(t.updChangedCountBadge, { n: paper.changedCount })}</span>
               </div>
               {paper.summary ? <p className="zv-upd-summary">{paper.summary}</p> : null}

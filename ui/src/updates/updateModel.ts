@@ -117,7 +117,7 @@ export function changedQuestionsPaper(paper: Paper, changedQuestionIds: readonly
     .filter((s) => s.questions.length > 0);
   if (sections.length === 0) return undefined;
   const title = `${paper.title}${suffix}`;
-  return { ...paper, title, testName: `${examName} · ${title}`, sections };
+  return { ...paper, title, testName: `${examName} · ${title}`, runTitle: { key: "changedOnlySuffix", paperTitle: paper.title }, sections };
 }
 
 /** The practice scope of a changed-questions run. */

@@ -1,7 +1,9 @@
 // Every interface language on the screens a learner meets first: the home
-// menu, a practice question with its footer, a mock exam's result and the
-// terms step of the first run. Each screen fails when a button, label or
-// menu item overflows its box or leaves the stage, or when an English text of
+// menu, a practice question with its header and footer, a mock exam's result
+// and its review, and the terms step of the first run. Each screen fails when
+// a button, label or menu item overflows its box, leaves the stage or is cut
+// at the bottom, when a breadcrumb is cut without an ellipsis or its last
+// part is unreadable, or when an English text of
 // the dictionaries shows in a language other than English. One screenshot
 // per language and screen is kept in ui/test-results/ (languages-<code>-<screen>.png).
 import type { Page } from "playwright-core";
@@ -75,10 +77,35 @@ async function inspect(page: Page): Promise<{ faults: Fault[]; texts: string[] }
       const box = el.getBoundingClientRect();
       const html = el as HTMLElement;
       // A name that gives way with an ellipsis and shows in full on hover is laid out so on purpose.
-      const shortened = getComputedStyle(el).textOverflow === "ellipsis" && (el.getAttribute("title") ?? "").trim() === label(el);
+      const named = el.getAttribute("title") ?? el.parentElement?.getAttribute("title") ?? "";
+      const shortened = getComputedStyle(el).textOverflow === "ellipsis" && named.trim() === label(el);
       if (!shortened && html.clientWidth > 0 && html.scrollWidth > html.clientWidth + 1) faults.push({ what: "overflows its width", text: label(el) });
       if (el.tagName === "BUTTON" && html.clientHeight > 0 && html.scrollHeight > html.clientHeight + 2) faults.push({ what: "overflows its height", text: label(el) });
       if (box.left < stage.left - 1 || box.right > stage.right + 1) faults.push({ what: "leaves the stage", text: label(el) });
+      // A box that hides its lower part (no scrolling brings it out) is cut.
+      for (let up = el.parentElement; up && up !== document.body; up = up.parentElement) {
+        const overflow = getComputedStyle(up).overflowY;
+        if (overflow === "visible") continue;
+        const clip = up.getBoundingClientRect();
+        const atEnd = overflow === "hidden" || up.scrollTop + up.clientHeight >= up.scrollHeight - 1;
+        if (box.bottom > clip.bottom + 1 && atEnd) faults.push({ what: "is cut at the bottom", text: label(el) });
+        break;
+      }
+    }
+    // Breadcrumbs: a part cut short ends in an ellipsis, none is cut by its
+    // header, and the last one keeps a readable width.
+    for (const trail of document.querySelectorAll(".zv-breadcrumb, .zv-results-crumbs")) {
+      if (!visible(trail)) continue;
+      const edge = trail.getBoundingClientRect();
+      const parts = [...trail.querySelectorAll<HTMLElement>(".zv-runner-crumb-part, .zv-runner-crumb, .zv-home-crumb-link, .zv-home-crumb-current")].filter(visible);
+      for (const part of parts) {
+        const text = part.innerText.trim().slice(0, 80);
+        const ellipsis = getComputedStyle(part).textOverflow === "ellipsis";
+        if (part.scrollWidth > part.clientWidth + 1 && !ellipsis) faults.push({ what: "crumb cut without an ellipsis", text });
+        if (part.getBoundingClientRect().right > edge.right + 1) faults.push({ what: "crumb cut by its header", text });
+      }
+      const last = parts[parts.length - 1];
+      if (last && last.clientWidth < Math.min(last.scrollWidth, 64)) faults.push({ what: "last crumb unreadable", text: last.innerText.trim() });
     }
     const texts: string[] = [];
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_ELEMENT);
@@ -139,6 +166,9 @@ describe.each(UI_LANGUAGE_CODES)("interface language %s", (code) => {
     await app.page.getByTestId("finish-test-yes").click();
     await app.page.getByTestId("result-summary").waitFor();
     await check(app, code, "result");
+    await app.page.locator(".zv-result-actions button").first().click();
+    await app.page.locator(".zv-review-tag, .zv-expl").first().waitFor();
+    await check(app, code, "review");
     expect(app.errors).toEqual([]);
     await app.close();
   });

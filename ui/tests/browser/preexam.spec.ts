@@ -259,6 +259,16 @@ describe("pre-exam pages", () => {
 
     await app.page.getByTestId("preexam-sound").waitFor();
     expect(await app.page.getByTestId("sound-yes").isDisabled()).toBe(true);
+    // Before the first play the time shows the clip's own length, not the assumed 13 seconds.
+    const clipSeconds = await app.page.evaluate(
+      () =>
+        new Promise<number>((resolve) => {
+          const probe = new Audio("/audio/sound-check.mp3");
+          probe.addEventListener("loadedmetadata", () => resolve(Math.round(probe.duration)));
+        }),
+    );
+    const clipTime = `00:00 / 00:${String(clipSeconds).padStart(2, "0")}`;
+    await expect.poll(() => app.page.locator(".zv-sound-time").innerText()).toBe(clipTime);
     expect(await app.page.getByTestId("preexam-next").isDisabled()).toBe(true);
     await app.page.getByTestId("sound-volume").fill("0.65");
     await app.page.getByTestId("sound-play").click();

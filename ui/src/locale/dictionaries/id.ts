@@ -1,4 +1,4 @@
-// Interface texts in Indonesian; complete (the exam texts are read in English).
+// Interface texts in Indonesian; complete.
 //
 // Term list (use these words on every screen):
 //   question bank → bank soal        mock exam → simulasi ujian   practice → latihan
@@ -10,9 +10,9 @@
 //   textbook → buku ajar             listening → menyimak         audio → audio
 //   flag → tandai                    submit → kirim jawaban       finish → selesai
 // Test names (JFT-Basic, Prometric, CBT) and SSW sector names stay as written.
-import type { InterfaceDictionary } from "../dictionaryTypes";
+import type { CompleteDictionary } from "../dictionaryTypes";
 
-const id: InterfaceDictionary = {
+const id: CompleteDictionary = {
   result: {
     locale: "Bahasa",
     cancel: "Batal",
@@ -29,6 +29,56 @@ const id: InterfaceDictionary = {
     noTranscript: "Belum ada teks audio.",
     back: "Kembali",
     section: "Bagian",
+  },
+  exam: {
+    reviewFinish: "Tinjau Latihan",
+    finishSummary: "Sebelum Selesai",
+    finishHelp: "Menyelesaikan akan mengirim jawaban soal ini dan menyimpan kemajuan latihan Anda. Anda bisa kembali kapan saja.",
+    audioFailed: "Audio tidak dapat diputar. Silakan coba lagi.",
+    page: "Halaman {n}",
+    candidateId: "Nomor peserta",
+    name: "Nama",
+    submitPrompt: "Jawaban tidak dapat diubah setelah dikirim. Kirim dan nilai sekarang?",
+    sectionPrompt: "Anda tidak dapat kembali ke bagian ini setelah menyelesaikannya. Selesaikan sekarang?",
+    sectionRemaining: "Sisa Waktu Bagian",
+    totalRemaining: "Sisa Waktu",
+    expired: "Waktu habis. Jawaban Anda akan dikirim otomatis.",
+    sectionExpired: "Waktu bagian ini habis. Lanjut ke bagian berikutnya.",
+    invalidFormat: "Format jawaban tidak valid",
+    answerFirst: "Jawab dulu sebelum melanjutkan.",
+    answerLabel: "Jawaban",
+    formatHelp: "Ikuti format yang ditunjukkan di atas.",
+    yourChoice: "Pilihan Anda",
+    answered: "Sudah dijawab",
+    navigation: "Daftar soal",
+    currentQuestion: "Soal saat ini",
+    helpPractice: "Dalam mode latihan setiap jawaban langsung diperiksa beserta pembahasannya. Anda bisa kembali ke menu kapan saja; kemajuan disimpan otomatis.",
+    helpExam: "Simulasi ujian diberi waktu seperti ujian sebenarnya. Bagian yang sudah selesai tidak dapat dibuka lagi; nilai dan pembahasan muncul setelah jawaban dikirim.",
+    flagHelp: "Gunakan Tandai untuk menandai soal yang ingin Anda periksa nanti.",
+    wrongReason: "Mengapa Jawaban Anda Salah",
+    correctReason: "Mengapa Jawaban Ini Benar",
+    noWrongReason: "Belum ada pembahasan untuk jawaban ini.",
+    ok: "OK",
+    soundInstruction: "Pakai headphone, tekan Putar untuk memastikan suara terdengar, lalu atur volume.",
+    soundPractice: "Cek suara sebelum latihan",
+    soundExam: "Cek suara sebelum ujian",
+    canHear: "Apakah suara terdengar?",
+    heard: "Terdengar",
+    notHeard: "Tidak terdengar",
+    soundReady: "Cek suara selesai. Anda siap mulai.",
+    soundRetry: "Periksa headphone dan volume sistem, lalu putar lagi.",
+    countHelp: "Jumlah soal dan waktu mengikuti ujian sebenarnya.",
+    practiceRule1: "Setiap jawaban langsung diperiksa, beserta pembahasannya.",
+    practiceRule2: "Tidak ada batas waktu; kerjakan sesuai kecepatan Anda.",
+    practiceRule3: "Simpan soal untuk nanti; soal salah dikumpulkan otomatis.",
+    practiceRule4: "Kembali ke menu kapan saja; kemajuan Anda tersimpan.",
+    infoWrong: "Jika ada yang salah, tekan Ubah untuk memperbaikinya.",
+    notifyStaff: "Dalam ujian sebenarnya, angkat tangan dan beri tahu petugas jika ada yang salah.",
+    minutes: "{n} menit",
+    attempts: "Simulasi selesai",
+    items: "Soal: {n}",
+    sets: "Set: {n}",
+    time: "Waktu",
   },
   labels: {
     home: "Beranda",
@@ -427,6 +477,16 @@ const id: InterfaceDictionary = {
     candidateUpdatedToast: "Data peserta diperbarui. Periksa lagi di layar sebelum ujian.",
     changedQuestionsNotFoundToast: "Soal yang berubah tidak ditemukan di paket baru.",
     changedOnlySuffix: " (soal berubah saja)",
+    numberedPaperTitle: "Simulasi {n}",
+    backupSaveDialogTitle: "Simpan cadangan",
+    backupOpenDialogTitle: "Buka cadangan",
+    fileDialogOpenBtn: "Buka",
+    backupDiskFullError: "Disk penuh, jadi cadangan tidak disimpan. Kosongkan sebagian ruang lalu coba lagi.",
+    backupSaveFailed: "Cadangan tidak disimpan ({reason}). Coba folder lain.",
+    backupNoPermission: "Folder ini tidak bisa ditulisi. Pilih folder lain lalu coba lagi.",
+    backupNotRegularFile: "Ini bukan file biasa dan tidak bisa dibaca. Pilih file cadangan (.json).",
+    fileDialogFailed: "Jendela file tertutup tiba-tiba. Silakan coba lagi.",
+    backupNotLocalFile: "Pilih file yang ada di komputer ini.",
     bankOverviewLabel: "Benar {correct} · Salah {wrong} · Belum dijawab {blank}",
     totalQuestionsCount: "Total soal: {n}",
     mockExplanationBadge: "Tinjau simulasi",

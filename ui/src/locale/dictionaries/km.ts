@@ -1,5 +1,4 @@
-// Interface texts in Khmer; complete but for the exam table, which
-// only zh, zh-TW, ja and en carry (same keys and placeholders as en.ts).
+// Interface texts in Khmer; complete (same keys and placeholders as en.ts).
 //
 // Term list (use these words for the same thing on every screen):
 //   practice ហាត់ / របៀបហាត់            mock exam ប្រឡងសាកល្បង
@@ -14,9 +13,9 @@
 //   score ពិន្ទុ                          pass ជាប់             app កម្មវិធី  update ធ្វើបច្ចុប្បន្នភាព
 //   terms លក្ខខណ្ឌប្រើប្រាស់             privacy policy គោលការណ៍ឯកជនភាព
 // Test names (JFT-Basic, CBT, Prometric) stay in Latin letters.
-import type { InterfaceDictionary } from "../dictionaryTypes";
+import type { CompleteDictionary } from "../dictionaryTypes";
 
-const km: InterfaceDictionary = {
+const km: CompleteDictionary = {
   result: {
     locale: "ភាសា",
     cancel: "បោះបង់",
@@ -33,6 +32,56 @@ const km: InterfaceDictionary = {
     noTranscript: "គ្មានអត្ថបទសំឡេងទេ។",
     back: "ត្រឡប់ក្រោយ",
     section: "ផ្នែក",
+  },
+  exam: {
+    reviewFinish: "ពិនិត្យការហាត់ឡើងវិញ",
+    finishSummary: "មុនពេលបញ្ចប់",
+    finishHelp: "ការបញ្ចប់នឹងដាក់ស្នើសំណួរបច្ចុប្បន្ន ហើយរក្សាទុកវឌ្ឍនភាពនៃការហាត់របស់អ្នក។ អ្នកអាចត្រឡប់មកវិញពេលណាក៏បាន។",
+    audioFailed: "មិនអាចចាក់សំឡេងបានទេ។ សូមព្យាយាមម្ដងទៀត។",
+    page: "ទំព័រ {n}",
+    candidateId: "លេខបេក្ខជន",
+    name: "ឈ្មោះ",
+    submitPrompt: "បន្ទាប់ពីដាក់ស្នើ អ្នកមិនអាចកែចម្លើយបានទេ។ ដាក់ស្នើ និងដាក់ពិន្ទុឥឡូវនេះឬ?",
+    sectionPrompt: "បន្ទាប់ពីបញ្ចប់ផ្នែកនេះ អ្នកមិនអាចត្រឡប់មកវិញបានទេ។ បញ្ចប់ឥឡូវនេះឬ?",
+    sectionRemaining: "ពេលនៅសល់នៃផ្នែក",
+    totalRemaining: "ពេលនៅសល់",
+    expired: "អស់ម៉ោងហើយ។ ចម្លើយរបស់អ្នកនឹងត្រូវដាក់ស្នើដោយស្វ័យប្រវត្តិ។",
+    sectionExpired: "ផ្នែកនេះអស់ម៉ោងហើយ។ កំពុងទៅផ្នែកបន្ទាប់។",
+    invalidFormat: "ទម្រង់ចម្លើយមិនត្រឹមត្រូវ",
+    answerFirst: "សូមឆ្លើយមុននឹងបន្ត។",
+    answerLabel: "ចម្លើយ",
+    formatHelp: "សូមបញ្ចូលតាមទម្រង់ខាងលើ។",
+    yourChoice: "ចម្លើយដែលអ្នកជ្រើស",
+    answered: "បានឆ្លើយ",
+    navigation: "បញ្ជីសំណួរ",
+    currentQuestion: "សំណួរបច្ចុប្បន្ន",
+    helpPractice: "ក្នុងរបៀបហាត់ ចម្លើយនីមួយៗត្រូវបានពិនិត្យភ្លាមៗ ជាមួយការពន្យល់។ អ្នកអាចត្រឡប់ទៅម៉ឺនុយពេលណាក៏បាន ហើយវឌ្ឍនភាពត្រូវបានរក្សាទុកដោយស្វ័យប្រវត្តិ។",
+    helpExam: "ការប្រឡងសាកល្បងកំណត់ម៉ោងដូចការប្រឡងពិត។ មិនអាចត្រឡប់ទៅផ្នែកដែលបានបញ្ចប់ទេ ពិន្ទុ និងការពន្យល់បង្ហាញបន្ទាប់ពីដាក់ស្នើ។",
+    flagHelp: "ប្រើ ដាក់សញ្ញា ដើម្បីចំណាំសំណួរដែលអ្នកចង់ពិនិត្យពេលក្រោយ។",
+    wrongReason: "ហេតុអ្វីចម្លើយរបស់អ្នកខុស",
+    correctReason: "ហេតុអ្វីចម្លើយនេះត្រូវ",
+    noWrongReason: "មិនទាន់មានការពន្យល់សម្រាប់ចម្លើយនេះនៅឡើយទេ។",
+    ok: "យល់ព្រម",
+    soundInstruction: "សូមពាក់កាស ចុច ចាក់ ដើម្បីពិនិត្យថាអ្នកឮសំឡេង រួចកែកម្រិតសំឡេង។",
+    soundPractice: "ពិនិត្យសំឡេងមុនហាត់",
+    soundExam: "ពិនិត្យសំឡេងមុនប្រឡង",
+    canHear: "តើអ្នកឮសំឡេងទេ?",
+    heard: "ខ្ញុំឮ",
+    notHeard: "ខ្ញុំមិនឮ",
+    soundReady: "ការពិនិត្យសំឡេងបានបញ្ចប់។ អ្នករួចរាល់ដើម្បីចាប់ផ្ដើម។",
+    soundRetry: "សូមពិនិត្យកាស និងកម្រិតសំឡេងប្រព័ន្ធ រួចចាក់ម្ដងទៀត។",
+    countHelp: "ចំនួនសំណួរ និងពេលវេលាដូចការប្រឡងពិត។",
+    practiceRule1: "ចម្លើយនីមួយៗត្រូវបានពិនិត្យភ្លាមៗ ជាមួយការពន្យល់។",
+    practiceRule2: "គ្មានកំណត់ពេលទេ សូមធ្វើតាមល្បឿនរបស់អ្នក។",
+    practiceRule3: "រក្សាទុកសំណួរសម្រាប់ពេលក្រោយ ចម្លើយខុសត្រូវបានប្រមូលដោយស្វ័យប្រវត្តិ។",
+    practiceRule4: "ត្រឡប់ទៅម៉ឺនុយពេលណាក៏បាន វឌ្ឍនភាពរបស់អ្នកត្រូវបានរក្សាទុក។",
+    infoWrong: "ប្រសិនបើមានអ្វីខុស សូមចុច កែ ដើម្បីកែតម្រូវ។",
+    notifyStaff: "ក្នុងការប្រឡងពិត ប្រសិនបើមានអ្វីខុស សូមលើកដៃប្រាប់បុគ្គលិក។",
+    minutes: "{n} នាទី",
+    attempts: "ការប្រឡងសាកល្បងដែលបានបញ្ចប់",
+    items: "សំណួរ៖ {n}",
+    sets: "ឈុត៖ {n}",
+    time: "ពេលវេលា",
   },
   labels: {
     home: "ទំព័រដើម",
@@ -431,6 +480,16 @@ const km: InterfaceDictionary = {
     candidateUpdatedToast: "បានកែព័ត៌មានបេក្ខជន។ សូមពិនិត្យម្ដងទៀតលើទំព័រមុនប្រឡង។",
     changedQuestionsNotFoundToast: "រកមិនឃើញសំណួរដែលបានធ្វើបច្ចុប្បន្នភាពក្នុងឈុតថ្មីទេ។",
     changedOnlySuffix: " (តែសំណួរដែលបានធ្វើបច្ចុប្បន្នភាព)",
+    numberedPaperTitle: "ប្រឡងសាកល្បង {n}",
+    backupSaveDialogTitle: "រក្សាទុកការបម្រុងទុក",
+    backupOpenDialogTitle: "បើកការបម្រុងទុក",
+    fileDialogOpenBtn: "បើក",
+    backupDiskFullError: "ថាសពេញ ដូច្នេះការបម្រុងទុកមិនត្រូវបានរក្សាទុកទេ។ សូមបង្កើតទំហំទំនេរ រួចព្យាយាមម្ដងទៀត។",
+    backupSaveFailed: "មិនអាចរក្សាទុកការបម្រុងទុកបានទេ ({reason})។ សូមសាកថតផ្សេង។",
+    backupNoPermission: "មិនអាចសរសេរចូលថតនេះបានទេ។ សូមជ្រើសថតផ្សេង រួចព្យាយាមម្ដងទៀត។",
+    backupNotRegularFile: "នេះមិនមែនជាឯកសារធម្មតាទេ ហើយមិនអាចអានបាន។ សូមជ្រើសឯកសារបម្រុងទុក (.json)។",
+    fileDialogFailed: "ផ្ទាំងជ្រើសឯកសារបានបិទដោយមិនដឹងមុន។ សូមព្យាយាមម្ដងទៀត។",
+    backupNotLocalFile: "សូមជ្រើសឯកសារនៅលើកុំព្យូទ័រនេះ។",
     bankOverviewLabel: "ត្រូវ {correct} · ខុស {wrong} · មិនទាន់ឆ្លើយ {blank}",
     totalQuestionsCount: "សំណួរសរុប៖ {n}",
     mockExplanationBadge: "ពិនិត្យប្រឡងសាកល្បង",

@@ -1,5 +1,4 @@
-// Interface texts in Lao; complete but for the exam table, which
-// only zh, zh-TW, ja and en carry (same keys and placeholders as en.ts).
+// Interface texts in Lao; complete (same keys and placeholders as en.ts).
 //
 // Term list (use these words for the same thing on every screen):
 //   practice ຝຶກ / ໂໝດຝຶກ              mock exam ເສັງຈຳລອງ (a paper: ຊຸດເສັງຈຳລອງ)
@@ -14,9 +13,9 @@
 //   score ຄະແນນ                        pass ຜ່ານ            app ແອັບ  update ອັບເດດ
 //   terms ເງື່ອນໄຂການນຳໃຊ້              privacy policy ນະໂຍບາຍຄວາມເປັນສ່ວນຕົວ
 // Test names (JFT-Basic, CBT, Prometric) stay in Latin letters.
-import type { InterfaceDictionary } from "../dictionaryTypes";
+import type { CompleteDictionary } from "../dictionaryTypes";
 
-const lo: InterfaceDictionary = {
+const lo: CompleteDictionary = {
   result: {
     locale: "ພາສາ",
     cancel: "ຍົກເລີກ",
@@ -33,6 +32,56 @@ const lo: InterfaceDictionary = {
     noTranscript: "ບໍ່ມີບົດຖອດສຽງ.",
     back: "ກັບຄືນ",
     section: "ພາກ",
+  },
+  exam: {
+    reviewFinish: "ທົບທວນການຝຶກ",
+    finishSummary: "ກ່ອນຈົບການຝຶກ",
+    finishHelp: "ການຈົບຈະສົ່ງຄຳຕອບຂອງຄຳຖາມນີ້ ແລະ ບັນທຶກຄວາມຄືບໜ້າການຝຶກຂອງທ່ານ. ກັບມາຝຶກຕໍ່ໄດ້ທຸກເວລາ.",
+    audioFailed: "ຫຼິ້ນສຽງບໍ່ໄດ້. ກະລຸນາລອງອີກຄັ້ງ.",
+    page: "ໜ້າ {n}",
+    candidateId: "ເລກປະຈຳຕົວຜູ້ເສັງ",
+    name: "ຊື່",
+    submitPrompt: "ເມື່ອສົ່ງແລ້ວຈະແກ້ຄຳຕອບບໍ່ໄດ້. ສົ່ງຄຳຕອບ ແລະ ໃຫ້ຄະແນນດຽວນີ້ບໍ?",
+    sectionPrompt: "ເມື່ອຈົບພາກນີ້ແລ້ວຈະກັບຄືນມາບໍ່ໄດ້. ຈົບດຽວນີ້ບໍ?",
+    sectionRemaining: "ເວລາທີ່ເຫຼືອຂອງພາກນີ້",
+    totalRemaining: "ເວລາທີ່ເຫຼືອ",
+    expired: "ໝົດເວລາແລ້ວ. ຄຳຕອບຂອງທ່ານຈະຖືກສົ່ງອັດຕະໂນມັດ.",
+    sectionExpired: "ພາກນີ້ໝົດເວລາແລ້ວ. ກຳລັງໄປພາກຕໍ່ໄປ.",
+    invalidFormat: "ຮູບແບບຄຳຕອບບໍ່ຖືກຕ້ອງ",
+    answerFirst: "ກະລຸນາຕອບກ່ອນໄປຕໍ່.",
+    answerLabel: "ຄຳຕອບ",
+    formatHelp: "ກະລຸນາປ້ອນຕາມຮູບແບບຂ້າງເທິງ.",
+    yourChoice: "ຄຳຕອບທີ່ທ່ານເລືອກ",
+    answered: "ຕອບແລ້ວ",
+    navigation: "ລາຍການຄຳຖາມ",
+    currentQuestion: "ຄຳຖາມປັດຈຸບັນ",
+    helpPractice: "ໃນໂໝດຝຶກ ທຸກຄຳຕອບຈະຖືກກວດທັນທີພ້ອມຄຳອະທິບາຍ. ກັບໄປເມນູໄດ້ທຸກເວລາ; ຄວາມຄືບໜ້າບັນທຶກອັດຕະໂນມັດ.",
+    helpExam: "ການເສັງຈຳລອງຈັບເວລາຄືການເສັງແທ້. ກັບໄປພາກທີ່ຈົບແລ້ວບໍ່ໄດ້; ຄະແນນ ແລະ ຄຳອະທິບາຍຈະສະແດງຫຼັງສົ່ງຄຳຕອບ.",
+    flagHelp: "ກົດ ໝາຍໄວ້ ເພື່ອໝາຍຄຳຖາມທີ່ຢາກກັບມາກວດພາຍຫຼັງ.",
+    wrongReason: "ເປັນຫຍັງຄຳຕອບຂອງທ່ານຈຶ່ງຜິດ",
+    correctReason: "ເປັນຫຍັງຄຳຕອບນີ້ຈຶ່ງຖືກ",
+    noWrongReason: "ຍັງບໍ່ມີຄຳອະທິບາຍສຳລັບຄຳຕອບນີ້.",
+    ok: "ຕົກລົງ",
+    soundInstruction: "ໃສ່ຫູຟັງ, ກົດ ຫຼິ້ນ ເພື່ອກວດວ່າໄດ້ຍິນສຽງ, ແລ້ວປັບລະດັບສຽງ.",
+    soundPractice: "ກວດສຽງກ່ອນຝຶກ",
+    soundExam: "ກວດສຽງກ່ອນເສັງ",
+    canHear: "ໄດ້ຍິນສຽງບໍ?",
+    heard: "ໄດ້ຍິນ",
+    notHeard: "ບໍ່ໄດ້ຍິນ",
+    soundReady: "ກວດສຽງສຳເລັດ. ພ້ອມເລີ່ມແລ້ວ.",
+    soundRetry: "ກວດຫູຟັງ ແລະ ລະດັບສຽງຂອງລະບົບ, ແລ້ວຫຼິ້ນອີກຄັ້ງ.",
+    countHelp: "ຈຳນວນຂໍ້ ແລະ ເວລາເປັນໄປຕາມການເສັງແທ້.",
+    practiceRule1: "ທຸກຄຳຕອບຖືກກວດທັນທີ ພ້ອມຄຳອະທິບາຍ.",
+    practiceRule2: "ບໍ່ຈຳກັດເວລາ; ເຮັດຕາມຈັງຫວະຂອງທ່ານ.",
+    practiceRule3: "ເກັບຄຳຖາມໄວ້ເບິ່ງພາຍຫຼັງໄດ້; ຄຳຖາມທີ່ຕອບຜິດຈະຖືກລວບລວມອັດຕະໂນມັດ.",
+    practiceRule4: "ກັບໄປເມນູໄດ້ທຸກເວລາ; ຄວາມຄືບໜ້າຂອງທ່ານຖືກບັນທຶກໄວ້.",
+    infoWrong: "ຖ້າຂໍ້ມູນບໍ່ຖືກຕ້ອງ, ກົດ ແກ້ໄຂ ເພື່ອແກ້.",
+    notifyStaff: "ໃນການເສັງແທ້ ຖ້າຂໍ້ມູນບໍ່ຖືກຕ້ອງ ໃຫ້ຍົກມືແຈ້ງເຈົ້າໜ້າທີ່.",
+    minutes: "{n} ນາທີ",
+    attempts: "ເສັງຈຳລອງທີ່ເຮັດແລ້ວ",
+    items: "ຄຳຖາມ: {n} ຂໍ້",
+    sets: "ຊຸດ: {n}",
+    time: "ເວລາ",
   },
   labels: {
     home: "ໜ້າຫຼັກ",
@@ -431,6 +480,16 @@ const lo: InterfaceDictionary = {
     candidateUpdatedToast: "ອັບເດດຂໍ້ມູນຜູ້ເສັງແລ້ວ. ກະລຸນາກວດອີກຄັ້ງໃນໜ້າກ່ອນເສັງ.",
     changedQuestionsNotFoundToast: "ບໍ່ພົບຄຳຖາມທີ່ອັບເດດໃນຊຸດໃໝ່.",
     changedOnlySuffix: " (ສະເພາະຂໍ້ທີ່ອັບເດດ)",
+    numberedPaperTitle: "ຊຸດທີ {n}",
+    backupSaveDialogTitle: "ບັນທຶກຂໍ້ມູນສຳຮອງ",
+    backupOpenDialogTitle: "ເປີດຂໍ້ມູນສຳຮອງ",
+    fileDialogOpenBtn: "ເປີດ",
+    backupDiskFullError: "ດິສເຕັມ ຈຶ່ງບໍ່ໄດ້ບັນທຶກຂໍ້ມູນສຳຮອງ. ກະລຸນາເພີ່ມພື້ນທີ່ຫວ່າງແລ້ວລອງອີກຄັ້ງ.",
+    backupSaveFailed: "ບັນທຶກຂໍ້ມູນສຳຮອງບໍ່ໄດ້ ({reason}). ລອງເລືອກໂຟນເດີອື່ນ.",
+    backupNoPermission: "ຂຽນລົງໂຟນເດີນີ້ບໍ່ໄດ້. ກະລຸນາເລືອກໂຟນເດີອື່ນແລ້ວລອງອີກຄັ້ງ.",
+    backupNotRegularFile: "ໄຟລ໌ນີ້ບໍ່ແມ່ນໄຟລ໌ທຳມະດາ ຈຶ່ງອ່ານບໍ່ໄດ້. ກະລຸນາເລືອກໄຟລ໌ສຳຮອງ (.json).",
+    fileDialogFailed: "ໜ້າຕ່າງເລືອກໄຟລ໌ປິດໄປໂດຍບໍ່ຄາດຄິດ. ກະລຸນາລອງອີກຄັ້ງ.",
+    backupNotLocalFile: "ກະລຸນາເລືອກໄຟລ໌ທີ່ຢູ່ໃນຄອມພິວເຕີເຄື່ອງນີ້.",
     bankOverviewLabel: "ຖືກ {correct} · ຜິດ {wrong} · ຍັງບໍ່ຕອບ {blank}",
     totalQuestionsCount: "ຄຳຖາມທັງໝົດ: {n}",
     mockExplanationBadge: "ທົບທວນເສັງຈຳລອງ",

@@ -1,5 +1,4 @@
-// Interface texts in Mongolian (Cyrillic); complete but for the exam table, which
-// only zh, zh-TW, ja and en carry (same keys and placeholders as en.ts).
+// Interface texts in Mongolian (Cyrillic); complete (same keys and placeholders as en.ts).
 //
 // Term list (use these words for the same thing on every screen):
 //   practice дасгал / дасгалын горим     mock exam туршилтын шалгалт
@@ -14,9 +13,9 @@
 //   score оноо                           pass тэнцэх            app апп  update шинэчлэл
 //   terms үйлчилгээний нөхцөл            privacy policy нууцлалын бодлого
 // Test names (JFT-Basic, CBT, Prometric) stay in Latin letters.
-import type { InterfaceDictionary } from "../dictionaryTypes";
+import type { CompleteDictionary } from "../dictionaryTypes";
 
-const mn: InterfaceDictionary = {
+const mn: CompleteDictionary = {
   result: {
     locale: "Хэл",
     cancel: "Болих",
@@ -33,6 +32,56 @@ const mn: InterfaceDictionary = {
     noTranscript: "Бичвэр алга.",
     back: "Буцах",
     section: "Хэсэг",
+  },
+  exam: {
+    reviewFinish: "Дасгалыг дахин харах",
+    finishSummary: "Дуусгахын өмнө",
+    finishHelp: "Дуусгавал одоогийн асуултыг илгээж, дасгалын явцыг хадгална. Хүссэн үедээ эргэж ирж болно.",
+    audioFailed: "Аудиог тоглуулж чадсангүй. Дахин оролдоно уу.",
+    page: "{n}-р хуудас",
+    candidateId: "Шалгуулагчийн дугаар",
+    name: "Нэр",
+    submitPrompt: "Илгээсний дараа хариултаа өөрчлөх боломжгүй. Одоо илгээж, дүгнэх үү?",
+    sectionPrompt: "Энэ хэсгийг дуусгасны дараа буцах боломжгүй. Одоо дуусгах уу?",
+    sectionRemaining: "Хэсгийн үлдсэн хугацаа",
+    totalRemaining: "Үлдсэн хугацаа",
+    expired: "Хугацаа дууслаа. Таны хариултыг автоматаар илгээнэ.",
+    sectionExpired: "Энэ хэсгийн хугацаа дууслаа. Дараагийн хэсэг рүү шилжиж байна.",
+    invalidFormat: "Хариултын формат буруу",
+    answerFirst: "Үргэлжлүүлэхийн өмнө хариулна уу.",
+    answerLabel: "Хариулт",
+    formatHelp: "Дээр заасан форматаар оруулна уу.",
+    yourChoice: "Таны сонголт",
+    answered: "Хариулсан",
+    navigation: "Асуултын жагсаалт",
+    currentQuestion: "Одоогийн асуулт",
+    helpPractice: "Дасгалын горимд хариулт бүрийг тайлбартай нь шууд шалгана. Цэс рүү хүссэн үедээ буцаж болно; явц автоматаар хадгалагдана.",
+    helpExam: "Туршилтын шалгалт жинхэнэ шалгалт шиг хугацаатай. Дууссан хэсэг рүү буцах боломжгүй; оноо, тайлбар илгээсний дараа гарна.",
+    flagHelp: "Дараа шалгах асуултаа Тэмдэглэх товчоор тэмдэглээрэй.",
+    wrongReason: "Таны хариулт яагаад буруу вэ",
+    correctReason: "Энэ хариулт яагаад зөв вэ",
+    noWrongReason: "Энэ хариултын тайлбар одоогоор алга.",
+    ok: "За",
+    soundInstruction: "Чихэвчээ зүүж, Тоглуулах товчийг дарж дуу сонсогдож байгааг шалгаад, дууны түвшнээ тохируулна уу.",
+    soundPractice: "Дасгалын өмнөх дууны шалгалт",
+    soundExam: "Шалгалтын өмнөх дууны шалгалт",
+    canHear: "Дуу сонсогдож байна уу?",
+    heard: "Сонсогдож байна",
+    notHeard: "Сонсогдохгүй байна",
+    soundReady: "Дууны шалгалт дууслаа. Эхлэхэд бэлэн.",
+    soundRetry: "Чихэвч болон системийн дууны түвшнийг шалгаад дахин тоглуулна уу.",
+    countHelp: "Асуултын тоо, хугацаа жинхэнэ шалгалтын дагуу.",
+    practiceRule1: "Хариулт бүрийг тайлбартай нь шууд шалгана.",
+    practiceRule2: "Хугацааны хязгааргүй; өөрийн хурдаар ажиллаарай.",
+    practiceRule3: "Асуултыг дараа үзэхээр хадгалж болно; буруу хариулсан асуултууд автоматаар цуглана.",
+    practiceRule4: "Цэс рүү хүссэн үедээ буцаж болно; таны явц хадгалагдана.",
+    infoWrong: "Мэдээлэл буруу бол Засах товчийг дарж засна уу.",
+    notifyStaff: "Жинхэнэ шалгалтад мэдээлэл буруу бол гараа өргөөд ажилтанд хэлнэ үү.",
+    minutes: "{n} мин",
+    attempts: "Дууссан туршилтын шалгалт",
+    items: "Асуулт: {n}",
+    sets: "Багц: {n}",
+    time: "Хугацаа",
   },
   labels: {
     home: "Нүүр",
@@ -431,6 +480,16 @@ const mn: InterfaceDictionary = {
     candidateUpdatedToast: "Шалгуулагчийн мэдээлэл шинэчлэгдлээ. Шалгалтын өмнөх хуудсанд дахин шалгана уу.",
     changedQuestionsNotFoundToast: "Шинэ хувилбарт шинэчлэгдсэн асуулт олдсонгүй.",
     changedOnlySuffix: " (зөвхөн шинэчлэгдсэн асуулт)",
+    numberedPaperTitle: "Туршилт {n}",
+    backupSaveDialogTitle: "Нөөц хадгалах",
+    backupOpenDialogTitle: "Нөөц нээх",
+    fileDialogOpenBtn: "Нээх",
+    backupDiskFullError: "Диск дүүрсэн тул нөөцийг хадгалсангүй. Зай гаргаад дахин оролдоно уу.",
+    backupSaveFailed: "Нөөцийг хадгалж чадсангүй ({reason}). Өөр хавтас сонгоно уу.",
+    backupNoPermission: "Энэ хавтсанд бичих боломжгүй. Өөр хавтас сонгоод дахин оролдоно уу.",
+    backupNotRegularFile: "Энэ нь энгийн файл биш тул уншиж чадахгүй. Нөөц файл (.json) сонгоно уу.",
+    fileDialogFailed: "Файл сонгох цонх гэнэт хаагдлаа. Дахин оролдоно уу.",
+    backupNotLocalFile: "Энэ компьютер дээрх файлыг сонгоно уу.",
     bankOverviewLabel: "Зөв {correct} · Буруу {wrong} · Хариулаагүй {blank}",
     totalQuestionsCount: "Нийт асуулт: {n}",
     mockExplanationBadge: "Туршилтыг дахин харах",

@@ -1,5 +1,4 @@
-// Interface texts in Burmese (Unicode); complete but for the exam table, which
-// only zh, zh-TW, ja and en carry (same keys and placeholders as en.ts).
+// Interface texts in Burmese (Unicode); complete (same keys and placeholders as en.ts).
 //
 // Term list (use these words for the same thing on every screen):
 //   practice လေ့ကျင့် / လေ့ကျင့်မုဒ်       mock exam စမ်းသပ်စာမေးပွဲ
@@ -14,9 +13,9 @@
 //   score ရမှတ်                           pass အောင်           app အက်ပ်  update အပ်ဒိတ်
 //   terms အသုံးပြုမှုစည်းမျဉ်း            privacy policy ကိုယ်ရေးအချက်အလက်မူဝါဒ
 // Test names (JFT-Basic, CBT, Prometric) stay in Latin letters.
-import type { InterfaceDictionary } from "../dictionaryTypes";
+import type { CompleteDictionary } from "../dictionaryTypes";
 
-const my: InterfaceDictionary = {
+const my: CompleteDictionary = {
   result: {
     locale: "ဘာသာစကား",
     cancel: "မလုပ်တော့ပါ",
@@ -33,6 +32,56 @@ const my: InterfaceDictionary = {
     noTranscript: "အသံစာသား မရှိပါ။",
     back: "နောက်သို့",
     section: "အပိုင်း",
+  },
+  exam: {
+    reviewFinish: "လေ့ကျင့်မှုကို ပြန်ကြည့်မည်",
+    finishSummary: "မပြီးဆုံးမီ",
+    finishHelp: "ပြီးဆုံးလျှင် လက်ရှိမေးခွန်းကို တင်သွင်းပြီး လေ့ကျင့်မှုတိုးတက်မှုကို သိမ်းပါမည်။ အချိန်မရွေး ပြန်လာနိုင်ပါသည်။",
+    audioFailed: "အသံဖွင့်၍ မရပါ။ ထပ်စမ်းကြည့်ပါ။",
+    page: "စာမျက်နှာ {n}",
+    candidateId: "ဖြေဆိုသူအမှတ်",
+    name: "အမည်",
+    submitPrompt: "တင်သွင်းပြီးနောက် အဖြေများကို ပြင်၍မရပါ။ ယခု တင်သွင်းပြီး အမှတ်ပေးမလား။",
+    sectionPrompt: "ဤအပိုင်းကို ပြီးဆုံးပြီးနောက် ပြန်လာ၍မရပါ။ ယခု ပြီးဆုံးမလား။",
+    sectionRemaining: "အပိုင်း၏ ကျန်ရှိချိန်",
+    totalRemaining: "ကျန်ရှိချိန်",
+    expired: "အချိန်ပြည့်ပါပြီ။ သင့်အဖြေများကို အလိုအလျောက် တင်သွင်းပါမည်။",
+    sectionExpired: "ဤအပိုင်း၏ အချိန်ပြည့်ပါပြီ။ နောက်အပိုင်းသို့ ဆက်သွားပါမည်။",
+    invalidFormat: "အဖြေပုံစံ မမှန်ပါ",
+    answerFirst: "ဆက်မသွားမီ ဖြေပါ။",
+    answerLabel: "အဖြေ",
+    formatHelp: "အပေါ်တွင်ပြထားသည့် ပုံစံအတိုင်း ရိုက်ထည့်ပါ။",
+    yourChoice: "သင်ရွေးသည့်အဖြေ",
+    answered: "ဖြေပြီး",
+    navigation: "မေးခွန်းစာရင်း",
+    currentQuestion: "လက်ရှိမေးခွန်း",
+    helpPractice: "လေ့ကျင့်မုဒ်တွင် အဖြေတိုင်းကို ရှင်းလင်းချက်နှင့်အတူ ချက်ချင်း စစ်ပေးပါသည်။ မီနူးသို့ အချိန်မရွေး ပြန်သွားနိုင်ပြီး တိုးတက်မှုကို အလိုအလျောက် သိမ်းပါသည်။",
+    helpExam: "စမ်းသပ်စာမေးပွဲကို တကယ့်စာမေးပွဲကဲ့သို့ အချိန်ကန့်သတ်ပါသည်။ ပြီးဆုံးသည့်အပိုင်းသို့ ပြန်မသွားနိုင်ပါ။ ရမှတ်နှင့် ရှင်းလင်းချက်များကို တင်သွင်းပြီးမှ ပြပါမည်။",
+    flagHelp: "နောက်မှ ပြန်စစ်လိုသည့် မေးခွန်းများကို အမှတ်အသား ဖြင့် မှတ်ထားပါ။",
+    wrongReason: "သင့်အဖြေ မှားရသည့်အကြောင်း",
+    correctReason: "ဤအဖြေ မှန်ရသည့်အကြောင်း",
+    noWrongReason: "ဤအဖြေအတွက် ရှင်းလင်းချက် မရှိသေးပါ။",
+    ok: "အိုကေ",
+    soundInstruction: "နားကြပ်တပ်ပြီး ဖွင့်မည် ကိုနှိပ်ကာ အသံကြားရကြောင်း စစ်ပါ၊ ထို့နောက် အသံအတိုးအကျယ်ကို ချိန်ပါ။",
+    soundPractice: "လေ့ကျင့်မှုမတိုင်မီ အသံစစ်ဆေးခြင်း",
+    soundExam: "စာမေးပွဲမတိုင်မီ အသံစစ်ဆေးခြင်း",
+    canHear: "အသံကြားရပါသလား။",
+    heard: "ကြားရသည်",
+    notHeard: "မကြားရပါ",
+    soundReady: "အသံစစ်ဆေးမှု ပြီးပါပြီ။ စတင်နိုင်ပါပြီ။",
+    soundRetry: "နားကြပ်နှင့် စနစ်အသံကို စစ်ပြီး ထပ်ဖွင့်ပါ။",
+    countHelp: "မေးခွန်းအရေအတွက်နှင့် အချိန်သည် တကယ့်စာမေးပွဲအတိုင်း ဖြစ်ပါသည်။",
+    practiceRule1: "အဖြေတိုင်းကို ရှင်းလင်းချက်နှင့်အတူ ချက်ချင်း စစ်ပေးပါသည်။",
+    practiceRule2: "အချိန်ကန့်သတ်ချက် မရှိပါ။ ကိုယ့်အရှိန်ဖြင့် ဖြေပါ။",
+    practiceRule3: "မေးခွန်းများကို နောက်မှကြည့်ရန် သိမ်းထားနိုင်ပါသည်။ မှားသည့်မေးခွန်းများကို အလိုအလျောက် စုပေးပါသည်။",
+    practiceRule4: "မီနူးသို့ အချိန်မရွေး ပြန်သွားနိုင်ပါသည်။ တိုးတက်မှုကို သိမ်းထားပါသည်။",
+    infoWrong: "အချက်အလက် မှားနေလျှင် ပြင်မည် ကိုနှိပ်၍ ပြင်ပါ။",
+    notifyStaff: "တကယ့်စာမေးပွဲတွင် အချက်အလက် မှားနေလျှင် လက်ထောင်ပြီး ဝန်ထမ်းကို အသိပေးပါ။",
+    minutes: "{n} မိနစ်",
+    attempts: "ပြီးဆုံးသည့် စမ်းသပ်စာမေးပွဲ",
+    items: "မေးခွန်း: {n} ပုဒ်",
+    sets: "အစုံ: {n}",
+    time: "အချိန်",
   },
   labels: {
     home: "ပင်မ",
@@ -431,6 +480,16 @@ const my: InterfaceDictionary = {
     candidateUpdatedToast: "ဖြေဆိုသူ အချက်အလက်ကို ပြင်ပြီးပါပြီ။ စာမေးပွဲမစမီ စာမျက်နှာတွင် ပြန်စစ်ပါ။",
     changedQuestionsNotFoundToast: "အစုံအသစ်တွင် အပ်ဒိတ်လုပ်ထားသော မေးခွန်း မတွေ့ပါ။",
     changedOnlySuffix: " (အပ်ဒိတ်မေးခွန်းသာ)",
+    numberedPaperTitle: "စမ်းသပ်စာမေးပွဲ {n}",
+    backupSaveDialogTitle: "အရန်သိမ်းဖိုင် သိမ်းမည်",
+    backupOpenDialogTitle: "အရန်သိမ်းဖိုင် ဖွင့်မည်",
+    fileDialogOpenBtn: "ဖွင့်မည်",
+    backupDiskFullError: "ဒစ်ခ် ပြည့်နေသဖြင့် အရန်သိမ်းဖိုင်ကို မသိမ်းရသေးပါ။ နေရာလွတ် ပြုလုပ်ပြီး ထပ်စမ်းကြည့်ပါ။",
+    backupSaveFailed: "အရန်သိမ်းဖိုင်ကို မသိမ်းနိုင်ပါ ({reason})။ အခြားဖိုင်တွဲကို စမ်းကြည့်ပါ။",
+    backupNoPermission: "ဤဖိုင်တွဲထဲသို့ ရေး၍မရပါ။ အခြားဖိုင်တွဲကို ရွေးပြီး ထပ်စမ်းကြည့်ပါ။",
+    backupNotRegularFile: "ဤဖိုင်သည် ပုံမှန်ဖိုင် မဟုတ်သဖြင့် ဖတ်၍မရပါ။ အရန်သိမ်းဖိုင် (.json) ကို ရွေးပါ။",
+    fileDialogFailed: "ဖိုင်ရွေးသည့် ဝင်းဒိုး မမျှော်လင့်ဘဲ ပိတ်သွားပါသည်။ ထပ်စမ်းကြည့်ပါ။",
+    backupNotLocalFile: "ဤကွန်ပျူတာပေါ်ရှိ ဖိုင်ကို ရွေးပါ။",
     bankOverviewLabel: "မှန် {correct} · မှား {wrong} · မဖြေရသေး {blank}",
     totalQuestionsCount: "မေးခွန်း စုစုပေါင်း: {n}",
     mockExplanationBadge: "စမ်းသပ်စာမေးပွဲ ပြန်ကြည့်",

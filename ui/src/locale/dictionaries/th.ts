@@ -1,5 +1,4 @@
-// Interface texts in Thai; complete but for the exam table, which
-// only zh, zh-TW, ja and en carry (same keys and placeholders as en.ts).
+// Interface texts in Thai; complete (same keys and placeholders as en.ts).
 //
 // Term list (use these words for the same thing on every screen):
 //   practice ฝึก / โหมดฝึก          mock exam ข้อสอบจำลอง (take it: สอบจำลอง)
@@ -14,9 +13,9 @@
 //   score คะแนน                     pass ผ่าน            app แอป   update อัปเดต
 //   terms ข้อกำหนดการใช้งาน          privacy policy นโยบายความเป็นส่วนตัว
 // Test names (JFT-Basic, CBT, Prometric) stay in Latin letters.
-import type { InterfaceDictionary } from "../dictionaryTypes";
+import type { CompleteDictionary } from "../dictionaryTypes";
 
-const th: InterfaceDictionary = {
+const th: CompleteDictionary = {
   result: {
     locale: "ภาษา",
     cancel: "ยกเลิก",
@@ -33,6 +32,56 @@ const th: InterfaceDictionary = {
     noTranscript: "ไม่มีบทถอดเสียง",
     back: "กลับ",
     section: "ส่วน",
+  },
+  exam: {
+    reviewFinish: "ทบทวนการฝึก",
+    finishSummary: "ก่อนจบการฝึก",
+    finishHelp: "การจบจะส่งคำตอบของคำถามนี้และบันทึกความคืบหน้าการฝึกของคุณ กลับมาฝึกต่อได้ทุกเมื่อ",
+    audioFailed: "เล่นเสียงไม่ได้ โปรดลองอีกครั้ง",
+    page: "หน้า {n}",
+    candidateId: "เลขประจำตัวผู้สอบ",
+    name: "ชื่อ",
+    submitPrompt: "เมื่อส่งแล้วจะแก้คำตอบไม่ได้ ส่งคำตอบและคิดคะแนนเลยไหม",
+    sectionPrompt: "เมื่อจบส่วนนี้แล้วจะกลับมาไม่ได้ จบเลยไหม",
+    sectionRemaining: "เวลาที่เหลือของส่วนนี้",
+    totalRemaining: "เวลาที่เหลือ",
+    expired: "หมดเวลาแล้ว ระบบจะส่งคำตอบของคุณโดยอัตโนมัติ",
+    sectionExpired: "ส่วนนี้หมดเวลาแล้ว กำลังไปยังส่วนถัดไป",
+    invalidFormat: "รูปแบบคำตอบไม่ถูกต้อง",
+    answerFirst: "โปรดตอบก่อนไปต่อ",
+    answerLabel: "คำตอบ",
+    formatHelp: "โปรดกรอกตามรูปแบบด้านบน",
+    yourChoice: "คำตอบที่คุณเลือก",
+    answered: "ตอบแล้ว",
+    navigation: "รายการคำถาม",
+    currentQuestion: "คำถามปัจจุบัน",
+    helpPractice: "ในโหมดฝึก ระบบตรวจคำตอบทันทีพร้อมคำอธิบาย กลับไปที่เมนูได้ทุกเมื่อ ความคืบหน้าบันทึกโดยอัตโนมัติ",
+    helpExam: "ข้อสอบจำลองจับเวลาเหมือนการสอบจริง กลับไปส่วนที่จบแล้วไม่ได้ คะแนนและคำอธิบายจะแสดงหลังส่งคำตอบ",
+    flagHelp: "กด ทำเครื่องหมาย เพื่อจดคำถามที่อยากกลับมาตรวจทีหลัง",
+    wrongReason: "ทำไมคำตอบของคุณจึงผิด",
+    correctReason: "ทำไมคำตอบนี้จึงถูก",
+    noWrongReason: "ยังไม่มีคำอธิบายสำหรับคำตอบนี้",
+    ok: "ตกลง",
+    soundInstruction: "สวมหูฟัง กด เล่น เพื่อตรวจว่าได้ยินเสียง แล้วปรับระดับเสียง",
+    soundPractice: "ตรวจเสียงก่อนฝึก",
+    soundExam: "ตรวจเสียงก่อนสอบ",
+    canHear: "ได้ยินเสียงไหม",
+    heard: "ได้ยิน",
+    notHeard: "ไม่ได้ยิน",
+    soundReady: "ตรวจเสียงเรียบร้อย พร้อมเริ่มแล้ว",
+    soundRetry: "ตรวจหูฟังและระดับเสียงของระบบ แล้วเล่นอีกครั้ง",
+    countHelp: "จำนวนข้อและเวลาเป็นไปตามการสอบจริง",
+    practiceRule1: "ระบบตรวจทุกคำตอบทันที พร้อมคำอธิบาย",
+    practiceRule2: "ไม่จำกัดเวลา ทำตามจังหวะของคุณเอง",
+    practiceRule3: "เก็บคำถามไว้ดูทีหลังได้ คำถามที่ตอบผิดจะถูกรวบรวมให้อัตโนมัติ",
+    practiceRule4: "กลับไปที่เมนูได้ทุกเมื่อ ความคืบหน้าถูกบันทึกไว้",
+    infoWrong: "หากข้อมูลไม่ถูกต้อง กด แก้ไข เพื่อแก้",
+    notifyStaff: "ในการสอบจริง หากข้อมูลไม่ถูกต้อง ให้ยกมือแจ้งเจ้าหน้าที่",
+    minutes: "{n} นาที",
+    attempts: "ข้อสอบจำลองที่ทำแล้ว",
+    items: "คำถาม: {n} ข้อ",
+    sets: "ชุด: {n}",
+    time: "เวลา",
   },
   labels: {
     home: "หน้าแรก",
@@ -431,6 +480,16 @@ const th: InterfaceDictionary = {
     candidateUpdatedToast: "อัปเดตข้อมูลผู้สอบแล้ว กรุณาตรวจอีกครั้งในหน้าก่อนสอบ",
     changedQuestionsNotFoundToast: "ไม่พบคำถามที่อัปเดตในชุดข้อสอบใหม่",
     changedOnlySuffix: " (เฉพาะข้อที่อัปเดต)",
+    numberedPaperTitle: "ชุดที่ {n}",
+    backupSaveDialogTitle: "บันทึกข้อมูลสำรอง",
+    backupOpenDialogTitle: "เปิดข้อมูลสำรอง",
+    fileDialogOpenBtn: "เปิด",
+    backupDiskFullError: "ดิสก์เต็ม จึงไม่ได้บันทึกข้อมูลสำรอง โปรดเพิ่มพื้นที่ว่างแล้วลองอีกครั้ง",
+    backupSaveFailed: "บันทึกข้อมูลสำรองไม่ได้ ({reason}) ลองเลือกโฟลเดอร์อื่น",
+    backupNoPermission: "เขียนลงโฟลเดอร์นี้ไม่ได้ โปรดเลือกโฟลเดอร์อื่นแล้วลองอีกครั้ง",
+    backupNotRegularFile: "ไฟล์นี้ไม่ใช่ไฟล์ปกติจึงอ่านไม่ได้ โปรดเลือกไฟล์สำรองข้อมูล (.json)",
+    fileDialogFailed: "หน้าต่างเลือกไฟล์ปิดไปโดยไม่คาดคิด โปรดลองอีกครั้ง",
+    backupNotLocalFile: "โปรดเลือกไฟล์ที่อยู่ในคอมพิวเตอร์เครื่องนี้",
     bankOverviewLabel: "ถูก {correct} · ผิด {wrong} · ยังไม่ตอบ {blank}",
     totalQuestionsCount: "คำถามทั้งหมด: {n}",
     mockExplanationBadge: "ทบทวนข้อสอบจำลอง",

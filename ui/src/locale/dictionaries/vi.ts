@@ -1,4 +1,4 @@
-// Interface texts in Vietnamese; complete (the exam texts are read in English).
+// Interface texts in Vietnamese; complete.
 //
 // Term list (use these words on every screen):
 //   question bank → bộ câu hỏi     mock exam → bài thi thử       practice → luyện tập
@@ -10,9 +10,9 @@
 //   textbook → giáo trình          listening → nghe             audio → âm thanh
 //   flag → đánh dấu                submit → nộp bài              finish → kết thúc
 // Test names (JFT-Basic, Prometric, CBT) and SSW sector names stay as written.
-import type { InterfaceDictionary } from "../dictionaryTypes";
+import type { CompleteDictionary } from "../dictionaryTypes";
 
-const vi: InterfaceDictionary = {
+const vi: CompleteDictionary = {
   result: {
     locale: "Ngôn ngữ",
     cancel: "Hủy",
@@ -29,6 +29,56 @@ const vi: InterfaceDictionary = {
     noTranscript: "Chưa có lời bài nghe.",
     back: "Quay lại",
     section: "Phần",
+  },
+  exam: {
+    reviewFinish: "Xem lại bài luyện tập",
+    finishSummary: "Trước khi kết thúc",
+    finishHelp: "Kết thúc sẽ nộp câu hỏi hiện tại và lưu tiến độ luyện tập của bạn. Bạn có thể quay lại bất cứ lúc nào.",
+    audioFailed: "Không phát được âm thanh. Vui lòng thử lại.",
+    page: "Trang {n}",
+    candidateId: "Số báo danh",
+    name: "Họ tên",
+    submitPrompt: "Sau khi nộp bài, bạn không thể sửa đáp án. Nộp bài và chấm điểm ngay?",
+    sectionPrompt: "Sau khi kết thúc phần này, bạn không thể quay lại. Kết thúc ngay?",
+    sectionRemaining: "Thời gian còn lại của phần",
+    totalRemaining: "Thời gian còn lại",
+    expired: "Đã hết giờ. Bài làm của bạn sẽ được nộp tự động.",
+    sectionExpired: "Phần này đã hết giờ. Chuyển sang phần tiếp theo.",
+    invalidFormat: "Định dạng đáp án không hợp lệ",
+    answerFirst: "Hãy trả lời trước khi tiếp tục.",
+    answerLabel: "Trả lời",
+    formatHelp: "Hãy nhập theo định dạng ở trên.",
+    yourChoice: "Lựa chọn của bạn",
+    answered: "Đã trả lời",
+    navigation: "Danh sách câu",
+    currentQuestion: "Câu hiện tại",
+    helpPractice: "Ở chế độ luyện tập, mỗi câu trả lời được chấm ngay kèm giải thích. Bạn có thể về menu bất cứ lúc nào; tiến độ được lưu tự động.",
+    helpExam: "Bài thi thử tính giờ như kỳ thi thật. Không thể quay lại phần đã kết thúc; điểm và giải thích hiện ra sau khi nộp bài.",
+    flagHelp: "Dùng Đánh dấu để ghi nhớ các câu bạn muốn xem lại sau.",
+    wrongReason: "Vì sao đáp án của bạn sai",
+    correctReason: "Vì sao đáp án này đúng",
+    noWrongReason: "Chưa có giải thích cho đáp án này.",
+    ok: "OK",
+    soundInstruction: "Hãy đeo tai nghe, nhấn Phát để kiểm tra xem có nghe được âm thanh không, rồi chỉnh âm lượng.",
+    soundPractice: "Kiểm tra âm thanh trước khi luyện tập",
+    soundExam: "Kiểm tra âm thanh trước khi thi",
+    canHear: "Bạn có nghe thấy âm thanh không?",
+    heard: "Tôi nghe được",
+    notHeard: "Tôi không nghe được",
+    soundReady: "Đã kiểm tra âm thanh xong. Bạn có thể bắt đầu.",
+    soundRetry: "Hãy kiểm tra tai nghe và âm lượng hệ thống, rồi phát lại.",
+    countHelp: "Số câu và thời gian theo kỳ thi thật.",
+    practiceRule1: "Mỗi câu trả lời được chấm ngay, kèm giải thích.",
+    practiceRule2: "Không giới hạn thời gian; hãy làm theo tốc độ của bạn.",
+    practiceRule3: "Lưu câu hỏi để xem sau; câu sai được tự động gom lại.",
+    practiceRule4: "Về menu bất cứ lúc nào; tiến độ của bạn được lưu.",
+    infoWrong: "Nếu có thông tin sai, nhấn Sửa để chỉnh lại.",
+    notifyStaff: "Trong kỳ thi thật, nếu có thông tin sai, hãy giơ tay báo cho giám thị.",
+    minutes: "{n} phút",
+    attempts: "Bài thi thử đã làm",
+    items: "Số câu: {n}",
+    sets: "Số bộ: {n}",
+    time: "Thời gian",
   },
   labels: {
     home: "Trang chủ",
@@ -427,6 +477,16 @@ const vi: InterfaceDictionary = {
     candidateUpdatedToast: "Đã cập nhật thông tin thí sinh. Hãy kiểm tra lại ở màn hình trước khi thi.",
     changedQuestionsNotFoundToast: "Không tìm thấy câu đã thay đổi trong đề mới.",
     changedOnlySuffix: " (chỉ câu đã đổi)",
+    numberedPaperTitle: "Đề thi thử {n}",
+    backupSaveDialogTitle: "Lưu bản sao lưu",
+    backupOpenDialogTitle: "Mở bản sao lưu",
+    fileDialogOpenBtn: "Mở",
+    backupDiskFullError: "Ổ đĩa đã đầy nên bản sao lưu chưa được lưu. Hãy giải phóng bớt dung lượng rồi thử lại.",
+    backupSaveFailed: "Chưa lưu được bản sao lưu ({reason}). Hãy thử thư mục khác.",
+    backupNoPermission: "Không thể ghi vào thư mục này. Hãy chọn thư mục khác rồi thử lại.",
+    backupNotRegularFile: "Đây không phải tệp thông thường nên không đọc được. Hãy chọn một tệp sao lưu (.json).",
+    fileDialogFailed: "Cửa sổ chọn tệp bị đóng bất ngờ. Vui lòng thử lại.",
+    backupNotLocalFile: "Hãy chọn một tệp trên máy tính này.",
     bankOverviewLabel: "Đúng {correct} · Sai {wrong} · Chưa trả lời {blank}",
     totalQuestionsCount: "Tổng số câu: {n}",
     mockExplanationBadge: "Xem lại thi thử",
