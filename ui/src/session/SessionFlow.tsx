@@ -19,6 +19,7 @@ import { setAppLocale, useAppLocale, usePrefs } from "../prefs/prefsStore";
 import { persistProgress } from "../progress/persist";
 import { hydrateAttempt } from "../progress/compact";
 import { deletePracticeRecords, largestRunId, latestEvidence, loadProgressOnce } from "../progress/store";
+import type { AttemptRecord } from "../progress/types";
 import { ResultSummary, examReviewProgress } from "../results";
 import { LocalizedReviewScreen } from "../overlays/LocalizedReviewScreen";
 import { QuestionRunner } from "../runner/QuestionRunner";
@@ -124,13 +125,15 @@ export function SessionFlow() {
     await Promise.all(categoriesOfId(questionId).map((c) => ensureCategoryReady(c, { silentIfCached: true }).catch(() => undefined)));
     return buildQuestionPool().questionIndex.get(questionId);
   };
+  // A stored attempt keeps its paper without texts: it is shown with them from the question pool.
+  const shownAttempt = (attempt: AttemptRecord): AttemptRecord => hydrateAttempt(attempt, (id) => buildQuestionPool().questionIndex.get(id));
   const ops: SessionOps = {
     startSession: start,
     openQuestionReview: (questionId) => {
       void findQuestion(questionId).then((entry) => {
         if (!entry) return;
-        const result = newestAttemptWith(stateRef.current.progress, questionId);
-        dispatch(result ? { type: "openQuestionReview", id: questionId, result } : { type: "openQuestionReview", id: questionId });
+        const stored = newestAttemptWith(stateRef.current.progress, questionId);
+        dispatch(stored ? { type: "openQuestionReview", id: questionId, result: shownAttempt(stored) } : { type: "openQuestionReview", id: questionId });
       });
     },
     redoSingleQuestion: (questionId) => {
@@ -215,7 +218,7 @@ export function SessionFlow() {
         onPausedMockRestored={(exam) => dispatch({ type: "restorePaused", live: exam })}
         autoUpdatePrompt={appUpdatePromptAllowed({ consentValid: onboarding.consent !== undefined, wizardShowing: onboarding.showing, phase, liveSession: live !== undefined })}
         practiceActions={{
-          openAttempt: (attempt) => dispatch({ type: "openAttempt", attempt: hydrateAttempt(attempt, (id) => buildQuestionPool().questionIndex.get(id)), filter: "all" }),
+          openAttempt: (attempt) => dispatch({ type: "openAttempt", attempt: shownAttempt(attempt), filter: "all" }),
           resetPractice: (ids) => dispatch({ type: "resetQuestions", ids }),
           deletePracticeRecords: (ids) => dispatch({ type: "updateProgress", change: (record) => deletePracticeRecords(record, ids) }),
           clearMockPaper: (paper) => dispatch({ type: "clearMockPaper", paper }),
