@@ -24,6 +24,12 @@ interface HeldSave {
 let held: HeldSave | undefined;
 let lastSaved: HeldSave | undefined;
 let warnedNearQuota = false;
+let heldWritten: ((record: ProgressStore) => void) | undefined;
+
+/** Called when a held record is written once the disk has room again (one listener: the session flow). */
+export function onHeldProgressWritten(listener: ((record: ProgressStore) => void) | undefined): void {
+  heldWritten = listener;
+}
 
 function showDiskFull(language: string, freeBytes: number | undefined): void {
   showToast(formatText(appText(language).diskFullToast, { free: sizeText(freeBytes) }), { sticky: true });
@@ -63,5 +69,5 @@ onDiskRoom((report) => {
   }
   const next = held;
   held = undefined;
-  if (next) persistProgress(next.record, next.language, next.storage);
+  if (next && persistProgress(next.record, next.language, next.storage)) heldWritten?.(next.record);
 });

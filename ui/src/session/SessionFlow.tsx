@@ -16,7 +16,7 @@ import { ensureCategoryReady } from "../updates/packFlow";
 import { appUpdatePromptAllowed } from "../updates/updateModel";
 import { appText, formatText, uiText } from "../locale/uiText";
 import { setAppLocale, useAppLocale, usePrefs } from "../prefs/prefsStore";
-import { persistProgress } from "../progress/persist";
+import { onHeldProgressWritten, persistProgress } from "../progress/persist";
 import { hydrateAttempt } from "../progress/compact";
 import { deletePracticeRecords, largestRunId, latestEvidence, loadProgressOnce } from "../progress/store";
 import type { AttemptRecord } from "../progress/types";
@@ -28,7 +28,7 @@ import { EXAM_CHROME, chromeModeText } from "../runner/runnerText";
 import { ModalDialog } from "../shell/ModalDialog";
 import { DialogActionButton } from "../shell/buttons";
 import { clearToast, showToast } from "../shell/statusToast";
-import { loadActiveExam, removeActiveExam, restoreActiveExam, saveActiveExam, type LiveExam } from "./activeExam";
+import { loadActiveExam, removeActiveExam, removeHeldExams, restoreActiveExam, saveActiveExam, setActiveExamAside, type LiveExam } from "./activeExam";
 import { englishPaperTitle, homeCrumb, sessionCrumbs, type CrumbPart } from "./breadcrumbs";
 import { newestAttemptWith, redoSingleRequest, similarTopicRequest } from "./redoStarts";
 import { FlowStorage } from "./flowStorage";
@@ -91,9 +91,19 @@ export function SessionFlow() {
   languageRef.current = language;
   const storage = useRef<FlowStorage<LiveSession> | undefined>(undefined);
   storage.current ??= new FlowStorage<LiveSession>(
-    { writeProgress: (record) => persistProgress(record, languageRef.current), saveActiveExam, removeActiveExam: () => removeActiveExam() },
+    {
+      writeProgress: (record) => persistProgress(record, languageRef.current),
+      saveActiveExam,
+      removeActiveExam: () => removeActiveExam(),
+      setActiveExamAside: () => setActiveExamAside(),
+      removeHeldExams: () => removeHeldExams(),
+    },
     state.progress,
   );
+  useEffect(() => {
+    onHeldProgressWritten((record) => storage.current?.confirmWritten(record));
+    return () => onHeldProgressWritten(undefined);
+  }, []);
   useEffect(() => {
     if (storage.current!.sync(state.progress, live).examHeld) showToast(appText(languageRef.current).examResultNotSavedToast);
   }, [state.progress, live]);
