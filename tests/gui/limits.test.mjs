@@ -11,9 +11,26 @@ function residentBytes(pid) {
   return Number(line.split(/\s+/)[1]) * 1024;
 }
 
-// Asks for the locale catalogue `rounds` times inside the page and answers
-// how many answers came back whole.
-function bigAnswers(app, rounds, size) {
+// A script of the page may run this long: each round carries 2 MiB through
+// the bridge, and a machine busy with several times its cores of other work
+// takes many times longer than a quiet one.
+const SCRIPT_BUDGET_MS = 300_000;
+const ROUNDS_PER_SCRIPT = 10;
+
+// Asks for the locale catalogue `rounds` times inside the page, a few rounds
+// per script, and answers how many answers came back whole.
+async function bigAnswers(app, rounds, size) {
+  await app.setTimeouts({ script: SCRIPT_BUDGET_MS });
+  let seen = 0;
+  for (let done = 0; done < rounds; done += ROUNDS_PER_SCRIPT) {
+    const answer = await bigRounds(app, Math.min(ROUNDS_PER_SCRIPT, rounds - done), size);
+    if (typeof answer !== "number") return seen + " " + answer;
+    seen += answer;
+  }
+  return seen;
+}
+
+function bigRounds(app, rounds, size) {
   return app.execAsync(`const [rounds, size, done] = arguments;
     let seen = 0;
     let last = "";

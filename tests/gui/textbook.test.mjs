@@ -15,6 +15,9 @@ import { BINARY, DATA_ID, startApp, tempDir, waitFor } from "./lib/harness.mjs";
 
 const PACK_BUILDER = path.join(path.dirname(BINARY ?? ""), "pack_builder");
 const EXAM = "jft-basic";
+// Drawing a PDF page and reading a track through the scheme take many times
+// longer on a machine busy with several times its cores of other work.
+const LOADED_MS = 120_000;
 
 function installJftPack(dataDir) {
   const source = tempDir("zorvik-pack-src-");
@@ -57,7 +60,7 @@ test("the standalone reader draws a pack PDF and plays its track", async (t) => 
   const handles = await waitFor(async () => {
     const all = await app.windowHandles();
     return all.length === 2 && all;
-  }, { what: "the textbook window" });
+  }, { timeout: LOADED_MS, what: "the textbook window" });
   await app.switchTo(handles.find((h) => h !== main));
 
   // Page 2 is drawn: its canvas holds dark pixels of the printed text.
@@ -74,22 +77,22 @@ test("the standalone reader draws a pack PDF and plays its track", async (t) => 
     } catch {
       return null;
     }
-  }, { timeout: 30000, what: "page 2 drawn" });
+  }, { timeout: LOADED_MS, what: "page 2 drawn" });
   assert.deepEqual(drawn, { count: true, page: "2" });
 
   const label = await waitFor(() => app.exec(`
     const badge = document.querySelector(".zv-track-badge");
     if (!badge) return null;
     badge.click();
-    return badge.getAttribute("aria-label");`), { what: "the track badge" });
+    return badge.getAttribute("aria-label");`), { timeout: LOADED_MS, what: "the track badge" });
   assert.equal(label, "Play 01-01 问候");
   const src = await waitFor(() => app.exec(`
     const audio = document.querySelector(".zv-player audio");
-    return audio && audio.src.startsWith("blob:") ? audio.src : null;`), { what: "the blob address of the track" });
+    return audio && audio.src.startsWith("blob:") ? audio.src : null;`), { timeout: LOADED_MS, what: "the blob address of the track" });
   assert.match(src, /^blob:/);
 
   await app.switchTo(main);
   const sync = await waitFor(() => app.exec("return window.__syncs.length ? window.__syncs[window.__syncs.length - 1] : null;"),
-    { what: "the sync record in the main window" });
+    { timeout: LOADED_MS, what: "the sync record in the main window" });
   assert.deepEqual({ examId: sync.examId, docId: sync.docId, page: sync.page }, { examId: "jft-basic", docId: "jft-irodori-starter-zh", page: 2 });
 });

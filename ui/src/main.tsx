@@ -16,6 +16,8 @@ import { isDesktopShell } from "./bridge/backendBridge";
 import { applyUiLanguage } from "./locale/applyUiLanguage";
 import { hasSystemFamily } from "./locale/systemFonts";
 import { getPrefs } from "./prefs/prefsStore";
+import { loadProgressOnce } from "./progress/store";
+import { settleStoredExams } from "./session/activeExam";
 import { startupBanks } from "./session/startupBanks";
 import { installReloadGuard } from "./shell/reloadGuard";
 import { installStepGuard } from "./shell/stepGuard";
@@ -24,8 +26,12 @@ if (isDesktopShell()) installReloadGuard();
 installStepGuard();
 if (hasSystemFamily("Noto Sans CJK JP") !== true) void import("./locale/bundledCjkFaces");
 applyUiLanguage(getPrefs().appLocale);
-// The textbook window shows one reader and needs no bank.
-if (!isStandaloneTextbook(window.location.search)) startupBanks();
+// The textbook window shows one reader and needs no bank. A stored exam that
+// was already submitted is dropped before anything reads it.
+if (!isStandaloneTextbook(window.location.search)) {
+  settleStoredExams(loadProgressOnce());
+  startupBanks();
+}
 
 const rootElement = document.getElementById("root");
 if (rootElement) {

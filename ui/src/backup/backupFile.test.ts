@@ -1,5 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { fileDialogWording, pickFailureText, saveFailureText } from "./backupIo";
+import { planRestore } from "./restore";
+import type { ActiveExamSession } from "../session/activeExam";
 import { defaultUserPrefs, type UserPrefs } from "../prefs/userPrefs";
 import type { Paper } from "../bank/types";
 import { appendEvidence, clearMockPaper, largestRunId, recordFinishedRun } from "../progress/store";
@@ -67,6 +69,23 @@ describe("backup file frame", () => {
     ["a progress list", JSON.stringify({ format: "zorvik-backup", version: 1, progress: [] }), "missing_progress"],
   ])("refuses %s", (_name, text, error) => {
     expect(parseBackup(text)).toEqual({ ok: false, error });
+  });
+
+  it("never carries a submitted exam's paused copy into another machine", () => {
+    // Exported while the result of exam 7 waited for room: its paused copy still stood beside it.
+    const held = progress({ attempts: [attempt(7, 1000, "zv-crop-mock-01")] });
+    const paused = (id: number): ActiveExamSession => ({ id, paperId: "zv-crop-mock-01", categoryId: "crop", lang: "ja", volume: 0.8, deadline: 0, phase: "answer", progress: { sec: 0, qi: 0, answers: {} } });
+    const prefs = defaultUserPrefs();
+    expect(buildBackup(held, paused(7), prefs, 1).activeExam).toBeNull();
+    expect(buildBackup(held, paused(8), prefs, 1).activeExam).toMatchObject({ id: 8 });
+
+    // A file written before keeps the copy: reading it drops that copy, so a restore cannot submit the exam again.
+    const older = serializeBackup({ ...buildBackup(held, null, prefs, 1), activeExam: paused(7) });
+    const check = parseBackup(older);
+    expect(check.ok && check.preview.hasActiveExam).toBe(false);
+    if (!check.ok) return;
+    const plan = planRestore(check.preview.data, "overwrite", { progress: emptyProgress(), prefs });
+    expect(plan.pausedMock).toBeNull();
   });
 
   it("previews the counts and cleans the containers", () => {

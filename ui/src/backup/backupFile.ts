@@ -11,7 +11,7 @@ import {
   type UserPrefs,
 } from "../prefs/userPrefs";
 import { isKnownCategory } from "../catalog";
-import { completeActiveExam, type ActiveExamSession } from "../session/activeExam";
+import { completeActiveExam, examSubmitted, type ActiveExamSession } from "../session/activeExam";
 import type { AttemptRecord, EvidenceRecord, ProgressStore } from "../progress/types";
 
 export const BACKUP_FORMAT = "zorvik-backup";
@@ -147,7 +147,8 @@ export function buildBackup(
     version: BACKUP_VERSION,
     exportedAt: now,
     progress: cleanProgress(progress),
-    activeExam: activeExam ?? null,
+    // An exam whose result is already among the attempts is no paused exam.
+    activeExam: activeExam && !examSubmitted(activeExam, progress) ? activeExam : null,
     settings: settingsFromPrefs(prefs),
   };
 }
@@ -184,6 +185,8 @@ export function parseBackup(text: string, now: number = Date.now()): BackupCheck
     activeExam: isObject(raw.activeExam) ? (raw.activeExam as unknown as ActiveExamSession) : null,
     settings: cleanSettings(raw.settings),
   };
+  // A file exported while a result waited for room holds the exam beside its attempt.
+  if (examSubmitted(data.activeExam, data.progress)) data.activeExam = null;
   const attempts = data.progress.attempts.filter(isObject);
   return {
     ok: true,

@@ -143,6 +143,8 @@ export function CountdownForm(props: CountdownFormProps) {
   };
   const clear = () => {
     props.onClear();
+    // The embedded form stays on screen: it shows the cleared schedule.
+    dispatch({ type: "scheduleCleared", now: now() });
     props.onClose?.();
   };
 

@@ -128,6 +128,8 @@ export type FormAction =
   | { type: "idBlur" }
   | { type: "randomId"; id?: string }
   | { type: "restoreDefault" }
+  /** The stored schedule was cleared: its fields start again; the candidate stays as typed. */
+  | { type: "scheduleCleared"; now: Date }
   | { type: "errors"; nameError: string; idError: string };
 
 function countryCascade(country: OverseasCountry, uiLang: string): Partial<CountdownFormState> {
@@ -233,6 +235,10 @@ export function reduceForm(state: CountdownFormState, action: FormAction, uiLang
       return { ...state, id: action.id ?? randomCandidateId(), idError: "" };
     case "restoreDefault":
       return { ...state, name: "", id: DEFAULT_CANDIDATE_ID, nameError: "", idError: "" };
+    case "scheduleCleared": {
+      const fresh = initialFormState(defaultCountdown(), { candidateName: "", candidateId: "" }, uiLang, action.now);
+      return { ...fresh, name: state.name, id: state.id, nameError: state.nameError, idError: state.idError };
+    }
     case "errors":
       return { ...state, nameError: action.nameError, idError: action.idError };
   }

@@ -24,6 +24,12 @@ interface HeldSave {
 let held: HeldSave | undefined;
 let lastSaved: HeldSave | undefined;
 let warnedNearQuota = false;
+let heldWritten: ((record: ProgressStore) => void) | undefined;
+
+/** Called when a held record is written once the disk has room again (one listener: the session flow). */
+export function onHeldProgressWritten(listener: ((record: ProgressStore) => void) | undefined): void {
+  heldWritten = listener;
+}
 
 const DISK_FULL_TOAST = "diskFull";
 
@@ -67,5 +73,5 @@ onDiskRoom((report) => {
   }
   const next = held;
   held = undefined;
-  if (next) persistProgress(next.record, next.language, next.storage);
+  if (next && persistProgress(next.record, next.language, next.storage)) heldWritten?.(next.record);
 });

@@ -262,6 +262,7 @@ export function QuestionRunner(props: QuestionRunnerProps) {
     <button
       type="button"
       className="zv-runner-head-btn"
+      data-step=""
       data-testid="runner-finish"
       disabled={locked}
       title={tip(live && lastSection ? t.finishExam : t.finishSection)}

@@ -119,7 +119,7 @@ export function RunnerFooter(p: FooterProps) {
             {checked ? rt.submittedTag : rt.submitShort}
           </button>
         ) : null}
-        <button type="button" className={`${btn} zv-runner-next`} data-testid="runner-next" disabled={p.locked} title={tip(p.nextHint ?? p.nextLabel)} onClick={() => dispatch({ type: "next" })}>
+        <button type="button" className={`${btn} zv-runner-next`} data-step="" data-testid="runner-next" disabled={p.locked} title={tip(p.nextHint ?? p.nextLabel)} onClick={() => dispatch({ type: "next" })}>
           {p.nextLabel}
         </button>
       </div>

@@ -16,9 +16,10 @@ import { ensureCategoryReady, packFlowState, usePackFlow } from "../updates/pack
 import { appUpdatePromptAllowed } from "../updates/updateModel";
 import { appText, formatText, uiText } from "../locale/uiText";
 import { setAppLocale, useAppLocale, usePrefs } from "../prefs/prefsStore";
-import { persistProgress } from "../progress/persist";
+import { onHeldProgressWritten, persistProgress } from "../progress/persist";
 import { hydrateAttempt } from "../progress/compact";
 import { deletePracticeRecords, largestRunId, latestEvidence, loadProgressOnce, markAbandoned } from "../progress/store";
+import type { AttemptRecord } from "../progress/types";
 import { ResultSummary, examReviewProgress } from "../results";
 import { LocalizedReviewScreen } from "../overlays/LocalizedReviewScreen";
 import { QuestionRunner } from "../runner/QuestionRunner";
@@ -27,7 +28,7 @@ import { EXAM_CHROME, chromeModeText } from "../runner/runnerText";
 import { ModalDialog } from "../shell/ModalDialog";
 import { DialogActionButton } from "../shell/buttons";
 import { clearToast, showToast } from "../shell/statusToast";
-import { loadActiveExam, removeActiveExam, restoreActiveExam, saveActiveExam, type ActiveExamSession, type LiveExam } from "./activeExam";
+import { loadActiveExam, removeActiveExam, removeHeldExams, restoreActiveExam, saveActiveExam, setActiveExamAside, type ActiveExamSession, type LiveExam } from "./activeExam";
 import { homeCrumb, sessionCrumbs, type CrumbPart } from "./breadcrumbs";
 import { newestAttemptWith, redoSingleRequest, similarTopicRequest } from "./redoStarts";
 import { FlowStorage } from "./flowStorage";
@@ -103,9 +104,19 @@ export function SessionFlow() {
   languageRef.current = language;
   const storage = useRef<FlowStorage<LiveSession> | undefined>(undefined);
   storage.current ??= new FlowStorage<LiveSession>(
-    { writeProgress: (record) => persistProgress(record, languageRef.current), saveActiveExam, removeActiveExam: () => removeActiveExam() },
+    {
+      writeProgress: (record) => persistProgress(record, languageRef.current),
+      saveActiveExam,
+      removeActiveExam: () => removeActiveExam(),
+      setActiveExamAside: () => setActiveExamAside(),
+      removeHeldExams: () => removeHeldExams(),
+    },
     state.progress,
   );
+  useEffect(() => {
+    onHeldProgressWritten((record) => storage.current?.confirmWritten(record));
+    return () => onHeldProgressWritten(undefined);
+  }, []);
   useEffect(() => {
     if (storage.current!.sync(state.progress, live).examHeld) showToast(appText(languageRef.current).examResultNotSavedToast);
   }, [state.progress, live]);
@@ -170,13 +181,15 @@ export function SessionFlow() {
     await Promise.all(categoriesOfId(questionId).map((c) => ensureCategoryReady(c, { silentIfCached: true }).catch(() => undefined)));
     return buildQuestionPool().questionIndex.get(questionId);
   };
+  // A stored attempt keeps its paper without texts: it is shown with them from the question pool.
+  const shownAttempt = (attempt: AttemptRecord): AttemptRecord => hydrateAttempt(attempt, (id) => buildQuestionPool().questionIndex.get(id));
   const ops: SessionOps = {
     startSession: start,
     openQuestionReview: (questionId) => {
       void findQuestion(questionId).then((entry) => {
         if (!entry) return;
-        const result = newestAttemptWith(stateRef.current.progress, questionId);
-        dispatch(result ? { type: "openQuestionReview", id: questionId, result } : { type: "openQuestionReview", id: questionId });
+        const stored = newestAttemptWith(stateRef.current.progress, questionId);
+        dispatch(stored ? { type: "openQuestionReview", id: questionId, result: shownAttempt(stored) } : { type: "openQuestionReview", id: questionId });
       });
     },
     redoSingleQuestion: (questionId) => {
@@ -261,7 +274,7 @@ export function SessionFlow() {
         onPausedMockRestored={(exam) => dispatch({ type: "restorePaused", live: exam })}
         autoUpdatePrompt={appUpdatePromptAllowed({ consentValid: onboarding.consent !== undefined, wizardShowing: onboarding.showing, phase, liveSession: live !== undefined })}
         practiceActions={{
-          openAttempt: (attempt) => dispatch({ type: "openAttempt", attempt: hydrateAttempt(attempt, (id) => buildQuestionPool().questionIndex.get(id)), filter: "all" }),
+          openAttempt: (attempt) => dispatch({ type: "openAttempt", attempt: shownAttempt(attempt), filter: "all" }),
           resetPractice: (ids) => dispatch({ type: "resetQuestions", ids }),
           deletePracticeRecords: (ids) => dispatch({ type: "updateProgress", change: (record) => deletePracticeRecords(record, ids) }),
           clearMockPaper: (paper) => dispatch({ type: "clearMockPaper", paper }),

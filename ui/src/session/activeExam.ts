@@ -7,6 +7,11 @@ import type { Paper } from "../bank/types";
 import { EXAM_PHASES, type ExamPhase, type SessionProgress } from "./types";
 
 export const ACTIVE_EXAM_KEY = "zorvik_pilot_active_exam_v1";
+/**
+ * Submitted exams whose results wait for room in the store, kept aside when a
+ * new exam takes the active key: a list of stored records.
+ */
+export const HELD_EXAMS_KEY = "zorvik_pilot_held_exams_v1";
 const DEFAULT_VOLUME = 0.8;
 
 /** The stored record, keys in this order. */
@@ -86,6 +91,79 @@ export function removeActiveExam(storage: Storage | undefined = pageStorage()): 
   } catch {
     // Nothing to report: the record is simply left.
   }
+}
+
+/** True when the stored exam was submitted: an attempt of the record has its id. */
+export function examSubmitted(exam: { id?: unknown } | null | undefined, progress: { attempts: readonly { id: number }[] }): boolean {
+  return typeof exam?.id === "number" && progress.attempts.some((a) => a.id === exam.id);
+}
+
+function readHeldExams(storage: Storage | undefined): unknown[] {
+  try {
+    const parsed: unknown = JSON.parse(storage?.getItem(HELD_EXAMS_KEY) ?? "[]");
+    return Array.isArray(parsed) ? parsed : [];
+  } catch {
+    return [];
+  }
+}
+
+function writeHeldExams(list: readonly unknown[], storage: Storage | undefined): void {
+  try {
+    if (list.length) storage?.setItem(HELD_EXAMS_KEY, JSON.stringify(list));
+    else storage?.removeItem(HELD_EXAMS_KEY);
+  } catch {
+    // The active key still holds what it held.
+  }
+}
+
+/**
+ * Keeps the stored exam, submitted but with its result not yet written, under
+ * its own key before a new exam takes the active key; false when there was
+ * no room for it (the active key then still holds it).
+ */
+export function setActiveExamAside(storage: Storage | undefined = pageStorage()): boolean {
+  try {
+    const text = storage?.getItem(ACTIVE_EXAM_KEY) ?? null;
+    if (text === null) return true;
+    storage?.setItem(HELD_EXAMS_KEY, JSON.stringify([...readHeldExams(storage), JSON.parse(text) as unknown]));
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** Drops the exams kept aside: their results are written. */
+export function removeHeldExams(storage: Storage | undefined = pageStorage()): void {
+  writeHeldExams([], storage);
+}
+
+/**
+ * Start-up: a stored exam whose result is already in the record is dropped
+ * (it was submitted, and resuming it would submit it again); an exam kept
+ * aside whose result never reached the store takes the active key when that
+ * is free, to be offered again like any paused exam.
+ */
+export function settleStoredExams(progress: { attempts: readonly { id: number }[] }, storage: Storage | undefined = pageStorage()): void {
+  let active: unknown = null;
+  try {
+    const text = storage?.getItem(ACTIVE_EXAM_KEY) ?? null;
+    active = text === null ? null : (JSON.parse(text) as unknown);
+  } catch {
+    active = null;
+  }
+  if (isObject(active) && examSubmitted(active, progress)) {
+    removeActiveExam(storage);
+    active = null;
+  }
+  const held = readHeldExams(storage).filter((exam) => isObject(exam) && !examSubmitted(exam, progress));
+  if (active === null && held.length) {
+    try {
+      storage?.setItem(ACTIVE_EXAM_KEY, JSON.stringify(held.shift()));
+    } catch {
+      return;
+    }
+  }
+  writeHeldExams(held, storage);
 }
 
 /** Validates and completes an already parsed record; undefined when it cannot be used. */

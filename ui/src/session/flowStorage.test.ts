@@ -1,9 +1,14 @@
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Paper, Question } from "../bank/types";
+import type { ProgressStore } from "../progress/types";
 import { loadProgress, saveProgress } from "../progress/store";
 import { emptyProgress } from "../progress/types";
 import { QuotaStorage } from "../testing/quotaStorage";
-import { loadActiveExam, removeActiveExam, saveActiveExam } from "./activeExam";
+import { diskHasRoom } from "../progress/diskRoom";
+import { onHeldProgressWritten, persistProgress } from "../progress/persist";
+import { clearToast } from "../shell/statusToast";
+import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
+import { HELD_EXAMS_KEY, type LiveExam, loadActiveExam, removeActiveExam, removeHeldExams, saveActiveExam, setActiveExamAside, settleStoredExams } from "./activeExam";
 import { FlowStorage } from "./flowStorage";
 import { initialFlow, reduceFlow, type FlowAction, type FlowState, type LiveSession } from "./sessionFlow";
 
@@ -14,17 +19,24 @@ const MOCK: Paper = {
   languages: ["ja"], sections: [{ title: "S", questions: ["m1", "m2"].map(question) }],
 };
 
-const pre = (move: "next" | "start"): FlowAction => ({ type: "preExam", move, uiLang: "zh", now: T0, lang: "ja" });
-const enterMock: FlowAction[] = [{ type: "start", request: { paper: MOCK, mode: "exam" }, uiLang: "zh", now: T0 }, pre("next"), pre("next"), pre("next"), pre("start")];
+const MOCK2: Paper = { ...MOCK, id: "mock-2", title: "第2套" };
 
-function harness() {
+const pre = (move: "next" | "start"): FlowAction => ({ type: "preExam", move, uiLang: "zh", now: T0, lang: "ja" });
+const enterPaper = (paper: Paper): FlowAction[] => [{ type: "start", request: { paper, mode: "exam" }, uiLang: "zh", now: T0 }, pre("next"), pre("next"), pre("next"), pre("start")];
+const enterMock = enterPaper(MOCK);
+const finish = (answers: Record<string, number>): FlowAction => ({ type: "finish", answers, usedSec: 60, timedOut: false, now: T0 + 60_000 });
+
+/** The flow over real stored records; `write` is how the progress record is written (the store directly by default). */
+function harness(write?: (record: ProgressStore, storage: Storage) => boolean) {
   const storage = new QuotaStorage();
   let state: FlowState = initialFlow(emptyProgress(), 0);
   const sync = new FlowStorage<LiveSession>(
     {
-      writeProgress: (record) => saveProgress(record, storage),
+      writeProgress: (record) => (write ? write(record, storage) : saveProgress(record, storage)),
       saveActiveExam: (live) => saveActiveExam(live, storage),
       removeActiveExam: () => removeActiveExam(storage),
+      setActiveExamAside: () => setActiveExamAside(storage),
+      removeHeldExams: () => removeHeldExams(storage),
     },
     state.progress,
   );
@@ -36,7 +48,13 @@ function harness() {
     }
     return held;
   };
-  return { storage, run, state: () => state };
+  /** Closes the app and starts it again: what a new page finds. */
+  const restart = () => {
+    const progress = loadProgress(storage);
+    settleStoredExams(progress, storage);
+    return { progress, exam: loadActiveExam(T0, storage) };
+  };
+  return { storage, sync, run, restart, state: () => state };
 }
 
 describe("submitting an exam", () => {
@@ -82,3 +100,80 @@ describe("submitting an exam", () => {
     expect(loadActiveExam(T0, h.storage)).toBeUndefined();
   });
 });
+
+describe("a held result", () => {
+  afterEach(() => {
+    onHeldProgressWritten(undefined);
+    removeFakeShell();
+    clearToast();
+  });
+
+  it("drops the paused exam when the disk's re-check writes the held record", async () => {
+    let freeBytes = 0;
+    installFakeShell({ get_storage_space: () => ({ freeBytes }) });
+    const h = harness((record, storage) => persistProgress(record, "en", storage));
+    onHeldProgressWritten((record) => h.sync.confirmWritten(record));
+    h.run(...enterMock);
+    // A save reports the disk low: later saves are held.
+    h.run({ type: "toggleFavorite", id: "m1" });
+    await vi.waitFor(() => expect(diskHasRoom()).toBe(false));
+    expect(h.run(finish({ m1: 0 }))).toBe(true);
+    expect(loadActiveExam(T0, h.storage)).toBeDefined();
+
+    // Room returns; the check the refused save asked for writes the record by itself.
+    freeBytes = 1e12;
+    h.run({ type: "toggleFavorite", id: "m1" });
+    await vi.waitFor(() => expect(loadProgress(h.storage).attempts.map((a) => a.id)).toEqual([1]));
+    expect(loadActiveExam(T0, h.storage)).toBeUndefined();
+    expect(h.restart()).toMatchObject({ progress: { attempts: [{ id: 1 }] }, exam: undefined });
+  });
+
+  it.each([
+    ["the store is full", 0],
+    ["only the exam's copy fits", 1],
+  ])("survives a new mock started while %s", (_name, spare) => {
+    const h = harness();
+    h.run(...enterMock);
+    h.run({ type: "progress", progress: { ...h.state().live!.progress, answers: { m1: 0, m2: 1 } } });
+    h.storage.fill();
+    expect(h.run(finish({ m1: 0, m2: 1 }))).toBe(true);
+    if (spare) h.storage.quota += h.storage.getItem("zorvik_pilot_active_exam_v1")!.length + HELD_EXAMS_KEY.length + 16;
+    h.run({ type: "goHome" }, ...enterPaper(MOCK2));
+    expect(h.state().live?.paper.id).toBe("mock-2");
+
+    // Closed now: the held exam comes back to be resumed, the new one is either kept or never stored.
+    const copy = new QuotaStorage();
+    for (const [k, v] of h.storage.data) copy.data.set(k, v);
+    settleStoredExams(loadProgress(copy), copy);
+    const kept = [loadActiveExam(T0, copy), ...((JSON.parse(copy.getItem(HELD_EXAMS_KEY) ?? "[]") as { id: number }[]))];
+    expect(kept.map((e) => e?.id).sort()).toEqual(spare ? [1, 2] : [1]);
+
+    // With room the result is written, the copy kept aside goes and the new exam is stored.
+    h.storage.quota = Infinity;
+    h.run({ type: "toggleFavorite", id: "m1" });
+    expect(loadProgress(h.storage).attempts.map((a) => a.id)).toEqual([1]);
+    expect(h.storage.getItem(HELD_EXAMS_KEY)).toBeNull();
+    expect(h.restart().exam).toMatchObject({ id: 2, paperId: "mock-2" });
+  });
+
+  it("is not submitted again from a paused copy left beside it", () => {
+    const h = harness();
+    h.run(...enterMock);
+    h.run(finish({ m1: 0 }));
+    const attempt = loadProgress(h.storage).attempts[0]!;
+    // The paused copy of the same exam, left beside its result by an older build or a backup.
+    const copy: LiveExam = {
+      mode: "exam", id: 1, paper: MOCK, lang: "ja", volume: 1, deadline: T0, phase: "answer",
+      progress: { sec: 0, qi: 0, answers: { m1: 1 }, flags: [], played: [], checked: [], startedAt: T0, sectionStartedAt: T0, previousSectionMs: 0, sectionExpired: false, zoom: 1 },
+    };
+    saveActiveExam(copy, h.storage);
+    expect(h.restart().exam).toBeUndefined();
+
+    // A second finish of the same id, whatever brought it back, keeps the stored figures.
+    h.run({ type: "restorePaused", live: copy });
+    h.run({ type: "finish", answers: { m1: 1 }, usedSec: 3000, timedOut: true, now: T0 + 9e6 });
+    expect(h.state().result).toEqual(h.state().progress.attempts[0]);
+    expect(loadProgress(h.storage).attempts).toEqual([attempt]);
+  });
+});
+

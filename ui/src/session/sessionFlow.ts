@@ -363,6 +363,9 @@ export function reduceFlow(state: FlowState, action: FlowAction): FlowState {
     case "finish": {
       const live = state.live;
       if (!live || live.mode !== "exam") return state;
+      // An exam submitted before (a stored copy resumed again) keeps the result it has.
+      const stored = state.progress.attempts.find((a) => a.id === live.id);
+      if (stored) return { ...dropLive(state), result: stored, phase: "summary", dialog: undefined };
       const run = runInfo(live);
       const { record, attempt } = recordFinishedRun(state.progress, run, action.answers, action.usedSec, action.timedOut, action.now);
       const scopePositions = { ...state.scopePositions };

@@ -88,3 +88,43 @@ describe("listening playback", () => {
     await app.close();
   });
 });
+
+describe("double clicks in the live exam", () => {
+  const ACTIVE = "zorvik_pilot_active_exam_v1";
+  type Stored = { progress: { sec: number; qi: number; answers: Record<string, unknown> } };
+
+  it("finish a section once and never answer the next page", async () => {
+    const app = await openApp(h, { storage: english });
+    await app.page.getByTestId("home-exam").click();
+    await app.page.getByTestId("industry-jft").click();
+    await app.page.getByTestId("exam-jft-basic").click();
+    await app.page.getByTestId("paper-zv-jft-basic-mock-01").click();
+    await passPreExam(app.page);
+    await app.page.getByTestId("runner-finish").click();
+    await app.page.getByTestId("finish-section-yes").click();
+    await app.page.getByTestId("runner-finish").click();
+    // The second click lands where option D of the first listening item is drawn.
+    await app.page.getByTestId("finish-section-yes").dblclick();
+    await app.page.getByRole("button", { name: "Play (2/2 left)" }).waitFor();
+    const stored = (await readLocalStorage(app.page, ACTIVE)) as Stored;
+    expect(stored.progress).toMatchObject({ sec: 2, qi: 0 });
+    expect(Object.keys(stored.progress.answers).filter((id) => id.includes("-l"))).toEqual([]);
+    expect(await app.page.locator('[role="radio"][aria-checked="true"]').count()).toBe(0);
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+
+  it("move one question per double click on Next in a section without return", async () => {
+    const app = await openApp(h, { storage: english });
+    await openListening(app);
+    await app.page.getByRole("button", { name: "Play (2/2 left)" }).waitFor();
+    await app.page.getByTestId("runner-next").dblclick();
+    await expect.poll(async () => ((await readLocalStorage(app.page, ACTIVE)) as Stored).progress.qi).toBe(1);
+    // Any later move would have been stored by now; one more plain click moves one more.
+    await app.page.getByTestId("runner-next").click();
+    await expect.poll(async () => ((await readLocalStorage(app.page, ACTIVE)) as Stored).progress.qi).toBe(2);
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+});
+

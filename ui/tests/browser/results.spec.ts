@@ -2,7 +2,7 @@
 // mode: its figures and verdict, the review of the wrong answers from the
 // summary, and the way back to the same summary.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openApp, passPreExam, readProgress, startHarness, type AppHandle, type Harness } from "./harness";
+import { openApp, openSavedQuestionReview, passPreExam, readProgress, startHarness, type AppHandle, type Harness } from "./harness";
 
 let h: Harness;
 beforeAll(async () => {
@@ -55,6 +55,23 @@ describe("results", () => {
     await app.screenshot("results-review-explanation-zh");
     await app.page.getByRole("button", { name: "返回列表" }).first().click();
     await app.page.getByTestId("result-summary").waitFor();
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+
+  it("reviews a mock mistake after a reload with the question's texts", async () => {
+    const app = await openApp(h);
+    await takeHotelMock(app);
+    // The stored attempt keeps its paper without texts; a reload reads only that.
+    await app.page.reload();
+    await app.page.getByTestId("home-practice").waitFor();
+    await openSavedQuestionReview(app.page, "hotel", "hotel");
+    const review = app.page.getByTestId("review-screen");
+    // The Japanese texts carry readings; their Chinese translations are plain text.
+    await review.getByText("在酒店前台办理入住时要确认什么？").waitFor();
+    const text = await review.innerText();
+    for (const option of ["预约姓名和住宿日期", "喜欢的菜", "毕业学校", "只有家庭人数"]) expect(text).toContain(option);
+    await app.screenshot("results-review-after-reload-zh");
     expect(app.errors).toEqual([]);
     await app.close();
   });
