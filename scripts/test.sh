@@ -2,10 +2,10 @@
 # Runs every test suite after a build: native unit and integration tests
 # (ctest), the page's tests, the GUI tests under Xvfb, the sanitizer and
 # fuzz runs (tests/sanitizers/run.sh) and the Debian package's checks
-# (tests/package/check_deb.sh: two release builds compared byte for byte,
-# lintian, the desktop entry and AppStream validators). Exits non-zero
-# when any suite fails, after running all of them, and ends with each
-# runner's closing line and one line that adds them up.
+# (tests/package/check_deb.sh: a release build packaged twice and compared
+# byte for byte, lintian, the desktop entry and AppStream validators).
+# Exits non-zero when any suite fails, after running all of them, and ends
+# with each runner's closing line and one line that adds them up.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
