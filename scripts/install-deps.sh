@@ -18,11 +18,13 @@ PACKAGES=(
   xvfb xauth openbox x11-utils xdotool imagemagick dbus-x11 xdg-utils
   webkit2gtk-driver chromium
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # AAC (.m4a) textbook tracks: the decoder the Debian package recommends
+  gstreamer1.0-libav
   # fonts-noto-core holds Noto Sans Thai, Lao, Myanmar, Khmer and Mongolian:
   # the interface draws those scripts with them before any font download
   fonts-noto-cjk fonts-noto-core
-  # packaging
-  dpkg-dev file
+  # packaging and its checks (tests/package/check_deb.sh)
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 export DEBIAN_FRONTEND=noninteractive

@@ -1,6 +1,7 @@
-# The Debian package: the executable, its desktop entry and icon, built with
-# CPack (`scripts/build-deb.sh`, or `cpack -G DEB` in a build directory). It
-# is also what the self-update downloads and hands to the desktop.
+# The Debian package: the executable, its desktop entry, AppStream metadata,
+# icons, manual page, copyright and changelog, built with CPack
+# (`scripts/build-deb.sh`, or `cpack -G DEB` in a release build directory).
+# It is also what the self-update downloads and hands to the desktop.
 #
 # The executable target is declared by a later area file, so its install
 # rule and CPack itself are set up once the whole directory has been read.
@@ -17,35 +18,59 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # zorvik_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zorvik.app")
 # The shared libraries (WebKitGTK, GTK, libcurl, OpenSSL, brotli, zlib) are
 # read off the executable by dpkg-shlibdeps; what it starts or loads by name
-# is declared here: xdg-open hands over updates and links, the GStreamer
-# plugins play listening audio. The fonts are dependencies, not
-# recommendations: the CJK fonts draw the exam texts, and the Noto core fonts
-# draw the interface in the scripts the page ships no font for (Thai, Lao,
-# Myanmar, Khmer, Mongolian, Devanagari ...), so a fresh machine shows those
-# languages before any locale font is downloaded.
+# is declared here: xdg-open hands over updates and links.
+#
+# Audio: WebKitGTK's own dependencies (gstreamer1.0-plugins-base and -good)
+# play MP3, WAV and Ogg; AAC (.m4a textbook tracks) needs the libav plugins,
+# which WebKitGTK only recommends, so we recommend them too.
+# Fonts: the page embeds Noto Sans JP and falls back to it for Japanese and
+# Chinese, and it downloads a font for a locale whose script it lacks; the
+# system's Noto CJK and core fonts draw sooner and in more scripts, so they
+# are recommended rather than required.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, ca-certificates, fonts-noto-cjk, fonts-noto-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, ca-certificates")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav, fonts-noto-cjk, fonts-noto-core")
 
 include(GNUInstallDirs)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/zorvik.desktop
+set(ZORVIK_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
+set(ZORVIK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/zorvik)
+
+# The changelog and the manual page are installed compressed, without a
+# name or time stamp in the gzip header, so that two builds give the same
+# bytes.
+set(ZORVIK_GZIPPED ${CMAKE_BINARY_DIR}/packaging/changelog.gz ${CMAKE_BINARY_DIR}/packaging/zorvik.1.gz)
+add_custom_command(OUTPUT ${ZORVIK_GZIPPED}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+  COMMAND sh -c "gzip -9nc '${ZORVIK_PACKAGING}/changelog' > '${CMAKE_BINARY_DIR}/packaging/changelog.gz'"
+  COMMAND sh -c "gzip -9nc '${ZORVIK_PACKAGING}/zorvik.1' > '${CMAKE_BINARY_DIR}/packaging/zorvik.1.gz'"
+  DEPENDS ${ZORVIK_PACKAGING}/changelog ${ZORVIK_PACKAGING}/zorvik.1
+  COMMENT "Compressing the changelog and the manual page"
+  VERBATIM)
+add_custom_target(zorvik_package_docs ALL DEPENDS ${ZORVIK_GZIPPED})
+
+install(FILES ${ZORVIK_PACKAGING}/zorvik.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/zorvik.svg
+install(FILES ${ZORVIK_PACKAGING}/com.zorvik.desktop.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${ZORVIK_PACKAGING}/zorvik.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/zorvik-256.png
+install(FILES ${ZORVIK_PACKAGING}/zorvik-256.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME zorvik.png)
+install(FILES ${ZORVIK_PACKAGING}/zorvik-48.png
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps RENAME zorvik.png)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/zorvik.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${ZORVIK_PACKAGING}/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  DESTINATION ${ZORVIK_DOC_DIR})
 
 function(zorvik_set_up_package)
   install(TARGETS zorvik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The compiler's version notes (.comment) say nothing at run time.
+  install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zorvik\")")
   include(CPack)
-  if(ZORVIK_BUILD_TESTS)
-    # Builds the package from this build tree and checks what it holds.
-    add_test(NAME package.deb
-      COMMAND ${CMAKE_SOURCE_DIR}/tests/package/check_deb.sh ${CMAKE_BINARY_DIR})
-    set_tests_properties(package.deb PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
-  endif()
 endfunction()
 cmake_language(DEFER CALL zorvik_set_up_package)

@@ -3,7 +3,8 @@
 # install and use the sample packs without any outside server.
 pkg_check_modules(SAMPLE_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(zorvik_sample_server STATIC
-  tools/sample_server/sample_server.cpp tools/sample_server/served_files.cpp)
+  tools/sample_server/sample_server.cpp tools/sample_server/served_files.cpp
+  tools/sample_server/guarded_http_server.cpp)
 target_include_directories(zorvik_sample_server PUBLIC ${CMAKE_SOURCE_DIR}/tools/sample_server)
 target_compile_options(zorvik_sample_server PRIVATE -Wall -Wextra)
 target_link_libraries(zorvik_sample_server PUBLIC zorvik_core PkgConfig::SAMPLE_HTTPLIB OpenSSL::SSL)

@@ -7,7 +7,7 @@ import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { segment, uncovered, hasReadings } from "./readings.mjs";
-import { PICTURES, canSpeak, chime, speech } from "./media.mjs";
+import { PICTURES, canSpeak, chime, speech, toM4a } from "./media.mjs";
 import crop from "./content/crop.mjs";
 import kaigoSkill from "./content/kaigo-skill.mjs";
 import kaigoJa from "./content/kaigo-ja.mjs";
@@ -122,7 +122,7 @@ function keepPrevious(dir) {
   if (!existsSync(dir)) return;
   for (const entry of readdirSync(dir, { recursive: true })) {
     const file = join(dir, String(entry));
-    if (file.endsWith(".mp3")) previous.set(file, readFileSync(file));
+    if (file.endsWith(".mp3") || file.endsWith(".m4a")) previous.set(file, readFileSync(file));
   }
 }
 function spoken(file, transcript, kana = false) {
@@ -166,7 +166,9 @@ mkdirSync(join(workbookAudioDir, "audio"), { recursive: true });
 writeFileSync(join(workbookAudioDir, "agri-listening-manifest.json"), json(workbookManifest()));
 for (const [code, , kana] of WORKBOOK_TRACKS) {
   const file = join(workbookAudioDir, "audio", trackFile(code));
-  writeFileSync(file, spoken(file, kana, true));
+  const kept = previous.get(file);
+  if (file.endsWith(".m4a")) writeFileSync(file, speaking || !kept ? toM4a(spoken(file, kana, true)) : kept);
+  else writeFileSync(file, spoken(file, kana, true));
 }
 
 // The built-in reading table: the three fixed examples, every option text

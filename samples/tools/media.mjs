@@ -2,7 +2,7 @@
 // short chimes (the words of each clip are in its transcript), or the
 // transcript spoken by espeak-ng and encoded as a small MP3 by lame.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
@@ -117,6 +117,23 @@ export function chime(seconds, baseHz) {
     buf[44 + i] = 128 + Math.round(60 * env * Math.sin(2 * Math.PI * hz * t));
   }
   return buf;
+}
+
+/**
+ * The same sound as AAC in an MP4 file (.m4a), encoded by GStreamer's
+ * libav AAC encoder (gstreamer1.0-tools, -libav, -plugins-good).
+ */
+export function toM4a(mp3) {
+  const dir = mkdtempSync(join(tmpdir(), "zv-aac-"));
+  try {
+    writeFileSync(join(dir, "in.mp3"), mp3);
+    execFileSync("gst-launch-1.0", ["-q", "filesrc", `location=${join(dir, "in.mp3")}`, "!", "decodebin", "!",
+      "audioconvert", "!", "audioresample", "!", "audio/x-raw,rate=16000,channels=1", "!", "avenc_aac", "bitrate=32000",
+      "!", "mp4mux", "faststart=true", "!", "filesink", `location=${join(dir, "out.m4a")}`]);
+    return readFileSync(join(dir, "out.m4a"));
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 /** Whether the speech tools (espeak-ng, sox and lame) are installed. */

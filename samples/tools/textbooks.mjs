@@ -112,7 +112,9 @@ const LESSONS = {
   3: ["Time and numbers", "第3课 时间与数字", "第3課 時間と数"],
 };
 
-export const trackFile = (code) => `T${code}.mp3`;
+// Workbook tracks may be MP3 or AAC in an MP4 file; the last one is AAC.
+const AAC_TRACKS = new Set(["03-02"]);
+export const trackFile = (code) => `T${code}.${AAC_TRACKS.has(code) ? "m4a" : "mp3"}`;
 
 function workbook() {
   const pages = [[

@@ -2,9 +2,13 @@
 //
 //   sample_server --root DIR [--port N] [--feedback-dir DIR]
 //
+// Without --feedback-dir, submissions go to a new temporary folder, named
+// on standard error; the feedback folder may not lie inside the root.
 // The first line on standard output is the origin it listens on (with
 // --port 0, the default, the port the system picked); then one line per
 // request. SIGINT or SIGTERM stops it.
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +49,6 @@ int main(int argc, char** argv) {
     }
   }
   if (options.root.empty()) return usage("--root is required");
-  if (options.feedback_dir.empty()) options.feedback_dir = options.root / "feedback";
 
   // The signals are taken by a thread of our own, which stops the server;
   // every other thread inherits the blocked mask.
@@ -55,6 +58,13 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
+  // Waiting connections hold a descriptor each: take all the process may.
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
+
   auto server = SampleServer::bind(options);
   if (!server.ok()) {
     std::fprintf(stderr, "sample_server: %s\n", server.error().c_str());
@@ -62,6 +72,7 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", (*server)->origin().c_str());
   std::fflush(stdout);
+  std::fprintf(stderr, "sample_server: feedback is stored in %s\n", (*server)->feedback_dir().c_str());
 
   std::thread stopper([&] {
     int signal = 0;

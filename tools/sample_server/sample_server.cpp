@@ -2,13 +2,18 @@
 
 #include <httplib.h>
 
+#include <stdlib.h>
+
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "base/atomic_write.h"
+#include "base/utf8.h"
 #include "base/uuid.h"
+#include "guarded_http_server.h"
 #include "net/asset_origin.h"
 #include "served_files.h"
 
@@ -38,11 +43,45 @@ void answer_not_found(httplib::Response& res) {
   res.set_content("not found\n", "text/plain");
 }
 
+void answer_feedback_error(httplib::Response& res, int status, std::string_view error) {
+  res.status = status;
+  res.set_content(nlohmann::json{{"ok", false}, {"error", error}}.dump(), "application/json");
+}
+
+// The form fields the contact form sends; each is text.
+constexpr const char* FEEDBACK_FIELDS[] = {"name", "email", "topic", "message", "locale"};
+
+// Why a submission cannot be stored as it is, or nothing when it can: every
+// text that goes into the record must be UTF-8.
+std::optional<std::string> check_feedback_form(const httplib::Request& req) {
+  for (const char* field : FEEDBACK_FIELDS) {
+    if (req.has_file(field) && !is_valid_utf8(req.get_file_value(field).content)) {
+      return std::string("the field ") + field + " is not UTF-8 text";
+    }
+  }
+  const auto [first, last] = req.files.equal_range("attachments");
+  for (auto it = first; it != last; ++it) {
+    if (!is_valid_utf8(it->second.filename) || !is_valid_utf8(it->second.content_type)) {
+      return std::string("an attachment's name or type is not UTF-8 text");
+    }
+  }
+  return std::nullopt;
+}
+
+bool is_within(const fs::path& inner, const fs::path& outer) {
+  auto i = inner.begin();
+  for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+    if (o->empty()) continue;  // a trailing separator
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct SampleServer::Impl {
   SampleServerOptions options;
-  httplib::Server http;
+  GuardedHttpServer http;
   int port = 0;
   std::mutex log_lock;
 
@@ -108,40 +147,51 @@ struct SampleServer::Impl {
     answer_json(res, bytes.ok() ? *bytes : fallback);
   }
 
+  // A submission is checked whole first, then written into a folder of its
+  // own beside the others under a name that starts with a dot, and renamed
+  // to its id once complete: the feedback folder holds whole submissions
+  // only.
   void store_feedback(const httplib::Request& req, httplib::Response& res) {
-    if (!req.is_multipart_form_data()) {
-      res.status = 400;
-      res.set_content(R"({"ok":false,"error":"multipart/form-data expected"})", "application/json");
-      return;
+    if (req.body.size() > MAX_REQUEST_BODY) {
+      return answer_feedback_error(res, 413, "the submission is larger than 8 MiB");
     }
+    if (!req.is_multipart_form_data()) {
+      return answer_feedback_error(res, 400, "multipart/form-data expected");
+    }
+    if (auto why = check_feedback_form(req)) return answer_feedback_error(res, 400, *why);
+
     const std::string id = random_uuid_v4();
     const fs::path dir = options.feedback_dir / id;
-    std::error_code ec;
-    fs::create_directories(dir, ec);
+    const fs::path partial = options.feedback_dir / ("." + id + ".partial");
     nlohmann::ordered_json record;
     record["id"] = id;
-    for (const char* field : {"name", "email", "topic", "message", "locale"}) {
+    for (const char* field : FEEDBACK_FIELDS) {
       record[field] = req.has_file(field) ? req.get_file_value(field).content : "";
     }
     record["attachments"] = nlohmann::ordered_json::array();
     int count = 0;
+    std::error_code ec;
+    fs::create_directories(partial, ec);
     bool stored = !ec;
     // Attachments are stored under names of our own; the sender's file
     // name is only recorded.
     const auto [first, last] = req.files.equal_range("attachments");
     for (auto it = first; it != last && stored; ++it) {
       const std::string name = "attachment-" + std::to_string(++count);
-      stored = atomic_write(dir / name, it->second.content).ok();
+      stored = atomic_write(partial / name, it->second.content).ok();
       record["attachments"].push_back({{"file", name},
                                        {"filename", it->second.filename},
                                        {"contentType", it->second.content_type},
                                        {"bytes", it->second.content.size()}});
     }
-    stored = stored && atomic_write(dir / "submission.json", record.dump(2) + "\n").ok();
+    stored = stored && atomic_write(partial / "submission.json", record.dump(2) + "\n").ok();
+    if (stored) {
+      fs::rename(partial, dir, ec);
+      stored = !ec;
+    }
     if (!stored) {
-      res.status = 500;
-      res.set_content(R"({"ok":false,"error":"cannot store the submission"})", "application/json");
-      return;
+      fs::remove_all(partial, ec);
+      return answer_feedback_error(res, 500, "cannot store the submission");
     }
     log_line("feedback " + id + ": \"" + printable(record["topic"].get<std::string>()) + "\" from " +
              printable(record["email"].get<std::string>()) + ", " + std::to_string(count) +
@@ -178,6 +228,12 @@ struct SampleServer::Impl {
                " " + std::to_string(res.body.size()));
     });
     http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+      // A request cut off at the byte cap is answered as too large,
+      // whatever the library made of the part it read.
+      if (GuardedHttpServer::request_over_limit()) {
+        res.status = 413;
+        res.set_content("request larger than 8 MiB\n", "text/plain");
+      }
       if (res.body.empty()) res.set_content("HTTP " + std::to_string(res.status) + "\n", "text/plain");
     });
     http.set_payload_max_length(MAX_REQUEST_BODY);
@@ -194,6 +250,22 @@ Result<std::unique_ptr<SampleServer>> SampleServer::bind(const SampleServerOptio
   // The root may be given through a link; below it, none is followed.
   impl->options.root = fs::canonical(options.root, ec);
   if (ec) return fail(options.root.string() + ": " + ec.message());
+  // Submissions are never stored where they could be served back.
+  fs::path& feedback = impl->options.feedback_dir;
+  if (feedback.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zorvik-sample-feedback.XXXXXX";
+    if (!::mkdtemp(pattern.data())) return fail("cannot make a folder for feedback under " + pattern);
+    feedback = pattern;
+  }
+  const fs::path feedback_real = fs::weakly_canonical(fs::absolute(feedback, ec), ec);
+  if (ec) return fail(feedback.string() + ": " + ec.message());
+  if (is_within(feedback_real, impl->options.root)) {
+    return fail("the feedback folder " + feedback.string() + " lies inside the served folder");
+  }
+  fs::create_directories(feedback_real, ec);
+  if (ec) return fail(feedback.string() + ": " + ec.message());
+  feedback = feedback_real;
   impl->add_routes();
   if (options.port == 0) {
     impl->port = impl->http.bind_to_any_port("127.0.0.1");
@@ -203,6 +275,7 @@ Result<std::unique_ptr<SampleServer>> SampleServer::bind(const SampleServerOptio
     impl->port = -1;
   }
   if (impl->port <= 0) return fail("cannot listen on 127.0.0.1:" + std::to_string(options.port));
+  impl->http.widen_backlog();
   return std::unique_ptr<SampleServer>(new SampleServer(std::move(impl)));
 }
 
@@ -210,6 +283,7 @@ SampleServer::SampleServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 SampleServer::~SampleServer() { stop(); }
 
 int SampleServer::port() const { return impl_->port; }
+const std::filesystem::path& SampleServer::feedback_dir() const { return impl_->options.feedback_dir; }
 std::string SampleServer::origin() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
 void SampleServer::run() { impl_->http.listen_after_bind(); }
 void SampleServer::stop() { impl_->http.stop(); }

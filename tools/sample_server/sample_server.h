@@ -13,7 +13,8 @@
 //   POST /api/contact               stored under the feedback folder
 //
 // A manifest that names no download base gets this server's own "/cdn/"
-// folder of the pack. Every request is logged as one line.
+// folder of the pack. Every request is logged as one line. Connections are
+// bounded the way GuardedHttpServer says, and request bodies to 8 MiB.
 #pragma once
 
 #include <cstdio>
@@ -25,19 +26,21 @@
 
 struct SampleServerOptions {
   std::filesystem::path root;           // the served folder
-  std::filesystem::path feedback_dir;   // where submissions are stored
+  std::filesystem::path feedback_dir;   // where submissions are stored, never inside
+                                        // the served folder; empty: a new temporary folder
   int port = 0;                         // 0: any free port
   std::FILE* log = stdout;              // one line per request; null: none
 };
 
 class SampleServer {
  public:
-  // Binds 127.0.0.1 at the port; fails when the root is not a folder or the
-  // port cannot be bound.
+  // Binds 127.0.0.1 at the port; fails when the root is not a folder, the
+  // feedback folder lies inside it, or the port cannot be bound.
   static Result<std::unique_ptr<SampleServer>> bind(const SampleServerOptions& options);
   ~SampleServer();
 
   int port() const;
+  const std::filesystem::path& feedback_dir() const;
   std::string origin() const;  // http://127.0.0.1:<port>
   // Answers requests until stop() is called (from any thread).
   void run();

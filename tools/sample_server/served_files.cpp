@@ -44,7 +44,9 @@ Result<std::string> read_served_file(const std::filesystem::path& root,
   UniqueFd fd = open_under_base_no_follow(root, segments);
   if (!fd) return fail("not found");
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return fail("not found");
+  // A file with a second name may be the same bytes as one outside the
+  // folder: only files with a single link are served.
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return fail("not found");
   std::string bytes(static_cast<size_t>(st.st_size), '\0');
   size_t got = 0;
   while (got < bytes.size()) {

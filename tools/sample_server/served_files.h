@@ -3,8 +3,9 @@
 // library has percent-decoded it; it must be absolute, and every segment
 // must be a plain name (no "." or "..", no empty segment, no backslash, NUL
 // or control character). Files are opened one component at a time without
-// following any link, so nothing outside the folder is ever read, even
-// through a link planted inside it.
+// following any link, and a file with a second hard link is refused, so
+// nothing outside the folder is ever read, even through a link planted
+// inside it.
 #pragma once
 
 #include <filesystem>
@@ -27,7 +28,8 @@ std::optional<std::vector<std::string>> served_segments(std::string_view decoded
 
 // The whole file named by the segments under the root; fails with "not
 // found" when a segment is not a served segment, or the file does not
-// exist, is not a regular file, or lies behind a link.
+// exist, is not a regular file, lies behind a link or has more than one
+// (hard) link.
 Result<std::string> read_served_file(const std::filesystem::path& root,
                                      const std::vector<std::string>& segments);
 

@@ -1,8 +1,14 @@
 #include "sample_server.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <thread>
 
 #include "../packs/pack_world.h"
@@ -30,6 +36,25 @@ struct RunningServer {
   ~RunningServer() {
     server->stop();
     thread.join();
+  }
+  // A client that waits up to a minute for an answer: long enough for any
+  // loaded machine, short of what a stalled server would need.
+  httplib::Result get_patiently(const std::string& target) const {
+    httplib::Client client("127.0.0.1", server->port());
+    client.set_connection_timeout(60);
+    client.set_read_timeout(60);
+    return client.Get(target);
+  }
+  // A plain connection to the server, or -1.
+  int connect_raw() const {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server->port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
   }
   // Sends the target exactly as written, without the client's escaping.
   httplib::Result get_raw(const std::string& target) const {
@@ -158,6 +183,175 @@ TEST(SampleServer, StoresEachFeedbackSubmission) {
   EXPECT_EQ(TestDir::read(dir / "attachment-1"), std::string("\x89PNG\r\n\x1a\n", 8));
   // The sender's file name never becomes a path.
   EXPECT_FALSE(std::filesystem::exists(feedback.path().parent_path() / "shot.png"));
+}
+
+// The status line's code of what arrived on the connection, or 0.
+int read_status(int fd) {
+  std::string answer;
+  char buffer[4096];
+  while (answer.find("\r\n") == std::string::npos) {
+    if (::poll(std::array<pollfd, 1>{pollfd{fd, POLLIN, 0}}.data(), 1, 60000) <= 0) break;
+    const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+    if (got <= 0) break;
+    answer.append(buffer, static_cast<size_t>(got));
+  }
+  if (!answer.starts_with("HTTP/1.1 ") || answer.size() < 12) return 0;
+  return std::stoi(answer.substr(9, 3));
+}
+
+TEST(SampleServer, RefusesAChunkedBodyPastTheLimitAndStoresNothing) {
+  TestDir root, feedback;
+  RunningServer running(root.path(), feedback.path());
+  const int fd = running.connect_raw();
+  ASSERT_GE(fd, 0);
+  const std::string head =
+      "POST /api/contact HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n"
+      "Content-Type: multipart/form-data; boundary=B\r\n\r\n";
+  const std::string field = "--B\r\nContent-Disposition: form-data; name=\"message\"\r\n\r\n";
+  auto chunk = [](const std::string& bytes) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
+    return size + bytes + "\r\n";
+  };
+  ASSERT_GT(::send(fd, (head + chunk(field)).data(), head.size() + chunk(field).size(), MSG_NOSIGNAL), 0);
+  // Up to 24 MiB of one form field, sent until the server answers.
+  const std::string block = chunk(std::string(65536, 'a'));
+  bool answered_early = false;
+  for (int i = 0; i < 384; ++i) {
+    pollfd entry{fd, POLLIN, 0};
+    if (::poll(&entry, 1, 0) > 0) {
+      answered_early = true;
+      break;
+    }
+    size_t sent = 0;
+    while (sent < block.size()) {
+      const ssize_t n = ::send(fd, block.data() + sent, block.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<size_t>(n);
+    }
+    if (sent < block.size()) break;
+  }
+  if (!answered_early) {
+    const std::string tail = chunk("\r\n--B--\r\n") + "0\r\n\r\n";
+    (void)::send(fd, tail.data(), tail.size(), MSG_NOSIGNAL);
+  }
+  EXPECT_EQ(read_status(fd), 413);
+  ::close(fd);
+  EXPECT_TRUE(std::filesystem::is_empty(feedback.path()));
+
+  // A body at the limit still goes through.
+  httplib::Client client("127.0.0.1", running.server->port());
+  httplib::MultipartFormDataItems form = {{"message", std::string(1 << 20, 'm'), "", ""}};
+  auto small = client.Post("/api/contact", form);
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->status, 200);
+}
+
+TEST(SampleServer, KeepsAnsweringBesideSlowAndIdleClients) {
+  TestDir root, feedback;
+  RunningServer running(root.path(), feedback.path());
+
+  // Eight clients that send their request one byte a second, for at most
+  // two minutes or until the probe below has its answer.
+  std::atomic<bool> probed = false;
+  std::vector<std::thread> slow;
+  for (int i = 0; i < 8; ++i) {
+    slow.emplace_back([&] {
+      const int fd = running.connect_raw();
+      if (fd < 0) return;
+      const std::string start = "GET /v1/locales/catalog HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+      (void)::send(fd, start.data(), start.size(), MSG_NOSIGNAL);
+      for (int second = 0; second < 120 && !probed; ++second) {
+        for (int tick = 0; tick < 10 && !probed; ++tick) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (::send(fd, "a", 1, MSG_NOSIGNAL) <= 0) break;
+      }
+      ::close(fd);
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto answer = running.get_patiently("/v1/locales/catalog");
+  probed = true;
+  for (auto& thread : slow) thread.join();
+  ASSERT_TRUE(answer) << "no answer beside slow clients";
+  EXPECT_EQ(answer->status, 200);
+
+  // A thousand connections that never send anything.
+  std::vector<int> idle;
+  for (int i = 0; i < 1000; ++i) {
+    const int fd = running.connect_raw();
+    if (fd < 0) break;
+    idle.push_back(fd);
+  }
+  EXPECT_EQ(idle.size(), 1000u);
+  answer = running.get_patiently("/v1/locales/catalog");
+  for (const int fd : idle) ::close(fd);
+  ASSERT_TRUE(answer) << "no answer beside idle connections";
+  EXPECT_EQ(answer->status, 200);
+}
+
+TEST(SampleServer, StoresNoPartOfAFormWithAFieldThatIsNotUtf8) {
+  TestDir root, feedback;
+  RunningServer running(root.path(), feedback.path());
+  httplib::Client client("127.0.0.1", running.server->port());
+  httplib::MultipartFormDataItems form = {
+      {"attachments", "\x89PNG", "shot.png", "image/png"},
+      {"topic", "bug \xff\xfe", "", ""},
+      {"message", "The timer froze.", "", ""},
+  };
+  auto answer = client.Post("/api/contact", form);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 400);
+  EXPECT_EQ(nlohmann::json::parse(answer->body, nullptr, false).value("ok", true), false);
+  EXPECT_TRUE(std::filesystem::is_empty(feedback.path()));
+}
+
+TEST(SampleServer, NeverServesStoredFeedback) {
+  TestDir root;
+  root.write("public-assets/a.txt", "a");
+  {
+    // Without a feedback folder, submissions go outside the served one.
+    auto bound = SampleServer::bind({.root = root.path(), .port = 0, .log = nullptr});
+    ASSERT_TRUE(bound.ok()) << bound.error();
+    std::unique_ptr<SampleServer> server = std::move(*bound);
+    std::thread thread([&] { server->run(); });
+    FeedbackSubmitInput input{.email = "an@example.org", .topic = "bug", .message = "Hello"};
+    auto sent = submit_feedback_to(server->origin() + "/api/contact", input, std::nullopt);
+    const std::filesystem::path stored = server->feedback_dir();
+    httplib::Client client("127.0.0.1", server->port());
+    int read_back = 0;
+    if (sent.ok() && sent->id) {
+      if (auto answer = client.Get("/cdn/feedback/" + *sent->id + "/submission.json")) read_back = answer->status;
+    }
+    server->stop();
+    thread.join();
+    ASSERT_TRUE(sent.ok()) << sent.error();
+    ASSERT_TRUE(sent->id.has_value());
+    EXPECT_EQ(read_back, 404);
+    EXPECT_TRUE(std::filesystem::exists(stored / *sent->id / "submission.json"));
+    EXPECT_FALSE(std::filesystem::exists(root / "feedback"));
+    std::filesystem::remove_all(stored);
+  }
+  // A feedback folder inside the served one is refused.
+  for (const char* inside : {"feedback", "public-assets/feedback", "."}) {
+    SCOPED_TRACE(inside);
+    auto bound = SampleServer::bind({.root = root.path(), .feedback_dir = root / inside, .port = 0, .log = nullptr});
+    EXPECT_FALSE(bound.ok());
+  }
+}
+
+TEST(SampleServer, RefusesAFileWithASecondLink) {
+  TestDir outside, root, feedback;
+  outside.write("secret.txt", "secret");
+  root.write("public-assets/plain.txt", "plain");
+  std::filesystem::create_hard_link(outside / "secret.txt", root / "public-assets/linked.txt");
+  RunningServer running(root.path(), feedback.path());
+  auto plain = running.get_raw("/public-assets/plain.txt");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->status, 200);
+  auto linked = running.get_raw("/public-assets/linked.txt");
+  ASSERT_TRUE(linked);
+  EXPECT_EQ(linked->status, 404);
+  EXPECT_EQ(linked->body.find("secret"), std::string::npos);
 }
 
 }  // namespace
