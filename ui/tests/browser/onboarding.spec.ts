@@ -54,7 +54,8 @@ describe("onboarding", () => {
     await page.getByTestId("home-exam").waitFor();
     const prefs = await readLocalStorage(page, STORAGE_KEYS.prefs);
     expect(prefs).toMatchObject({ completedWizard: true, primaryExamId: "kaigo-ja", targetExamIds: ["kaigo-ja"], candidateName: "LI Lei" });
-    expect((prefs as { countdown: { isSet: boolean } }).countdown.isSet).toBe(false);
+    // The date the wizard shows is saved even when the learner leaves it as it is.
+    expect((prefs as { countdown: { isSet: boolean } }).countdown.isSet).toBe(true);
     await page.reload();
     await page.getByTestId("home-exam").waitFor();
     expect(await page.getByTestId("terms-screen").count()).toBe(0);

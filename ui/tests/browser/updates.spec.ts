@@ -95,10 +95,10 @@ describe("pack download dialog", () => {
       storage: { local: { [STORAGE_KEYS.prefs]: { appLocale: "en" } } },
     });
     await openCrop(app);
-    await app.page.getByText("Download failed: no network, or the server can't be reached. Check your connection and retry.").waitFor();
+    await app.page.getByTestId("pack-download-status").getByText("Download failed: no network, or the server can't be reached. Check your connection and retry.").waitFor();
     await app.page.getByText("Paused", { exact: true }).waitFor();
     await app.screenshot("pack-download-error-en");
-    await app.page.getByRole("button", { name: "Retry download" }).click();
+    await app.page.getByTestId("pack-download-dialog").getByRole("button", { name: "Retry download" }).click();
     await app.page.getByRole("button", { name: "Done — open now" }).click();
     await app.page.getByTestId("paper-zv-crop-mock-01").waitFor();
     expect(tries).toBe(2);
