@@ -4,7 +4,7 @@
 // the page asks the native side for the free space after every save and
 // holds the next save back while the disk is below the margin. What the
 // disk already holds (the last good record) then stays as it is.
-import { getStorageSpace } from "../bridge/backendBridge";
+import { getStorageSpace, isDesktopShell } from "../bridge/backendBridge";
 
 /** Room kept free beyond what a rewrite of the record needs. */
 export const DISK_SPARE_BYTES = 1024 * 1024;
@@ -30,6 +30,11 @@ let listener: ((report: DiskRoomReport) => void) | undefined;
 /** False only once the native side has said the disk is below the margin. */
 export function diskHasRoom(): boolean {
   return freeBytes === undefined || freeBytes >= diskRoomNeeded(recordChars);
+}
+
+/** Whether the disk's free space can be asked for at all (only inside the desktop shell). */
+export function diskRoomMeasured(): boolean {
+  return isDesktopShell();
 }
 
 /** The last free-space figure, when one is known. */

@@ -27,6 +27,7 @@ import {
   loadProgressOnce,
   parseProgress,
   serializeProgress,
+  forgetStoredLayout,
   storedProgressChars,
   writeProgress,
 } from "./storedRecord";
@@ -93,11 +94,11 @@ function practiceCheck(record: ProgressStore, n: number): ProgressStore {
   return setPracticePosition(next, "hotel", id);
 }
 
-/** Answer records the key holds itself. */
+/** Answer records the key holds itself and no part the index lists. */
 function inlineEvidence(storage: Storage): number {
-  const evidence = JSON.parse(storage.getItem(PROGRESS_KEY)!).evidence;
+  const { evidence, skip } = JSON.parse(storage.getItem(PROGRESS_KEY)!);
   if (Array.isArray(evidence)) return evidence.length;
-  return evidence.r === "" ? 0 : evidence.r.split(";").length;
+  return (evidence.r === "" ? 0 : evidence.r.split(";").length) - (skip ?? 0);
 }
 
 /** The index part the key names, and the one kept from the write before it. */
@@ -331,6 +332,60 @@ describe("the split record", () => {
     storage.quota = Infinity;
     expect(writeProgress(next, storage).ok).toBe(true);
     same(loadProgress(storage.copy()), next);
+  });
+});
+
+describe("a storage that may hold in memory what never reached the disk", () => {
+  const handIn = (r: ProgressStore, id: number) => {
+    const paper = paperOf(`zv-hotel-mock-${id}`, 40);
+    const answers = Object.fromEntries(paper.sections[0]!.questions.map((q) => [q.id, 2]));
+    return recordFinishedRun(r, run(id, paper, "exam"), answers, 60, false, id).record;
+  };
+
+  it("reads a key whose index is missing with the index before it, losing nothing, and leaves every other part alone", () => {
+    const storage = new LoggingStorage();
+    const saved = history(6);
+    expect(writeProgress(saved, storage).ok).toBe(true);
+    const next = handIn(saved, 7);
+    expect(writeProgress(next, storage).ok).toBe(true);
+    // The hand-in's index never reached the disk; its key and attempt part did.
+    const head = JSON.parse(storage.getItem(PROGRESS_KEY)!);
+    expect(head.prev).toBeDefined();
+    storage.removeItem(head.parts);
+    const restarted = storage.copy();
+    const loaded = loadProgress(restarted);
+    // The key keeps what the hand-in added beside the index before: the new attempt's part and its answers.
+    same(loaded, next);
+    const keys = [...restarted.data.keys()];
+    expect(writeProgress(practiceCheck(loaded, 1), restarted).ok).toBe(true);
+    // Nothing that was there is removed by the sweep, the new attempt's part among them.
+    expect(keys.filter((key) => !restarted.data.has(key))).toEqual([]);
+  });
+
+  it("stores every part again after the layout is forgotten, beside the old ones or in their place", () => {
+    for (const room of ["beside", "in place"] as const) {
+      const storage = new LoggingStorage();
+      const record = practiceCheck(handIn(history(6), 7), 1);
+      expect(writeProgress(record, storage).ok).toBe(true);
+      const named = [...storage.data.keys()].filter((key) => key !== PROGRESS_KEY);
+      if (room === "in place") storage.quota = storage.used() + 600;
+      forgetStoredLayout(storage);
+      // A writer that wants room first is told the write adds parts; nothing is stored.
+      storage.ops = [];
+      expect(writeProgress(record, storage, { holdNewParts: true })).toEqual({ ok: false, reason: "held" });
+      expect(storage.ops).toEqual([]);
+      expect(writeProgress(record, storage).ok, room).toBe(true);
+      // Every stored part and the key are set again, so that each reaches the disk.
+      const set = new Set(storage.ops.filter(([op]) => op === "set").map(([, key]) => key));
+      expect(set.has(PROGRESS_KEY)).toBe(true);
+      expect(storage.ops.filter(([op]) => op === "set").length, room).toBeGreaterThanOrEqual(named.length);
+      if (room === "in place") for (const key of named) expect(set.has(key), key).toBe(true);
+      same(loadProgress(storage.copy()), record);
+      // The write after it is the usual one.
+      storage.ops = [];
+      expect(writeProgress(practiceCheck(record, 2), storage).ok).toBe(true);
+      expect(storage.ops.map(([op, key]) => [op, key])).toEqual([["set", PROGRESS_KEY]]);
+    }
   });
 });
 

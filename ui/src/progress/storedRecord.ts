@@ -224,11 +224,17 @@ export function storageBytesUsed(storage: Storage, known?: ReadonlyMap<string, n
  * `attemptParts` followed by `attempts`, its answer records those of the
  * index's `evidenceParts` followed by `evidence`. A record stored whole is
  * the case without an index. `prev` names the index the write before named,
- * kept as the way back should the named one never reach the disk.
+ * kept as the way back should the named one never reach the disk: while the
+ * index only adds parts to it, `evidence` holds every answer record after
+ * the parts `prev` lists (the first `skip` of them are in the named index's
+ * parts too) and `fresh` names the attempt parts `prev` does not list, so
+ * that read with `prev` the record loses nothing.
  */
 type StoredHead = Omit<ProgressStore, "attempts" | "evidence"> & {
   parts?: string;
   prev?: string;
+  skip?: number;
+  fresh?: string[];
   /** Plain records (earlier versions) or their compact form. */
   evidence: unknown;
   attempts?: unknown[];
@@ -262,8 +268,9 @@ interface StoredLayout {
   evidence: EvidencePart[];
   /** The index part, the names it lists and its count, when the key names one. */
   index?: { key: string; names: readonly string[]; n: number };
-  /** The index the write before named, kept beside the current one. */
+  /** The index the write before named, kept beside the current one, and the parts it lists. */
   prev?: string;
+  prevParts?: { attemptParts: readonly string[]; evidenceParts: readonly string[] };
   /** The key itself still holds attempts, or a full part's worth of answer records. */
   inline: boolean;
   /** Parts the key does not name (left by a write that was cut off) are known to be gone. */
@@ -344,12 +351,16 @@ function readStored(storage: Storage): { record: ProgressStore; layout: StoredLa
     layout.index = { key: found.key, names: [...partNames(found.index.attemptParts), ...partNames(found.index.evidenceParts)], n };
   }
   const prevText = typeof raw.prev === "string" && raw.prev !== found?.key ? storage.getItem(raw.prev) : null;
-  if (prevText !== null) {
+  const prevIndex = parseJson(prevText);
+  if (prevText !== null && isObject(prevIndex)) {
     layout.prev = raw.prev as string;
     layout.bytes.set(layout.prev, storedBytes(prevText));
+    layout.prevParts = { attemptParts: partNames(prevIndex.attemptParts), evidenceParts: partNames(prevIndex.evidenceParts) };
   }
+  const readWithPrev = found !== undefined && found.key === raw.prev && raw.parts !== raw.prev;
   const attempts: AttemptRecord[] = [];
-  for (const key of partNames(listed.attemptParts)) {
+  const freshAttempts = readWithPrev ? partNames(raw.fresh).filter((key) => storage.getItem(key) !== null) : [];
+  for (const key of [...freshAttempts, ...partNames(listed.attemptParts)]) {
     const part = storage.getItem(key);
     const attempt = readAttempt(parseJson(part));
     // A part that is gone or damaged loses that attempt only.
@@ -375,7 +386,8 @@ function readStored(storage: Storage): { record: ProgressStore; layout: StoredLa
     layout.bytes.set(key, storedBytes(part));
   }
   const rest = normalizeProgress({ ...raw, evidence: [], attempts: [] });
-  const inlineEvidence = readEvidence(raw.evidence)?.items ?? [];
+  const skip = !readWithPrev && isFiniteNumber(raw.skip) && raw.skip > 0 ? raw.skip : 0;
+  const inlineEvidence = (readEvidence(raw.evidence)?.items ?? []).slice(skip);
   const inlineAttempts: AttemptRecord[] = [];
   if (Array.isArray(raw.attempts)) {
     for (const item of raw.attempts) {
@@ -440,7 +452,11 @@ function digest(text: string): string {
  * the characters the record takes), refused for want of room, or no storage
  * to write to.
  */
-export type ProgressWrite = { ok: true; share: number; chars: number } | { ok: false; reason: "quota" | "unavailable" };
+export type ProgressWrite =
+  | { ok: true; share: number; chars: number }
+  | { ok: false; reason: "quota" | "unavailable" }
+  /** Not written: it adds parts and the writer asked to hold such a write (WriteOptions.holdNewParts). */
+  | { ok: false; reason: "held" };
 
 function isQuotaError(err: unknown): boolean {
   return err instanceof DOMException && (err.name === "QuotaExceededError" || err.code === 22);
@@ -509,6 +525,8 @@ export const SPLIT_STEP_CHARS = 512 * 1024;
 /** A write worked out before anything is stored: the parts to add, the key's new text, and the layout after it. */
 interface WritePlan {
   parts: { key: string; text: string }[];
+  /** The parts of attempts written anew, learnt by the layout once the write is made. */
+  assign: [AttemptRecord, string][];
   head: string;
   next: StoredLayout;
 }
@@ -523,6 +541,7 @@ const attemptText = (attempt: AttemptRecord) => storedJson(encodeAttempt(storedA
 function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, budget: number, keepPrevious = true): WritePlan {
   const next = newLayout(old.attemptPart);
   const parts: { key: string; text: string }[] = [];
+  const assign: [AttemptRecord, string][] = [];
   const planned = new Map<string, string>();
   const fresh = old.forgotten;
   let room = budget;
@@ -553,7 +572,7 @@ function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, b
     } else if (room > 0) {
       const text = attemptText(attempt);
       key = put(`${PROGRESS_PART_PREFIX}a.${attempt.id}.${digest(text)}`, text);
-      next.attemptPart.set(attempt, key);
+      assign.push([attempt, key]);
     } else {
       break;
     }
@@ -594,8 +613,23 @@ function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, b
     if (keepPrevious && old.index && old.index.key !== next.index.key) next.prev = old.index.key;
   }
   if (next.prev !== undefined) next.bytes.set(next.prev, old.bytes.get(next.prev) ?? 0);
+  if (next.prev !== undefined && next.prev === old.prev) next.prevParts = old.prevParts;
+  else if (next.prev !== undefined && old.index) {
+    const evidenceKeys = new Set(old.evidence.map((p) => p.key));
+    next.prevParts = { attemptParts: old.index.names.filter((k) => !evidenceKeys.has(k)), evidenceParts: [...evidenceKeys] };
+  }
+  // While the named index only adds to the one before, the key keeps what the added parts hold.
+  let tailFrom = inlineFrom;
+  let added: string[] | undefined;
+  const before = next.prevParts;
+  if (before && before.evidenceParts.every((key, i) => next.evidence[i]?.key === key)) {
+    tailFrom = 0;
+    for (let i = 0; i < before.evidenceParts.length; i++) tailFrom += next.evidence[i]!.items.length;
+    const known = new Set(before.attemptParts);
+    added = attemptParts.filter((key) => !known.has(key));
+  }
   const head: StoredHead = {
-    evidence: encodeEvidence(list.slice(inlineFrom)),
+    evidence: encodeEvidence(list.slice(tailFrom)),
     favorites: record.favorites,
     reviewed: record.reviewed,
     resetAt: record.resetAt,
@@ -604,6 +638,8 @@ function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, b
     abandonedMockIds: record.abandonedMockIds,
     sequence: record.sequence,
   };
+  if (inlineFrom > tailFrom) head.skip = inlineFrom - tailFrom;
+  if (added?.length) head.fresh = added;
   if (next.index) head.parts = next.index.key;
   if (next.prev !== undefined) head.prev = next.prev;
   if (attemptParts.length < record.attempts.length) head.attempts = record.attempts.slice(attemptParts.length).map((a) => encodeAttempt(storedAttempt(a)));
@@ -611,7 +647,7 @@ function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, b
   const text = storedJson(head);
   next.bytes.set(PROGRESS_KEY, text.length);
   next.inline = head.attempts !== undefined || list.length - inlineFrom >= EVIDENCE_PART_MAX;
-  return { parts, head: text, next };
+  return { parts, assign, head: text, next };
 }
 
 /** Stores the planned parts, listing each in `added` once stored, then the key. */
@@ -621,6 +657,12 @@ function storePlanned(plan: WritePlan, storage: Storage, added: string[]): void 
     added.push(key);
   }
   storage.setItem(PROGRESS_KEY, plan.head);
+}
+
+/** The layout after a planned write that was made. */
+function made(plan: WritePlan): StoredLayout {
+  for (const [attempt, key] of plan.assign) plan.next.attemptPart.set(attempt, key);
+  return plan.next;
 }
 
 /**
@@ -640,7 +682,7 @@ function storeBeside(plan: WritePlan, storage: Storage, old: StoredLayout): Stor
   removeKeys(storage, [...old.bytes.keys()].filter((k) => !plan.next.bytes.has(k)));
   plan.next.swept = true;
   plan.next.incomplete = old.incomplete;
-  return plan.next;
+  return made(plan);
 }
 
 /**
@@ -701,7 +743,7 @@ function storeFreeingFirst(plan: WritePlan, storage: Storage, old: StoredLayout)
     throw err;
   }
   plan.next.swept = true;
-  return plan.next;
+  return made(plan);
 }
 
 /** How a write is made. */
@@ -712,6 +754,12 @@ export interface WriteOptions {
    * the stored parts it does not name are dropped before it is written.
    */
   replace?: boolean;
+  /**
+   * Nothing is written when the write would store a new part (a hand-in, a
+   * filled part of answer records, a write after the layout was forgotten):
+   * the writer first makes sure the disk has room for it.
+   */
+  holdNewParts?: boolean;
 }
 
 /**
@@ -735,7 +783,9 @@ export function writeProgress(record: ProgressStore, storage: Storage | undefine
     const budgets = [Infinity, SPLIT_STEP_CHARS, 0];
     for (const budget of layout.inline ? budgets.slice(1) : budgets) {
       try {
-        const next = storeBeside(planWrite(record, storage, layout, budget), storage, layout);
+        const plan = planWrite(record, storage, layout, budget);
+        if (options.holdNewParts && plan.parts.length > 0) return { ok: false, reason: "held" };
+        const next = storeBeside(plan, storage, layout);
         layouts.set(storage, next);
         return written(storage, next.bytes);
       } catch (err) {
@@ -785,6 +835,11 @@ export function writeProgress(record: ProgressStore, storage: Storage | undefine
     failure = err;
   }
   return { ok: false, reason: isQuotaError(failure) ? "quota" : "unavailable" };
+}
+
+/** Whether the next write will store every part again (forgetStoredLayout). */
+export function storedLayoutForgotten(storage: Storage | undefined = pageStorage()): boolean {
+  return (storage && layouts.get(storage)?.forgotten) === true;
 }
 
 function written(storage: Storage, bytes: Map<string, number>): ProgressWrite {
