@@ -9,11 +9,14 @@ import { buildBackup, parseBackup, serializeBackup } from "../backup/backupFile"
 import type { Paper, Question } from "../bank/types";
 import { defaultUserPrefs } from "../prefs/userPrefs";
 import { QuotaStorage } from "../testing/quotaStorage";
+import { mergeProgress } from "../backup/backupFile";
 import {
   appendEvidence,
   clearMockPaper,
   deletePracticeRecords,
+  normalizeProgress,
   recordFinishedRun,
+  resetPractice,
   setPracticePosition,
   toggleFavorite,
 } from "./store";
@@ -332,6 +335,48 @@ describe("the split record", () => {
     storage.quota = Infinity;
     expect(writeProgress(next, storage).ok).toBe(true);
     same(loadProgress(storage.copy()), next);
+  });
+});
+
+describe("a store filled to 70 % of the quota", () => {
+  // Finished mocks of 250 questions and 15,000 practice answers, the papers padded so that the record
+  // takes 70 % of the real quota in the form it is stored in.
+  const MOCKS = 40;
+  const full = (() => {
+    let record = history(MOCKS, 250);
+    const practice = paperOf("zv-hotel-practice", 50, "practice");
+    const ids = practice.sections[0]!.questions.map((q) => q.id);
+    for (let n = 0; n < 300; n++) record = appendEvidence(record, run(9000 + n, practice, "practice"), Object.fromEntries(ids.map((id, i) => [id, (i + n) % 4])), ids);
+    const probe = new QuotaStorage();
+    writeProgress(record, probe);
+    const padding = Math.max(0, Math.floor((0.7 * STORAGE_QUOTA_BYTES - probe.used()) / MOCKS));
+    return { ...record, attempts: record.attempts.map((a) => ({ ...a, paper: { ...a.paper, fullName: "x".repeat(padding) } })) };
+  })();
+  const mockPaper = (n: number) => paperOf(`zv-hotel-mock-${n}`, 250);
+  const oneAnswer = { evidence: [{ questionId: "zv-hotel-practice-q3", value: 2, correct: false, mode: "practice", runId: 1, sequence: 5 }], attempts: [], sequence: 5 };
+  const cases: [string, (r: ProgressStore) => ProgressStore][] = [
+    ["clearing the oldest mock", (r) => clearMockPaper(r, mockPaper(1))],
+    ["a pack-update reset", (r) => resetPractice(clearMockPaper(r, mockPaper(2)), mockPaper(2).sections[0]!.questions.map((q) => q.id))],
+    ["a one-answer merge", (r) => normalizeProgress(mergeProgress(r, oneAnswer))],
+    ["deleting old practice", (r) => deletePracticeRecords(r, ["zv-hotel-practice-q1", "zv-hotel-practice-q2"])],
+  ];
+
+  it.each(cases)("makes room by %s, and saves the practice check and the new mock after it", { timeout: 120_000 }, (_name, change) => {
+    const storage = new LoggingStorage();
+    storage.quota = STORAGE_QUOTA_BYTES;
+    const write = writeProgress(full, storage);
+    expect(write.ok && write.share).toBeGreaterThan(0.68);
+    expect(write.ok && write.share).toBeLessThan(0.75);
+    const page = storage.copy();
+    let record = change(loadProgress(page));
+    expect(writeProgress(record, page).ok).toBe(true);
+    record = practiceCheck(record, 7);
+    expect(writeProgress(record, page).ok).toBe(true);
+    const paper = paperOf(`zv-hotel-mock-${MOCKS + 1}`, 250);
+    const answers = Object.fromEntries(paper.sections[0]!.questions.map((q) => [q.id, 1]));
+    record = recordFinishedRun(record, run(MOCKS + 1, paper, "exam"), answers, 60, false, MOCKS + 1).record;
+    expect(writeProgress(record, page).ok).toBe(true);
+    same(loadProgress(page.copy()), record);
   });
 });
 

@@ -489,6 +489,13 @@ function sameItems(a: readonly unknown[], b: readonly unknown[]): boolean {
   return true;
 }
 
+/** A stored part's records are those of the list from `start` on. */
+function startsAt(items: readonly EvidenceRecord[], list: readonly EvidenceRecord[], start: number): boolean {
+  if (start + items.length > list.length) return false;
+  for (let i = 0; i < items.length; i++) if (items[i] !== list[start + i]) return false;
+  return true;
+}
+
 /**
  * Where answer records are cut into parts: after a record whose own fields
  * hash to a mark (one in EVIDENCE_PART_AVERAGE), once a part has at least
@@ -585,7 +592,7 @@ function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, b
   let inlineFrom = 0;
   while (inlineFrom < list.length) {
     const before = byFirst.get(list[inlineFrom]!);
-    const matches = before !== undefined && inlineFrom + before.items.length <= list.length && before.items.every((e, i) => list[inlineFrom + i] === e);
+    const matches = before !== undefined && startsAt(before.items, list, inlineFrom);
     if (matches && (before.compact || room <= 0)) {
       next.bytes.set(before.key, old.bytes.get(before.key) ?? 0);
       next.evidence.push(before);
