@@ -225,7 +225,7 @@ export function storageBytesUsed(storage: Storage, known?: ReadonlyMap<string, n
  * index's `evidenceParts` followed by `evidence`. A record stored whole is
  * the case without an index. `prev` names the index the write before named,
  * kept as the way back should the named one never reach the disk: while the
- * index only adds parts to it, `evidence` holds every answer record after
+ * index only adds a few parts to it, `evidence` holds every answer record after
  * the parts `prev` lists (the first `skip` of them are in the named index's
  * parts too) and `fresh` names the attempt parts `prev` does not list, so
  * that read with `prev` the record loses nothing.
@@ -630,10 +630,14 @@ function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, b
   let added: string[] | undefined;
   const before = next.prevParts;
   if (before && before.evidenceParts.every((key, i) => next.evidence[i]?.key === key)) {
-    tailFrom = 0;
-    for (let i = 0; i < before.evidenceParts.length; i++) tailFrom += next.evidence[i]!.items.length;
-    const known = new Set(before.attemptParts);
-    added = attemptParts.filter((key) => !known.has(key));
+    let from = 0;
+    for (let i = 0; i < before.evidenceParts.length; i++) from += next.evidence[i]!.items.length;
+    // A write that added many records at once (an upgrade, a large merge) keeps the key small instead.
+    if (list.length - from <= 2 * EVIDENCE_PART_MAX) {
+      tailFrom = from;
+      const known = new Set(before.attemptParts);
+      added = attemptParts.filter((key) => !known.has(key));
+    }
   }
   const head: StoredHead = {
     evidence: encodeEvidence(list.slice(tailFrom)),
