@@ -24,6 +24,8 @@ export interface DiskRoomReport {
 let freeBytes: number | undefined;
 let recordChars = 0;
 let asking = false;
+/** The shell gave no figure (an older shell, or the question failed): room cannot be known. */
+let unmeasured = false;
 let askAgain = false;
 let listener: ((report: DiskRoomReport) => void) | undefined;
 
@@ -34,7 +36,7 @@ export function diskHasRoom(): boolean {
 
 /** Whether the disk's free space can be asked for at all (only inside the desktop shell). */
 export function diskRoomMeasured(): boolean {
-  return isDesktopShell();
+  return isDesktopShell() && !unmeasured;
 }
 
 /** The last free-space figure, when one is known. */
@@ -60,8 +62,18 @@ export function checkDiskRoom(chars: number): void {
   }
   asking = true;
   void getStorageSpace()
+    .then(
+      (space) => space,
+      () => undefined,
+    )
     .then((space) => {
-      if (!space || typeof space.freeBytes !== "number") return;
+      if (!space || typeof space.freeBytes !== "number") {
+        // A save waiting for a figure is not held for ever: without one, room is taken as there.
+        unmeasured = true;
+        listener?.({ freeBytes: NaN, enough: true });
+        return;
+      }
+      unmeasured = false;
       freeBytes = space.freeBytes;
       listener?.({ freeBytes: space.freeBytes, enough: diskHasRoom() });
     })
@@ -81,5 +93,6 @@ export function resetDiskRoom(): void {
   recordChars = 0;
   asking = false;
   askAgain = false;
+  unmeasured = false;
   listener = undefined;
 }
