@@ -848,11 +848,6 @@ export function writeProgress(record: ProgressStore, storage: Storage | undefine
   return { ok: false, reason: isQuotaError(failure) ? "quota" : "unavailable" };
 }
 
-/** Whether the next write will store every part again (forgetStoredLayout). */
-export function storedLayoutForgotten(storage: Storage | undefined = pageStorage()): boolean {
-  return (storage && layouts.get(storage)?.forgotten) === true;
-}
-
 function written(storage: Storage, bytes: Map<string, number>): ProgressWrite {
   let chars = 0;
   for (const n of bytes.values()) chars += n;
