@@ -8,6 +8,7 @@ import { createBankLoader } from "../../ui/src/bank/loader";
 import { paperQuestions } from "../../ui/src/bank/papers";
 import type { Paper } from "../../ui/src/bank/types";
 import { persistProgress } from "../../ui/src/progress/persist";
+import { STORAGE_WARN_SHARE, writeProgress } from "../../ui/src/progress/storedRecord";
 import {
   PROGRESS_KEY,
   appendEvidence,
@@ -18,7 +19,7 @@ import {
   setPracticeSpeed,
   storageBytesUsed,
 } from "../../ui/src/progress/store";
-import { emptyProgress, type ProgressStore } from "../../ui/src/progress/types";
+import { emptyProgress, type EvidenceRecord, type ProgressStore } from "../../ui/src/progress/types";
 
 export interface Figures {
   attempts: number;
@@ -118,6 +119,97 @@ function timerStep(): number {
 
 function clearProgressKeys(): void {
   for (const key of Object.keys(localStorage)) if (key.startsWith(PROGRESS_KEY)) localStorage.removeItem(key);
+}
+
+/** How much history the store holds below the warning, and what a practice check costs then. */
+export interface Capacity {
+  mocks: number;
+  mockQuestions: number;
+  /** The goal: practice answer records beside the mocks, the share of the quota they take, checks at that size. */
+  goalRecords: number;
+  goalShare: number;
+  goalCheckMs: number[];
+  goalLoadMs: number;
+  /** Practice answer records stored (in steps) before the share reaches the warning, with the mocks, and checks at that size. */
+  warnRecords: number;
+  warnShare: number;
+  warnCheckMs: number[];
+  warnLoadMs: number;
+}
+
+const BANK_QUESTIONS = 2000;
+const bankQuestionId = (i: number) => `zv-building-q${String((i % BANK_QUESTIONS) + 1).padStart(4, "0")}`;
+
+function mockPaper(n: number, questions: number): Paper {
+  return {
+    id: `zv-building-mock-${String(n).padStart(3, "0")}`, groupId: "ssw1-building", subjectId: "building", categoryId: "building",
+    title: `建筑 第${n}套 模拟考试`, testName: "建設分野特定技能1号評価試験", fullName: "建设业特定技能1号评价考试", minutes: 60, languages: ["ja", "zh"],
+    sections: [{ title: "学科", questions: Array.from({ length: questions }, (_, i) => ({ id: bankQuestionId(n * 37 + i * 7), type: "choice" as const, text: "", tr: "", options: ["a", "b", "c", "d"], answer: (i * 3) % 4 })) }],
+  };
+}
+
+/** Practice answers as a learner gives them: sessions of 20 checks over the bank, about two in three right. */
+function practiceRecords(record: ProgressStore, count: number): ProgressStore {
+  const added: EvidenceRecord[] = [];
+  let sequence = record.sequence;
+  for (let i = 0; i < count; i++) {
+    sequence += 1;
+    added.push({ questionId: bankQuestionId(sequence * 13), value: sequence % 4, correct: sequence % 3 !== 0, mode: "practice", runId: 200_000 + Math.floor(sequence / 20), sequence });
+  }
+  return { ...record, evidence: record.evidence.concat(added), sequence };
+}
+
+async function checksAt(record: ProgressStore, checks: number): Promise<{ record: ProgressStore; ms: number[] }> {
+  const paper = mockPaper(999, 250);
+  const ms: number[] = [];
+  for (let n = 0; n < checks; n++) {
+    await pause();
+    const t = performance.now();
+    record = practiceCheck(record, paper, n);
+    persistProgress(record, "en");
+    ms.push(performance.now() - t);
+  }
+  return { record, ms };
+}
+
+const shareOf = (write: ReturnType<typeof writeProgress>) => (write.ok ? write.share : NaN);
+
+export async function runCapacity(mocks: number, mockQuestions: number, goalRecords: number, checks: number, pauseBetweenMs: number): Promise<Capacity> {
+  pauseMs = pauseBetweenMs;
+  clearProgressKeys();
+  let record = emptyProgress();
+  for (let n = 1; n <= mocks; n++) {
+    const paper = mockPaper(n, mockQuestions);
+    const answers = Object.fromEntries(paperQuestions(paper).map((q, i) => [q.id, (i + n) % 4]));
+    record = recordFinishedRun(record, { id: n, paper, mode: "exam", lang: "ja" }, answers, 3000, false, 1_765_000_000_000 + n).record;
+  }
+  record = practiceRecords(record, goalRecords);
+  const goalShare = shareOf(writeProgress(record));
+  let t = performance.now();
+  record = loadProgress();
+  const goalLoadMs = performance.now() - t;
+  await pause(2000);
+  const goal = await checksAt(record, checks);
+  record = goal.record;
+  // More practice, in steps of a tenth of the goal, until the next step would pass the warning.
+  let warnRecords = goalRecords;
+  let warnShare = goalShare;
+  for (;;) {
+    const next = practiceRecords(record, goalRecords / 10);
+    const write = writeProgress(next);
+    if (!write.ok || write.share >= STORAGE_WARN_SHARE) break;
+    record = next;
+    warnRecords += goalRecords / 10;
+    warnShare = write.share;
+  }
+  writeProgress(record);
+  t = performance.now();
+  record = loadProgress();
+  const warnLoadMs = performance.now() - t;
+  await pause(2000);
+  const warn = await checksAt(record, checks);
+  clearProgressKeys();
+  return { mocks, mockQuestions, goalRecords, goalShare, goalCheckMs: goal.ms, goalLoadMs, warnRecords, warnShare, warnCheckMs: warn.ms, warnLoadMs };
 }
 
 export async function runBench(bundles: Record<string, unknown>, checks: number, pauseBetweenMs: number): Promise<Figures> {

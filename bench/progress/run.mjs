@@ -3,6 +3,10 @@
 // earlier version wrote the record (whole, on every check) and as the store
 // writes it now, in the application's own web view (WebKitGTK, driven by
 // WebKitWebDriver like tests/gui) and in Chromium. Goal: under 5 ms.
+// The capacity row: 100 finished mocks of 250 questions and 100,000
+// practice answer records must fit below the 80 % warning (goal), and how
+// many practice answers fit beside the mocks before it, with the cost of a
+// practice check at both sizes.
 // Runs under the DISPLAY it is given (bench/progress/run.sh makes one).
 //
 //   node bench/progress/run.mjs <zorvik binary> [checks]
@@ -50,6 +54,18 @@ const quantile = (list, q) => {
 };
 const ms = (v) => `${v.toFixed(2)} ms`;
 
+const CAPACITY = { mocks: 100, mockQuestions: 250, goalRecords: 100_000 };
+
+function reportCapacity(engine, c) {
+  const p95 = (list) => quantile(list, 0.95);
+  const pct = (share) => `${(share * 100).toFixed(1)} %`;
+  console.log(`\n${engine}: capacity (warning at 80 % of the 5 MiB quota)`);
+  console.log(`  ${c.mocks} mocks of ${c.mockQuestions} questions + ${c.goalRecords.toLocaleString("en")} practice answer records: ${pct(c.goalShare)} of the quota   goal < 80 %: ${c.goalShare < 0.8 ? "met" : "missed"}`);
+  console.log(`    practice check: median ${ms(quantile(c.goalCheckMs, 0.5))}, p95 ${ms(p95(c.goalCheckMs))}   goal < ${GOAL_MS} ms (p95): ${p95(c.goalCheckMs) < GOAL_MS ? "met" : "missed"}; loading at start ${ms(c.goalLoadMs)}`);
+  console.log(`  before the warning: ${c.mocks} mocks + ${c.warnRecords.toLocaleString("en")} practice answer records (${(c.warnRecords + c.mocks * c.mockQuestions).toLocaleString("en")} answer records in all), ${pct(c.warnShare)} of the quota`);
+  console.log(`    practice check: median ${ms(quantile(c.warnCheckMs, 0.5))}, p95 ${ms(p95(c.warnCheckMs))}; loading at start ${ms(c.warnLoadMs)}`);
+}
+
 function report(engine, f) {
   console.log(`\n${engine}: ${f.attempts} attempts, ${f.evidence} answer records, ${(f.storedChars / 1e6).toFixed(2)} M characters stored (timer step ${f.timerStepMs.toFixed(3)} ms)`);
   console.log(`  checks ${PAUSE_MS} ms apart, as a learner's are (the page idle between them), unless said otherwise`);
@@ -78,7 +94,9 @@ async function inChromium() {
     const page = await browser.newPage();
     await page.goto(`http://127.0.0.1:${server.address().port}/`);
     await page.addScriptTag({ content: script });
-    return await page.evaluate(([b, n, p]) => globalThis.progressBench.runBench(b, n, p), [bundles, checks, PAUSE_MS]);
+    const figures = await page.evaluate(([b, n, p]) => globalThis.progressBench.runBench(b, n, p), [bundles, checks, PAUSE_MS]);
+    const capacity = await page.evaluate(([c, n, p]) => globalThis.progressBench.runCapacity(c.mocks, c.mockQuestions, c.goalRecords, n, p), [CAPACITY, checks, PAUSE_MS]);
+    return { figures, capacity };
   } finally {
     await browser.close();
     server.close();
@@ -93,8 +111,11 @@ async function inApplication() {
   try {
     const app = await startApp(t);
     await app.setTimeouts({ script: 600000 });
-    return await app.execAsync(`${script}\nconst done = arguments[arguments.length - 1];
+    const figures = await app.execAsync(`${script}\nconst done = arguments[arguments.length - 1];
       progressBench.runBench(arguments[0], arguments[1], arguments[2]).then(done, (e) => done({ error: String(e && e.stack || e) }));`, bundles, checks, PAUSE_MS);
+    const capacity = await app.execAsync(`${script}\nconst done = arguments[arguments.length - 1];
+      progressBench.runCapacity(arguments[0].mocks, arguments[0].mockQuestions, arguments[0].goalRecords, arguments[1], arguments[2]).then(done, (e) => done({ error: String(e && e.stack || e) }));`, CAPACITY, checks, PAUSE_MS);
+    return { figures, capacity };
   } finally {
     for (const fn of cleanups.reverse()) await fn();
   }
@@ -102,8 +123,12 @@ async function inApplication() {
 
 console.log(`Progress writes: one practice check's store update, ${checks} checks per row (goal: under ${GOAL_MS} ms on the main thread)`);
 if (binary) {
-  const f = await inApplication();
-  if (f.error) throw new Error(f.error);
-  report("application (WebKitGTK)", f);
+  const { figures, capacity } = await inApplication();
+  if (figures.error) throw new Error(figures.error);
+  if (capacity.error) throw new Error(capacity.error);
+  report("application (WebKitGTK)", figures);
+  reportCapacity("application (WebKitGTK)", capacity);
 }
-report("Chromium", await inChromium());
+const inBrowser = await inChromium();
+report("Chromium", inBrowser.figures);
+reportCapacity("Chromium", inBrowser.capacity);

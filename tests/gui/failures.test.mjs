@@ -12,11 +12,12 @@ import { test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { BINARY, DATA_ID, startApp, tempDir, serveLoopback, waitFor } from "./lib/harness.mjs";
+import { SMALL_DISK_NEEDS_ROOT, smallDisk } from "./lib/smallDisk.mjs";
+import { storedProgress } from "./lib/storedProgress.mjs";
 
 const EXAM_ID = "ssw1-agriculture-crop";
 const PACK_BUILDER = path.join(path.dirname(BINARY ?? "."), "pack_builder");
 const SAMPLE = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../samples/packs/crop");
-const PROGRESS_KEY = "zorvik_pilot_progress_v1";
 
 // The sample crop pack, built in 32 KiB chunks and served with its manifest
 // by one loopback server; `hits` counts the requests per path.
@@ -83,8 +84,7 @@ async function installFromMenu(app) {
 }
 
 async function storedEvidence(app) {
-  const raw = await app.exec("return localStorage.getItem(arguments[0]);", PROGRESS_KEY);
-  return raw ? JSON.parse(raw).evidence.map((e) => e.questionId) : [];
+  return (await storedProgress(app)).evidence.map((e) => e.questionId);
 }
 
 // Answers the shown question with its first option and moves on.
@@ -94,22 +94,12 @@ async function answerAndNext(app) {
 }
 
 test("a nearly full disk is told to the learner and the last good record survives a restart", async (t) => {
-  if (typeof process.getuid !== "function" || process.getuid() !== 0) {
-    t.skip("mounting a small tmpfs for the data directory needs root");
+  const disk = smallDisk(t);
+  if (!disk) {
+    t.skip(SMALL_DISK_NEEDS_ROOT);
     return;
   }
-  const work = tempDir("zorvik-gui-disk-");
-  const home = path.join(work, "home");
-  mkdirSync(home);
-  execFileSync("mount", ["-t", "tmpfs", "-o", "size=64m", "tmpfs", home]);
-  t.after(() => {
-    try {
-      execFileSync("umount", ["-l", home]);
-    } catch {
-      // already gone
-    }
-    rmSync(work, { recursive: true, force: true });
-  });
+  const { work, home } = disk;
   const { origin } = await servePack(t, work);
   const env = { ZORVIK_API_URL: origin };
 
@@ -130,16 +120,7 @@ test("a nearly full disk is told to the learner and the last good record survive
   app = await startApp(t, { dataHome: home, env });
   assert.deepEqual(await storedEvidence(app), good, "the first answer is on disk");
 
-  // Fill the file system, leaving a few kilobytes.
-  const filler = path.join(home, "filler.bin");
-  const fd = openSync(filler, "w");
-  const block = Buffer.alloc(256 * 1024, 1);
-  try {
-    for (;;) writeSync(fd, block);
-  } catch {
-    // full
-  }
-  closeSync(fd);
+  disk.fill();
 
   await openCropPractice(app);
   await click(app, "[data-testid=practice-start]");
@@ -152,7 +133,7 @@ test("a nearly full disk is told to the learner and the last good record survive
   assert.match(toast, /What was saved before is kept\. Delete some files/);
 
   // Room comes back while the app runs: the next save goes through and the warning goes.
-  rmSync(filler);
+  disk.free();
   await answerAndNext(app);
   await waitFor(async () => ((await text(app, ".zv-toast")) ?? "").includes("disk is nearly full") ? null : true, {
     timeout: 20000,

@@ -7,6 +7,7 @@ import { test } from "node:test";
 
 import { startApp } from "./lib/harness.mjs";
 import { answerChoice, passTerms, practiceQuestions, startSampleServer, Ui } from "./lib/journey.mjs";
+import { storedProgress } from "./lib/storedProgress.mjs";
 
 test("a newcomer installs an exam pack and practises with instant checking", async (t) => {
   const server = await startSampleServer(t);
@@ -53,7 +54,7 @@ test("a newcomer installs an exam pack and practises with instant checking", asy
   }
 
   // What was practised is stored: three answers, one of them wrong.
-  const progress = await ui.storage("zorvik_pilot_progress_v1");
+  const progress = await storedProgress(ui.app);
   const practice = progress.evidence.filter((e) => e.mode === "practice");
   assert.equal(practice.length, 3);
   assert.deepEqual(practice.map((e) => e.correct), plan);

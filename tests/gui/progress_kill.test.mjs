@@ -4,36 +4,20 @@
 // again with the record before or after that write, never a broken one.
 import assert from "node:assert/strict";
 import { readFileSync, rmSync } from "node:fs";
-import { createRequire } from "node:module";
 import path from "node:path";
 import { test } from "node:test";
 import { fileURLToPath } from "node:url";
 
 import { sleep, startApp, tempDir } from "./lib/harness.mjs";
 import { closeApp } from "./lib/journey.mjs";
+import { pageBundle } from "./lib/pageBundle.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, "../..");
 const WHOLE = readFileSync(path.join(root, "ui/src/progress/fixtures/stored-single-record.json"), "utf8").trim();
 
-function pageScript() {
-  const esbuild = createRequire(path.join(root, "ui/package.json"))("esbuild");
-  const built = esbuild.buildSync({
-    entryPoints: [path.join(here, "lib/progressPage.ts")],
-    bundle: true,
-    write: false,
-    format: "iife",
-    globalName: "progressPage",
-    platform: "browser",
-    target: "es2022",
-    alias: { "@config": path.join(root, "config") },
-    logLevel: "error",
-  });
-  return built.outputFiles[0].text;
-}
-
 test("a killed application keeps its progress record whole, from an earlier version's record on", async (t) => {
-  const script = pageScript();
+  const script = pageBundle(path.join(here, "lib/progressPage.ts"), "progressPage");
   const home = tempDir();
   t.after(() => rmSync(home, { recursive: true, force: true }));
   const call = async (app, body, ...args) => app.exec(`${script}\n${body}`, ...args);

@@ -115,7 +115,7 @@ describe("restoring into the real store", () => {
     return file({ progress: { ...emptyProgress(), evidence, sequence: evidence.length }, activeExam: paused });
   }
 
-  it.each(["merge", "overwrite"] as const)("restores nothing from a backup too large for the store (%s)", async (mode) => {
+  it.each(["merge", "overwrite"] as const)("restores nothing from a backup too large for the store (%s)", { timeout: 60_000 }, async (mode) => {
     const storage = new QuotaStorage();
     storage.quota = STORAGE_QUOTA_BYTES;
     const before = appendEvidence(emptyProgress(), { id: 1, paper: mockPaper, mode: "practice", lang: "ja" }, { "zv-hotel-q001": 0 }, ["zv-hotel-q001"]);

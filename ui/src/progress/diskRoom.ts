@@ -4,7 +4,7 @@
 // the page asks the native side for the free space after every save and
 // holds the next save back while the disk is below the margin. What the
 // disk already holds (the last good record) then stays as it is.
-import { getStorageSpace } from "../bridge/backendBridge";
+import { getStorageSpace, isDesktopShell } from "../bridge/backendBridge";
 
 /** Room kept free beyond what a rewrite of the record needs. */
 export const DISK_SPARE_BYTES = 1024 * 1024;
@@ -24,12 +24,19 @@ export interface DiskRoomReport {
 let freeBytes: number | undefined;
 let recordChars = 0;
 let asking = false;
+/** The shell gave no figure (an older shell, or the question failed): room cannot be known. */
+let unmeasured = false;
 let askAgain = false;
 let listener: ((report: DiskRoomReport) => void) | undefined;
 
 /** False only once the native side has said the disk is below the margin. */
 export function diskHasRoom(): boolean {
   return freeBytes === undefined || freeBytes >= diskRoomNeeded(recordChars);
+}
+
+/** Whether the disk's free space can be asked for at all (only inside the desktop shell). */
+export function diskRoomMeasured(): boolean {
+  return isDesktopShell() && !unmeasured;
 }
 
 /** The last free-space figure, when one is known. */
@@ -55,8 +62,18 @@ export function checkDiskRoom(chars: number): void {
   }
   asking = true;
   void getStorageSpace()
+    .then(
+      (space) => space,
+      () => undefined,
+    )
     .then((space) => {
-      if (!space || typeof space.freeBytes !== "number") return;
+      if (!space || typeof space.freeBytes !== "number") {
+        // A save waiting for a figure is not held for ever: without one, room is taken as there.
+        unmeasured = true;
+        listener?.({ freeBytes: NaN, enough: true });
+        return;
+      }
+      unmeasured = false;
       freeBytes = space.freeBytes;
       listener?.({ freeBytes: space.freeBytes, enough: diskHasRoom() });
     })
@@ -76,5 +93,6 @@ export function resetDiskRoom(): void {
   recordChars = 0;
   asking = false;
   askAgain = false;
+  unmeasured = false;
   listener = undefined;
 }

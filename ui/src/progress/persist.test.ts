@@ -35,12 +35,14 @@ describe("persistProgress", () => {
     storage.broken = false;
     expect(persistProgress(record, "en", storage)).toBe(true);
     expect(currentToast()).toBeNull();
-    expect(JSON.parse(storage.getItem(PROGRESS_KEY)!).evidence).toHaveLength(2);
+    expect(loadProgress(storage).evidence).toHaveLength(2);
   });
 
   it("uses the whole quota with Chinese titles, warns well before it is reached, and keeps what was written", { timeout: 60_000 }, () => {
     const questions = Array.from({ length: 300 }, (_, i) => ({ id: `zv-kaigo-q${i}`, type: "choice" as const, text: "", tr: "", options: ["a", "b", "c", "d"], answer: i % 4 }));
-    const mock = (n: number): Paper => ({ ...paper, id: `zv-kaigo-mock-${n}`, title: `介护技能 第${n}套 模拟考试`, fullName: "介护技能评价试验", sections: [{ title: "学科", questions }] });
+    // Long full names make each attempt large, so that few mocks fill the quota.
+    const fullName = "介护技能评价试验".repeat(400);
+    const mock = (n: number): Paper => ({ ...paper, id: `zv-kaigo-mock-${n}`, title: `介护技能 第${n}套 模拟考试`, fullName, sections: [{ title: "学科", questions }] });
     const answers = Object.fromEntries(questions.map((q, i) => [q.id, i % 3]));
     const storage = new QuotaStorage();
     storage.quota = STORAGE_QUOTA_BYTES;

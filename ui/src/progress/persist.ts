@@ -3,16 +3,25 @@
 // unavailable, or the disk is nearly full) and what helps, and the record
 // stays in memory so the next change tries again. Well before the quota is
 // reached the learner is asked, once each time the record grows past the
-// mark, to make room. Inside the desktop shell a save is also held back while
-// the disk under the data directory is nearly full (the web view's storage
-// would take it and lose it later): the learner is told how much room is
-// left and what to do, the last good record on disk stays untouched, and the
-// held record is written once there is room again.
+// mark, to make room. Inside the desktop shell the web view's storage takes
+// a write in memory and fails later, quietly, when its database cannot grow
+// on a full disk; so a save counts as made only when the room it needed was
+// known to be there:
+// - a save that stores a new part (a hand-in, a filled part of answer
+//   records) waits for a fresh free-space figure taken since the last save
+//   (the figure is taken again every little while, so a hand-in at the end
+//   of a long exam has one);
+// - a save is held back while the disk is nearly full: the learner is told
+//   how much room is left and what to do, and the last good record on disk
+//   stays untouched;
+// - when the figure taken after a save says the disk was short, what that
+//   save stored may exist in memory only: the stored layout is forgotten and
+//   the first save with room writes every part again.
 import { appText, formatText } from "../locale/uiText";
 import { clearToast, showToast } from "../shell/statusToast";
 import { sizeText } from "../shell/sizeText";
-import { checkDiskRoom, diskHasRoom, lastFreeBytes, onDiskRoom } from "./diskRoom";
-import { STORAGE_WARN_SHARE, storedProgressChars, writeProgress } from "./storedRecord";
+import { checkDiskRoom, diskHasRoom, diskRoomMeasured, lastFreeBytes, onDiskRoom } from "./diskRoom";
+import { STORAGE_WARN_SHARE, forgetStoredLayout, storedProgressChars, writeProgress } from "./storedRecord";
 import type { ProgressStore } from "./types";
 
 interface HeldSave {
@@ -25,6 +34,18 @@ let held: HeldSave | undefined;
 let lastSaved: HeldSave | undefined;
 let warnedNearQuota = false;
 let heldWritten: ((record: ProgressStore) => void) | undefined;
+/** When a free-space figure with room came in after the last save. */
+let roomKnownAt: number | undefined;
+let recheck: ReturnType<typeof setInterval> | undefined;
+
+/** A figure older than this does not count as known room for a new part. */
+export const ROOM_FIGURE_MAX_AGE_MS = 60_000;
+/** How often the figure is taken again while the page runs. */
+export const DISK_RECHECK_MS = 20_000;
+
+function roomKnown(): boolean {
+  return roomKnownAt !== undefined && Date.now() - roomKnownAt < ROOM_FIGURE_MAX_AGE_MS;
+}
 
 /** Called when a held record is written once the disk has room again (one listener: the session flow). */
 export function onHeldProgressWritten(listener: ((record: ProgressStore) => void) | undefined): void {
@@ -44,13 +65,23 @@ export function persistProgress(record: ProgressStore, language: string, storage
     checkDiskRoom(storedProgressChars(storage));
     return false;
   }
+  const measured = diskRoomMeasured();
+  if (measured && recheck === undefined) recheck = setInterval(() => checkDiskRoom(storedProgressChars(lastSaved?.storage)), DISK_RECHECK_MS);
+  const options = { holdNewParts: measured && !roomKnown() };
+  const write = storage ? writeProgress(record, storage, options) : writeProgress(record, undefined, options);
+  if (!write.ok && write.reason === "held") {
+    // Written once a fresh figure says the disk has room for it.
+    held = { record, language, storage };
+    checkDiskRoom(storedProgressChars(storage));
+    return false;
+  }
   held = undefined;
-  const write = storage ? writeProgress(record, storage) : writeProgress(record);
   const app = appText(language);
   if (!write.ok) {
     showToast(write.reason === "quota" ? app.storageQuotaFullToast : app.storageFullToast, { sticky: true });
     return false;
   }
+  roomKnownAt = undefined;
   checkDiskRoom(write.chars);
   // Saves reach the disk again: the warning that they were held goes.
   clearToast(DISK_FULL_TOAST);
@@ -66,11 +97,14 @@ export function persistProgress(record: ProgressStore, language: string, storage
 
 onDiskRoom((report) => {
   if (!report.enough) {
-    // The save just made may not reach the disk; it is written again with room.
+    // The save just made may not reach the disk; it is written again, every part of it, with room.
+    roomKnownAt = undefined;
     held ??= lastSaved;
+    forgetStoredLayout(held?.storage);
     showDiskFull(report.freeBytes);
     return;
   }
+  roomKnownAt = Date.now();
   const next = held;
   held = undefined;
   if (next && persistProgress(next.record, next.language, next.storage)) heldWritten?.(next.record);

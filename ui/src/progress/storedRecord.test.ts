@@ -9,16 +9,19 @@ import { buildBackup, parseBackup, serializeBackup } from "../backup/backupFile"
 import type { Paper, Question } from "../bank/types";
 import { defaultUserPrefs } from "../prefs/userPrefs";
 import { QuotaStorage } from "../testing/quotaStorage";
+import { mergeProgress } from "../backup/backupFile";
 import {
   appendEvidence,
   clearMockPaper,
   deletePracticeRecords,
+  normalizeProgress,
   recordFinishedRun,
+  resetPractice,
   setPracticePosition,
   toggleFavorite,
 } from "./store";
 import {
-  EVIDENCE_PART_SIZE,
+  EVIDENCE_PART_MAX,
   PROGRESS_KEY,
   PROGRESS_PART_PREFIX,
   SPLIT_STEP_CHARS,
@@ -27,13 +30,18 @@ import {
   loadProgressOnce,
   parseProgress,
   serializeProgress,
+  forgetStoredLayout,
   storedProgressChars,
   writeProgress,
 } from "./storedRecord";
+import { decodeCompactEvidence } from "./partCodec";
 import { emptyProgress, type ProgressStore, type RunInfo } from "./types";
 
 /** A record stored whole under the key by the version before the split layout. */
 const WHOLE_RECORD = readFileSync(join(__dirname, "fixtures", "stored-single-record.json"), "utf8").trim();
+/** The keys of a record stored split in plain JSON parts of 64 answer records (the version before the compact parts), and that record. */
+const PLAIN_PARTS: Record<string, string> = JSON.parse(readFileSync(join(__dirname, "fixtures", "stored-split-parts.json"), "utf8"));
+const PLAIN_PARTS_RECORD = readFileSync(join(__dirname, "fixtures", "stored-split-parts.record.json"), "utf8");
 
 type Op = ["set", string, string] | ["remove", string];
 
@@ -66,11 +74,15 @@ function paperOf(id: string, count: number, mode: "mock" | "practice" = "mock"):
 }
 const run = (id: number, paper: Paper, mode: "exam" | "practice", extra: Partial<RunInfo> = {}): RunInfo => ({ id, paper, mode, lang: "ja", ...extra });
 
-/** A history of finished mocks and practice answers: several evidence parts and one attempt part each. */
-function history(mocks: number, questions = 40, paperId = "zv-hotel-mock"): ProgressStore {
+/**
+ * A history of finished mocks: one attempt part each, and their answers in
+ * evidence parts. `padding` characters in each paper's full name make a
+ * large record of few attempts.
+ */
+function history(mocks: number, questions = 40, paperId = "zv-hotel-mock", padding = 0): ProgressStore {
   let record = emptyProgress();
   for (let id = 1; id <= mocks; id++) {
-    const paper = paperOf(`${paperId}-${id}`, questions);
+    const paper = { ...paperOf(`${paperId}-${id}`, questions), fullName: `宿泊业 ${"x".repeat(padding)}` };
     const answers = Object.fromEntries(paper.sections[0]!.questions.map((q, i) => [q.id, (i + id) % 4]));
     record = recordFinishedRun(record, run(id, paper, "exam"), answers, 1800, false, 1_765_000_000_000 + id).record;
   }
@@ -85,9 +97,17 @@ function practiceCheck(record: ProgressStore, n: number): ProgressStore {
   return setPracticePosition(next, "hotel", id);
 }
 
-/** The index part the key names. */
-function index(storage: Storage): { attemptParts: string[]; evidenceParts: string[] } {
-  return JSON.parse(storage.getItem(JSON.parse(storage.getItem(PROGRESS_KEY)!).parts)!);
+/** Answer records the key holds itself and no part the index lists. */
+function inlineEvidence(storage: Storage): number {
+  const { evidence, skip } = JSON.parse(storage.getItem(PROGRESS_KEY)!);
+  if (Array.isArray(evidence)) return evidence.length;
+  return (evidence.r === "" ? 0 : evidence.r.split(";").length) - (skip ?? 0);
+}
+
+/** The index part the key names, and the one kept from the write before it. */
+function index(storage: Storage): { attemptParts: string[]; evidenceParts: string[]; indexes: string[] } {
+  const head = JSON.parse(storage.getItem(PROGRESS_KEY)!);
+  return { ...JSON.parse(storage.getItem(head.parts)!), indexes: [head.parts, ...(head.prev ? [head.prev] : [])] };
 }
 
 const same = (a: ProgressStore, b: ProgressStore) => expect(serializeProgress(a)).toBe(serializeProgress(b));
@@ -118,8 +138,8 @@ describe("a record stored whole by the earlier version", () => {
     expect(checked.ok && checked.preview.data.progress).toEqual(JSON.parse(backup(changed)).progress);
   });
 
-  it("is split step by step when its parts do not fit beside it, losing nothing on the way", () => {
-    const record = history(40, 300);
+  it("is split step by step when its parts do not fit beside it, losing nothing on the way", { timeout: 60_000 }, () => {
+    const record = history(40, 300, "zv-hotel-mock", 30_000);
     const storage = new LoggingStorage();
     storage.setItem(PROGRESS_KEY, serializeProgress(record));
     const whole = storage.used();
@@ -134,7 +154,7 @@ describe("a record stored whole by the earlier version", () => {
       writes += 1;
       same(loadProgress(storage.copy()), next);
       const head = JSON.parse(storage.getItem(PROGRESS_KEY)!);
-      if (head.attempts === undefined && head.evidence.length < EVIDENCE_PART_SIZE) break;
+      if (head.attempts === undefined && inlineEvidence(storage) < EVIDENCE_PART_MAX) break;
       expect(writes).toBeLessThan(10);
     }
     expect(writes).toBeGreaterThan(1);
@@ -146,8 +166,28 @@ describe("a record stored whole by the earlier version", () => {
   });
 });
 
+describe("a record stored in the earlier plain parts", () => {
+  it("loads with nothing lost, and its next write stores it in compact parts that read back the same", () => {
+    const storage = new LoggingStorage();
+    for (const [key, text] of Object.entries(PLAIN_PARTS)) storage.setItem(key, text);
+    const loaded = loadProgress(storage);
+    expect(serializeProgress(loaded)).toBe(PLAIN_PARTS_RECORD);
+    expect(loaded.evidence.length).toBeGreaterThan(2 * 64);
+    const plainBytes = storage.used();
+    const changed = practiceCheck(loaded, 1);
+    expect(writeProgress(changed, storage).ok).toBe(true);
+    same(loadProgress(storage.copy()), changed);
+    // Every part is in the compact form now; the old parts are gone but for the index kept as the way back.
+    const { attemptParts, evidenceParts, indexes } = index(storage);
+    expect(attemptParts.every((key) => storage.getItem(key)!.includes('"qp":'))).toBe(true);
+    expect(evidenceParts.every((key) => !storage.getItem(key)!.startsWith("["))).toBe(true);
+    expect([...storage.data.keys()].filter((k) => k.startsWith(PROGRESS_PART_PREFIX)).sort()).toEqual([...indexes, ...attemptParts, ...evidenceParts].sort());
+    expect(storage.used()).toBeLessThan(plainBytes / 2);
+  });
+});
+
 describe("the split record", () => {
-  it("reads back every change, including ones that rewrite the middle of the history", () => {
+  it("reads back every change, including ones that rewrite the middle of the history", { timeout: 120_000 }, () => {
     const storage = new LoggingStorage();
     let record = history(12);
     const practice = paperOf("zv-hotel-practice", 50, "practice");
@@ -165,30 +205,61 @@ describe("the split record", () => {
       same(loadProgress(storage.copy()), record);
     }
     // Only the parts the key names are kept.
-    const { attemptParts, evidenceParts } = index(storage);
-    const head = JSON.parse(storage.getItem(PROGRESS_KEY)!);
-    expect([...storage.data.keys()].sort()).toEqual([PROGRESS_KEY, head.parts, ...attemptParts, ...evidenceParts].sort());
+    const { attemptParts, evidenceParts, indexes } = index(storage);
+    expect([...storage.data.keys()].sort()).toEqual([PROGRESS_KEY, ...indexes, ...attemptParts, ...evidenceParts].sort());
     expect(storedProgressChars(storage)).toBe([...storage.data.values()].reduce((n, t) => n + t.length, 0));
   });
 
-  it("writes a practice check into the key alone, and a full set of answers into one new part and the index", () => {
+  it("writes a practice check into the key alone, and a full set of answers into one new part and the index", { timeout: 60_000 }, () => {
     const storage = new LoggingStorage();
     expect(writeProgress(history(50), storage).ok).toBe(true);
     const page = storage.copy();
     let record = loadProgress(page);
     const stored = storedProgressChars(page);
     const parts = () => page.ops.filter(([op, key]) => op === "set" && key !== PROGRESS_KEY).map(([, key]) => key.slice(PROGRESS_PART_PREFIX.length, PROGRESS_PART_PREFIX.length + 2));
-    for (let n = 0; n < EVIDENCE_PART_SIZE; n++) {
+    let filled = 0;
+    for (let n = 0; n < 3 * EVIDENCE_PART_MAX; n++) {
       record = practiceCheck(record, n);
       page.ops = [];
       expect(writeProgress(record, page).ok).toBe(true);
       const written = page.ops.filter(([op]) => op === "set") as ["set", string, string][];
-      const filled = record.evidence.length % EVIDENCE_PART_SIZE === 0;
-      expect(parts()).toEqual(filled ? ["e.", "i."] : []);
+      const cut = parts().length > 0;
+      if (cut) filled += 1;
+      expect(parts()).toEqual(cut ? ["e.", "i."] : []);
       expect(written.at(-1)![1]).toBe(PROGRESS_KEY);
-      if (!filled) expect(written[0]![2].length * 50).toBeLessThan(stored);
+      expect(inlineEvidence(page)).toBeLessThan(EVIDENCE_PART_MAX);
+      // The key holds the small fields and fewer answer records than a part at most.
+      if (!cut) expect(written[0]![2].length).toBeLessThan(Math.min(stored / 4, 12 * EVIDENCE_PART_MAX));
     }
+    expect(filled).toBeGreaterThan(2);
     same(loadProgress(page.copy()), record);
+  });
+
+  it.each([
+    ["a cleared mock", (r: ProgressStore) => clearMockPaper(r, paperOf("zv-hotel-mock-20", 40))],
+    ["deleted practice answers", (r: ProgressStore) => deletePracticeRecords(r, ["zv-hotel-practice-q7"])],
+    ["one answer removed", (r: ProgressStore) => ({ ...r, evidence: r.evidence.filter((_, i) => i !== 3000) })],
+  ])("rewrites only the parts that held what changed: %s", (_name, change) => {
+    let record = history(40);
+    for (let n = 0; n < 1500; n++) record = practiceCheck(record, n);
+    const storage = new LoggingStorage();
+    expect(writeProgress(record, storage).ok).toBe(true);
+    const page = storage.copy();
+    const loaded = loadProgress(page);
+    const next = change(loaded);
+    page.ops = [];
+    expect(writeProgress(next, page).ok).toBe(true);
+    same(loadProgress(page.copy()), next);
+    // Every part that held no removed record is kept as it was; one part at most is written per part that did.
+    const left = new Set(next.evidence.map((e) => `${e.runId}/${e.sequence}`));
+    const oldParts = index(storage).evidenceParts;
+    const touched = oldParts.filter((key) => decodeCompactEvidence(JSON.parse(storage.getItem(key)!))!.some((e) => !left.has(`${e.runId}/${e.sequence}`)));
+    const { evidenceParts } = index(page);
+    const setParts = page.ops.filter(([op, key]) => op === "set" && key.startsWith(`${PROGRESS_PART_PREFIX}e.`));
+    expect(oldParts.length).toBeGreaterThanOrEqual(8);
+    expect(touched.length).toBeLessThan(oldParts.length);
+    expect(oldParts.filter((key) => !touched.includes(key) && !evidenceParts.includes(key))).toEqual([]);
+    expect(setParts.length).toBeLessThanOrEqual(touched.length + 1);
   });
 
   it("is read once at start by its two readers, and read again after a write", () => {
@@ -215,11 +286,14 @@ describe("the split record", () => {
     same(after, checked);
   });
 
-  it("gives the record before or the record after, wherever a write is cut off", () => {
+  it("gives the record before or the record after, wherever a write is cut off", { timeout: 120_000 }, () => {
     const cases: [string, (s: LoggingStorage) => ProgressStore, (r: ProgressStore) => ProgressStore][] = [
       ["splitting a whole record", (s) => (s.setItem(PROGRESS_KEY, WHOLE_RECORD), loadProgress(s)), (r) => practiceCheck(r, 1)],
-      ["a finished mock that fills an evidence part", (s) => (writeProgress(history(6, 41), s), loadProgress(s)), (r) =>
-        recordFinishedRun(r, run(7, paperOf("zv-hotel-mock-7", 20), "exam"), { "zv-hotel-mock-7-q0": 1 }, 60, false, 7).record],
+      ["a finished mock that fills an evidence part", (s) => (writeProgress(history(6, 41), s), loadProgress(s)), (r) => {
+        const paper = paperOf("zv-hotel-mock-7", 2 * EVIDENCE_PART_MAX);
+        const answers = Object.fromEntries(paper.sections[0]!.questions.map((q) => [q.id, 1]));
+        return recordFinishedRun(r, run(7, paper, "exam"), answers, 60, false, 7).record;
+      }],
       ["a cleared mock paper", (s) => (writeProgress(history(12), s), loadProgress(s)), (r) => clearMockPaper(r, paperOf("zv-hotel-mock-2", 40))],
     ];
     for (const [name, prepare, change] of cases) {
@@ -241,8 +315,8 @@ describe("the split record", () => {
         const after = practiceCheck(loadProgress(left), 2);
         expect(writeProgress(after, left).ok).toBe(true);
         same(loadProgress(left.copy()), after);
-        const { attemptParts, evidenceParts } = index(left);
-        expect([...left.data.keys()].filter((k) => k.startsWith(PROGRESS_PART_PREFIX)).length).toBe(1 + attemptParts.length + evidenceParts.length);
+        const { attemptParts, evidenceParts, indexes } = index(left);
+        expect([...left.data.keys()].filter((k) => k.startsWith(PROGRESS_PART_PREFIX)).length).toBe(indexes.length + attemptParts.length + evidenceParts.length);
       }
     }
   });
@@ -264,16 +338,112 @@ describe("the split record", () => {
   });
 });
 
+describe("a store filled to 70 % of the quota", () => {
+  // Finished mocks of 250 questions and 15,000 practice answers, the papers padded so that the record
+  // takes 70 % of the real quota in the form it is stored in.
+  const MOCKS = 40;
+  const full = (() => {
+    let record = history(MOCKS, 250);
+    const practice = paperOf("zv-hotel-practice", 50, "practice");
+    const ids = practice.sections[0]!.questions.map((q) => q.id);
+    for (let n = 0; n < 300; n++) record = appendEvidence(record, run(9000 + n, practice, "practice"), Object.fromEntries(ids.map((id, i) => [id, (i + n) % 4])), ids);
+    const probe = new QuotaStorage();
+    writeProgress(record, probe);
+    const padding = Math.max(0, Math.floor((0.7 * STORAGE_QUOTA_BYTES - probe.used()) / MOCKS));
+    return { ...record, attempts: record.attempts.map((a) => ({ ...a, paper: { ...a.paper, fullName: "x".repeat(padding) } })) };
+  })();
+  const mockPaper = (n: number) => paperOf(`zv-hotel-mock-${n}`, 250);
+  const oneAnswer = { evidence: [{ questionId: "zv-hotel-practice-q3", value: 2, correct: false, mode: "practice", runId: 1, sequence: 5 }], attempts: [], sequence: 5 };
+  const cases: [string, (r: ProgressStore) => ProgressStore][] = [
+    ["clearing the oldest mock", (r) => clearMockPaper(r, mockPaper(1))],
+    ["a pack-update reset", (r) => resetPractice(clearMockPaper(r, mockPaper(2)), mockPaper(2).sections[0]!.questions.map((q) => q.id))],
+    ["a one-answer merge", (r) => normalizeProgress(mergeProgress(r, oneAnswer))],
+    ["deleting old practice", (r) => deletePracticeRecords(r, ["zv-hotel-practice-q1", "zv-hotel-practice-q2"])],
+  ];
+
+  it.each(cases)("makes room by %s, and saves the practice check and the new mock after it", { timeout: 120_000 }, (_name, change) => {
+    const storage = new LoggingStorage();
+    storage.quota = STORAGE_QUOTA_BYTES;
+    const write = writeProgress(full, storage);
+    expect(write.ok && write.share).toBeGreaterThan(0.68);
+    expect(write.ok && write.share).toBeLessThan(0.75);
+    const page = storage.copy();
+    let record = change(loadProgress(page));
+    expect(writeProgress(record, page).ok).toBe(true);
+    record = practiceCheck(record, 7);
+    expect(writeProgress(record, page).ok).toBe(true);
+    const paper = paperOf(`zv-hotel-mock-${MOCKS + 1}`, 250);
+    const answers = Object.fromEntries(paper.sections[0]!.questions.map((q) => [q.id, 1]));
+    record = recordFinishedRun(record, run(MOCKS + 1, paper, "exam"), answers, 60, false, MOCKS + 1).record;
+    expect(writeProgress(record, page).ok).toBe(true);
+    same(loadProgress(page.copy()), record);
+  });
+});
+
+describe("a storage that may hold in memory what never reached the disk", () => {
+  const handIn = (r: ProgressStore, id: number) => {
+    const paper = paperOf(`zv-hotel-mock-${id}`, 40);
+    const answers = Object.fromEntries(paper.sections[0]!.questions.map((q) => [q.id, 2]));
+    return recordFinishedRun(r, run(id, paper, "exam"), answers, 60, false, id).record;
+  };
+
+  it("reads a key whose index is missing with the index before it, losing nothing, and leaves every other part alone", () => {
+    const storage = new LoggingStorage();
+    const saved = history(6);
+    expect(writeProgress(saved, storage).ok).toBe(true);
+    const next = handIn(saved, 7);
+    expect(writeProgress(next, storage).ok).toBe(true);
+    // The hand-in's index never reached the disk; its key and attempt part did.
+    const head = JSON.parse(storage.getItem(PROGRESS_KEY)!);
+    expect(head.prev).toBeDefined();
+    storage.removeItem(head.parts);
+    const restarted = storage.copy();
+    const loaded = loadProgress(restarted);
+    // The key keeps what the hand-in added beside the index before: the new attempt's part and its answers.
+    same(loaded, next);
+    const keys = [...restarted.data.keys()];
+    expect(writeProgress(practiceCheck(loaded, 1), restarted).ok).toBe(true);
+    // Nothing that was there is removed by the sweep, the new attempt's part among them.
+    expect(keys.filter((key) => !restarted.data.has(key))).toEqual([]);
+  });
+
+  it("stores every part again after the layout is forgotten, beside the old ones or in their place", () => {
+    for (const room of ["beside", "in place"] as const) {
+      const storage = new LoggingStorage();
+      const record = practiceCheck(handIn(history(6), 7), 1);
+      expect(writeProgress(record, storage).ok).toBe(true);
+      const named = [...storage.data.keys()].filter((key) => key !== PROGRESS_KEY);
+      if (room === "in place") storage.quota = storage.used() + 600;
+      forgetStoredLayout(storage);
+      // A writer that wants room first is told the write adds parts; nothing is stored.
+      storage.ops = [];
+      expect(writeProgress(record, storage, { holdNewParts: true })).toEqual({ ok: false, reason: "held" });
+      expect(storage.ops).toEqual([]);
+      expect(writeProgress(record, storage).ok, room).toBe(true);
+      // Every stored part and the key are set again, so that each reaches the disk.
+      const set = new Set(storage.ops.filter(([op]) => op === "set").map(([, key]) => key));
+      expect(set.has(PROGRESS_KEY)).toBe(true);
+      expect(storage.ops.filter(([op]) => op === "set").length, room).toBeGreaterThanOrEqual(named.length);
+      if (room === "in place") for (const key of named) expect(set.has(key), key).toBe(true);
+      same(loadProgress(storage.copy()), record);
+      // The write after it is the usual one.
+      storage.ops = [];
+      expect(writeProgress(practiceCheck(record, 2), storage).ok).toBe(true);
+      expect(storage.ops.map(([op, key]) => [op, key])).toEqual([["set", PROGRESS_KEY]]);
+    }
+  });
+});
+
 describe("a write that replaces a large record", () => {
   // Two histories over half the quota each, sharing no part: the present one and a backup's.
-  const present = history(42, 300);
-  const backup = history(42, 300, "zv-food-mock");
+  const present = history(42, 300, "zv-hotel-mock", 60_000);
+  const backup = history(42, 300, "zv-food-mock", 60_000);
   const keys = (s: QuotaStorage) => [...s.data.keys()].filter((k) => k.startsWith(PROGRESS_PART_PREFIX)).sort();
   const namedParts = (s: QuotaStorage) => {
     const parts = JSON.parse(s.getItem(PROGRESS_KEY)!).parts;
     if (parts === undefined) return [];
-    const { attemptParts, evidenceParts } = index(s);
-    return [parts, ...attemptParts, ...evidenceParts].sort();
+    const { attemptParts, evidenceParts, indexes } = index(s);
+    return [...indexes, ...attemptParts, ...evidenceParts].sort();
   };
   /** Where the write in `ops` began to free room: the removal of the old index. */
   const freeingFrom = (ops: Op[], before: ReadonlyMap<string, string>) => {
@@ -289,7 +459,7 @@ describe("a write that replaces a large record", () => {
     return storage;
   }
 
-  it("frees the old parts first when the new record does not fit beside them, for a replacing write only", () => {
+  it("frees the old parts first when the new record does not fit beside them, for a replacing write only", { timeout: 120_000 }, () => {
     const storage = stored();
     expect(storage.used()).toBeGreaterThan(STORAGE_QUOTA_BYTES / 2);
     const before = new Map(storage.data);
@@ -317,10 +487,10 @@ describe("a write that replaces a large record", () => {
     expect(storage.ops.map(([op, key]) => [op, key])).toEqual([["set", PROGRESS_KEY]]);
   });
 
-  it("refuses, changing nothing, when the new record does not fit even in the room freed", () => {
+  it("refuses, changing nothing, when the new record does not fit even in the room freed", { timeout: 120_000 }, () => {
     // Another key of the page takes room, so that a backup a little larger than the present history
     // no longer fits even in its place.
-    const larger = history(44, 300, "zv-food-mock");
+    const larger = history(44, 300, "zv-food-mock", 60_000);
     const alone = new QuotaStorage();
     expect(writeProgress(larger, alone).ok).toBe(true);
     const storage = stored();
@@ -350,7 +520,7 @@ describe("a write that replaces a large record", () => {
     same(loadProgress(counted.copy()), next);
   });
 
-  it("leaves a record that loads wherever the freeing write is cut off, and the restore can be made again", () => {
+  it("leaves a record that loads wherever the freeing write is cut off, and the restore can be made again", { timeout: 120_000 }, () => {
     const before = stored();
     const writing = before.copy();
     writing.ops = [];
@@ -359,7 +529,9 @@ describe("a write that replaces a large record", () => {
     // record is the old one. Cut after the old index is dropped and before the key is written, it
     // is the old one's small fields and newest answer records (fewer than a part), without its
     // attempts and older answer records. Once the key is written it is the new one.
-    const head = { ...present, attempts: [], evidence: present.evidence.slice(present.evidence.length - (present.evidence.length % EVIDENCE_PART_SIZE)) };
+    const keyOnly = new QuotaStorage();
+    keyOnly.setItem(PROGRESS_KEY, before.getItem(PROGRESS_KEY)!);
+    const head = { ...present, attempts: [], evidence: loadProgress(keyOnly).evidence };
     expect(head.evidence.length).toBeGreaterThan(0);
     const freeing = freeingFrom(writing.ops, before.data);
     const texts = [present, head, backup].map(serializeProgress);
@@ -383,7 +555,10 @@ describe("a write that replaces a large record", () => {
       const after = practiceCheck(loaded, 2);
       expect(writeProgress(after, page).ok).toBe(true);
       same(loadProgress(page.copy()), after);
-      expect(keys(page)).toEqual(namedParts(page));
+      // Parts no index names go at the next start that reads the record whole.
+      const restarted = page.copy();
+      expect(writeProgress(practiceCheck(loadProgress(restarted), 3), restarted).ok).toBe(true);
+      expect(keys(restarted)).toEqual(namedParts(restarted));
     }
     // Restoring again from the backup file, at a cut just after the old index went and one just before the key.
     for (const cut of [freeing + 1, writing.ops.length - 1]) {
@@ -395,7 +570,9 @@ describe("a write that replaces a large record", () => {
       loadProgress(page);
       expect(writeProgress(backup, page, { replace: true }).ok).toBe(true);
       same(loadProgress(page.copy()), backup);
-      expect(keys(page)).toEqual(namedParts(page));
+      const restarted = page.copy();
+      expect(writeProgress(practiceCheck(loadProgress(restarted), 3), restarted).ok).toBe(true);
+      expect(keys(restarted)).toEqual(namedParts(restarted));
     }
   });
 });

@@ -14,13 +14,20 @@
 // as it is and is split by the writes after it.
 import type { Paper } from "../bank/types";
 import { compactPaper, restoreQuestionTexts } from "./compact";
+import { decodeAttempt, decodeCompactEvidence, encodeAttempt, encodeEvidence } from "./partCodec";
 import { emptyProgress, type AttemptRecord, type EvidenceRecord, type PracticeSpeed, type ProgressStore, type RunMode } from "./types";
 
 export const PROGRESS_KEY = "zorvik_pilot_progress_v1";
 /** Every part of the record is stored under a key that starts with this. */
 export const PROGRESS_PART_PREFIX = `${PROGRESS_KEY}.`;
-/** Answer records per evidence part; the newest ones, fewer than this, stay in the key itself. */
-export const EVIDENCE_PART_SIZE = 64;
+/**
+ * Answer records per evidence part: at least the first, about the second on
+ * average, at most the third (see partEnd). The newest ones, those after the
+ * last cut, stay in the key itself.
+ */
+export const EVIDENCE_PART_MIN = 64;
+export const EVIDENCE_PART_AVERAGE = 256;
+export const EVIDENCE_PART_MAX = 1024;
 
 /**
  * The local-storage quota of the page's origin, shared by every key. The
@@ -216,36 +223,74 @@ export function storageBytesUsed(storage: Storage, known?: ReadonlyMap<string, n
  * not (yet) in parts. The record's attempts are those of the index's
  * `attemptParts` followed by `attempts`, its answer records those of the
  * index's `evidenceParts` followed by `evidence`. A record stored whole is
- * the case without an index.
+ * the case without an index. `prev` names the index the write before named,
+ * kept as the way back should the named one never reach the disk: while the
+ * index only adds a few parts to it, `evidence` holds every answer record after
+ * the parts `prev` lists (the first `skip` of them are in the named index's
+ * parts too) and `fresh` names the attempt parts `prev` does not list, so
+ * that read with `prev` the record loses nothing.
  */
-type StoredHead = Omit<ProgressStore, "attempts"> & { parts?: string; attempts?: AttemptRecord[] };
+type StoredHead = Omit<ProgressStore, "attempts" | "evidence"> & {
+  parts?: string;
+  prev?: string;
+  skip?: number;
+  fresh?: string[];
+  /** Plain records (earlier versions) or their compact form. */
+  evidence: unknown;
+  attempts?: unknown[];
+  /** Set when every part is written again, so that the key's text differs from what the storage may hold in memory only. */
+  w?: number;
+};
 
-/** The index part: the names of the other parts, in the record's order. It changes only when they do. */
+/** The index part: the names of the other parts, in the record's order, and the count of indexes written before. */
 interface StoredIndex {
   attemptParts: string[];
   evidenceParts: string[];
+  n?: number;
+}
+
+interface EvidencePart {
+  key: string;
+  items: readonly EvidenceRecord[];
+  /** Stored in the compact form (a part in the earlier plain form is written again when there is room). */
+  compact: boolean;
 }
 
 /** What this page knows a storage holds: which parts the key names, their sizes, and which records they hold. */
 interface StoredLayout {
-  /** Bytes of the key and of every part it names, by key. */
+  /** Bytes of the key and of every part it names (and of the index kept before), by key. */
   bytes: Map<string, number>;
   /** The part that held each attempt object written or read (kept from write to write; a part counts only while `bytes` names it). */
   attemptPart: WeakMap<AttemptRecord, string>;
+  /** Attempt parts in the earlier plain form. */
+  plainAttempts: Set<string>;
   /** The evidence parts the key names, in order, with the answer records each holds. */
-  evidence: { key: string; items: readonly EvidenceRecord[] }[];
-  /** The index part and the names it lists, when the key names one. */
-  index?: { key: string; names: readonly string[] };
+  evidence: EvidencePart[];
+  /** The index part, the names it lists and its count, when the key names one. */
+  index?: { key: string; names: readonly string[]; n: number };
+  /** The index the write before named, kept beside the current one, and the parts it lists. */
+  prev?: string;
+  prevParts?: { attemptParts: readonly string[]; evidenceParts: readonly string[] };
   /** The key itself still holds attempts, or a full part's worth of answer records. */
   inline: boolean;
   /** Parts the key does not name (left by a write that was cut off) are known to be gone. */
   swept: boolean;
+  /**
+   * A part the key named was missing when the record was read: parts the
+   * key does not name are left alone, whatever they hold, until a record
+   * reads whole.
+   */
+  incomplete: boolean;
+  /** What is stored may not have reached the disk: the next write stores every part again. */
+  forgotten: boolean;
+  /** The next write marks the key's text so that it differs from the one stored. */
+  markKey?: boolean;
 }
 
 const layouts = new WeakMap<Storage, StoredLayout>();
 
 function newLayout(attemptPart = new WeakMap<AttemptRecord, string>()): StoredLayout {
-  return { bytes: new Map(), attemptPart, evidence: [], inline: false, swept: false };
+  return { bytes: new Map(), attemptPart, plainAttempts: new Set(), evidence: [], inline: false, swept: false, incomplete: false, forgotten: false };
 }
 
 const partNames = (value: unknown): string[] =>
@@ -260,6 +305,36 @@ function parseJson(text: string | null): unknown {
   }
 }
 
+const INDEX_PREFIX = `${PROGRESS_PART_PREFIX}i.`;
+
+/** Answer records in either stored form; undefined when damaged. */
+function readEvidence(value: unknown): { items: EvidenceRecord[]; compact: boolean } | undefined {
+  if (Array.isArray(value)) return { items: value.filter(validEvidence), compact: false };
+  const items = decodeCompactEvidence(value);
+  return items && { items, compact: true };
+}
+
+/** An attempt in either stored form, when it has what the screens read. */
+function readAttempt(value: unknown): AttemptRecord | undefined {
+  const item = decodeAttempt(value);
+  return validAttempt(item) ? withQuestionTexts(item) : undefined;
+}
+
+/**
+ * The index to read: the one the key names, or, when that one is gone or
+ * damaged (a write whose index never reached the disk), the one the write
+ * before named. The parts it lists that are still there are read.
+ */
+function findIndex(storage: Storage, head: Record<string, unknown>): { key: string; text: string; index: Record<string, unknown> } | undefined {
+  for (const key of [head.parts, head.prev]) {
+    if (typeof key !== "string" || !key.startsWith(INDEX_PREFIX)) continue;
+    const text = storage.getItem(key);
+    const index = parseJson(text);
+    if (text !== null && isObject(index)) return { key, text, index };
+  }
+  return undefined;
+}
+
 /** Reads the record and learns the layout it is stored in. */
 function readStored(storage: Storage): { record: ProgressStore; layout: StoredLayout } {
   const layout = newLayout();
@@ -267,38 +342,61 @@ function readStored(storage: Storage): { record: ProgressStore; layout: StoredLa
   const raw = parseJson(text);
   if (text === null || !isObject(raw)) return { record: emptyProgress(), layout };
   layout.bytes.set(PROGRESS_KEY, storedBytes(text));
-  const indexKey = partNames([raw.parts])[0];
-  const indexText = indexKey === undefined ? null : storage.getItem(indexKey);
-  const index = parseJson(indexText);
-  const listed = isObject(index) ? index : {};
-  if (indexKey !== undefined && indexText !== null && isObject(index)) {
-    layout.bytes.set(indexKey, storedBytes(indexText));
-    layout.index = { key: indexKey, names: [...partNames(index.attemptParts), ...partNames(index.evidenceParts)] };
+  const found = findIndex(storage, raw);
+  if (raw.parts !== undefined && found?.key !== raw.parts) layout.incomplete = true;
+  const listed = found?.index ?? {};
+  if (found) {
+    layout.bytes.set(found.key, storedBytes(found.text));
+    const n = isFiniteNumber(found.index.n) ? found.index.n : 0;
+    layout.index = { key: found.key, names: [...partNames(found.index.attemptParts), ...partNames(found.index.evidenceParts)], n };
   }
+  const prevText = typeof raw.prev === "string" && raw.prev !== found?.key ? storage.getItem(raw.prev) : null;
+  const prevIndex = parseJson(prevText);
+  if (prevText !== null && isObject(prevIndex)) {
+    layout.prev = raw.prev as string;
+    layout.bytes.set(layout.prev, storedBytes(prevText));
+    layout.prevParts = { attemptParts: partNames(prevIndex.attemptParts), evidenceParts: partNames(prevIndex.evidenceParts) };
+  }
+  const readWithPrev = found !== undefined && found.key === raw.prev && raw.parts !== raw.prev;
   const attempts: AttemptRecord[] = [];
-  for (const key of partNames(listed.attemptParts)) {
+  const freshAttempts = readWithPrev ? partNames(raw.fresh).filter((key) => storage.getItem(key) !== null) : [];
+  for (const key of [...freshAttempts, ...partNames(listed.attemptParts)]) {
     const part = storage.getItem(key);
-    const item = parseJson(part);
+    const attempt = readAttempt(parseJson(part));
     // A part that is gone or damaged loses that attempt only.
-    if (part === null || !validAttempt(item)) continue;
-    const attempt = withQuestionTexts(item);
+    if (part === null || !attempt) {
+      layout.incomplete = true;
+      continue;
+    }
     attempts.push(attempt);
     layout.attemptPart.set(attempt, key);
+    if (!part.includes('"qp":')) layout.plainAttempts.add(key);
     layout.bytes.set(key, storedBytes(part));
   }
   const evidence: EvidenceRecord[] = [];
   for (const key of partNames(listed.evidenceParts)) {
     const part = storage.getItem(key);
-    const items = parseJson(part);
-    if (part === null || !Array.isArray(items)) continue;
-    const kept = items.filter(validEvidence);
-    evidence.push(...kept);
-    layout.evidence.push({ key, items: kept });
+    const read = readEvidence(parseJson(part));
+    if (part === null || !read) {
+      layout.incomplete = true;
+      continue;
+    }
+    evidence.push(...read.items);
+    layout.evidence.push({ key, ...read });
     layout.bytes.set(key, storedBytes(part));
   }
-  const rest = normalizeProgress(raw);
-  layout.inline = rest.attempts.length > 0 || rest.evidence.length >= EVIDENCE_PART_SIZE;
-  return { record: { ...rest, evidence: [...evidence, ...rest.evidence], attempts: [...attempts, ...rest.attempts] }, layout };
+  const rest = normalizeProgress({ ...raw, evidence: [], attempts: [] });
+  const skip = !readWithPrev && isFiniteNumber(raw.skip) && raw.skip > 0 ? raw.skip : 0;
+  const inlineEvidence = (readEvidence(raw.evidence)?.items ?? []).slice(skip);
+  const inlineAttempts: AttemptRecord[] = [];
+  if (Array.isArray(raw.attempts)) {
+    for (const item of raw.attempts) {
+      const attempt = readAttempt(item);
+      if (attempt) inlineAttempts.push(attempt);
+    }
+  }
+  layout.inline = inlineAttempts.length > 0 || inlineEvidence.length >= EVIDENCE_PART_MAX;
+  return { record: { ...rest, evidence: [...evidence, ...inlineEvidence], attempts: [...attempts, ...inlineAttempts] }, layout };
 }
 
 // The record loadProgress read last, with the layout it read it in.
@@ -328,6 +426,17 @@ export function loadProgressOnce(storage: Storage | undefined = pageStorage()): 
   return loadProgress(storage);
 }
 
+/**
+ * Takes what this page knows is stored as unsure: the storage may hold in
+ * memory what never reached the disk (the web view's storage takes a write
+ * and fails later, quietly, on a full disk). The next write stores every
+ * part the key names again, under new names, so that each reaches the disk.
+ */
+export function forgetStoredLayout(storage: Storage | undefined = pageStorage()): void {
+  const layout = storage && layouts.get(storage);
+  if (layout) layout.forgotten = true;
+}
+
 /** A short digest of a part's text, for its name: the same text gets the same name. */
 function digest(text: string): string {
   let h = 0x811c9dc5;
@@ -343,7 +452,11 @@ function digest(text: string): string {
  * the characters the record takes), refused for want of room, or no storage
  * to write to.
  */
-export type ProgressWrite = { ok: true; share: number; chars: number } | { ok: false; reason: "quota" | "unavailable" };
+export type ProgressWrite =
+  | { ok: true; share: number; chars: number }
+  | { ok: false; reason: "quota" | "unavailable" }
+  /** Not written: it adds parts and the writer asked to hold such a write (WriteOptions.holdNewParts). */
+  | { ok: false; reason: "held" };
 
 function isQuotaError(err: unknown): boolean {
   return err instanceof DOMException && (err.name === "QuotaExceededError" || err.code === 22);
@@ -376,11 +489,36 @@ function sameItems(a: readonly unknown[], b: readonly unknown[]): boolean {
   return true;
 }
 
-/** A stored part of answer records still holds the records of the list from `start` on. */
-function storedAt(items: readonly EvidenceRecord[], list: readonly EvidenceRecord[], start: number): boolean {
-  if (items.length !== EVIDENCE_PART_SIZE || start + items.length > list.length) return false;
+/** A stored part's records are those of the list from `start` on. */
+function startsAt(items: readonly EvidenceRecord[], list: readonly EvidenceRecord[], start: number): boolean {
+  if (start + items.length > list.length) return false;
   for (let i = 0; i < items.length; i++) if (items[i] !== list[start + i]) return false;
   return true;
+}
+
+/**
+ * Where answer records are cut into parts: after a record whose own fields
+ * hash to a mark (one in EVIDENCE_PART_AVERAGE), once a part has at least
+ * EVIDENCE_PART_MIN records, and after EVIDENCE_PART_MAX records at most. A
+ * cut depends on the records around it only, not on their place in the
+ * list, so removing or adding records changes the parts that hold them and
+ * leaves the others as they are stored.
+ */
+const cutMarks = new WeakMap<EvidenceRecord, boolean>();
+function endsPart(e: EvidenceRecord): boolean {
+  let mark = cutMarks.get(e);
+  if (mark === undefined) {
+    mark = parseInt(digest(`${e.questionId}\u0000${e.runId}\u0000${e.sequence}`), 36) % EVIDENCE_PART_AVERAGE === 0;
+    cutMarks.set(e, mark);
+  }
+  return mark;
+}
+
+/** The end of the part that starts at `start`, when the records after it complete one. */
+function partEnd(list: readonly EvidenceRecord[], start: number): number | undefined {
+  const last = Math.min(list.length, start + EVIDENCE_PART_MAX);
+  for (let i = start + EVIDENCE_PART_MIN - 1; i < last; i++) if (endsPart(list[i]!)) return i + 1;
+  return last === start + EVIDENCE_PART_MAX ? last : undefined;
 }
 
 /**
@@ -394,24 +532,31 @@ export const SPLIT_STEP_CHARS = 512 * 1024;
 /** A write worked out before anything is stored: the parts to add, the key's new text, and the layout after it. */
 interface WritePlan {
   parts: { key: string; text: string }[];
+  /** The parts of attempts written anew, learnt by the layout once the write is made. */
+  assign: [AttemptRecord, string][];
   head: string;
   next: StoredLayout;
 }
 
+const attemptText = (attempt: AttemptRecord) => storedJson(encodeAttempt(storedAttempt(attempt)));
+
 /**
  * Works out one write: the parts not stored yet, at most `budget` characters
  * of them (whatever does not fit stays in the key), and the key naming them.
+ * `keepPrevious`: the index the key names now stays, as the way back.
  */
-function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, budget: number): WritePlan {
+function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, budget: number, keepPrevious = true): WritePlan {
   const next = newLayout(old.attemptPart);
   const parts: { key: string; text: string }[] = [];
+  const assign: [AttemptRecord, string][] = [];
   const planned = new Map<string, string>();
+  const fresh = old.forgotten;
   let room = budget;
   const storedText = (key: string) => planned.get(key) ?? storage.getItem(key);
-  // A new part under an unused name; a name already stored with the same text is that part.
+  // A new part under an unused name; a name already stored with the same text is that part (unless every part is written anew).
   const put = (name: string, text: string): string => {
     let key = name;
-    for (let stored = storedText(key); stored !== text; stored = storedText(key)) {
+    for (let stored = storedText(key); fresh || stored !== text; stored = storedText(key)) {
       if (stored === null) {
         parts.push({ key, text });
         planned.set(key, text);
@@ -423,48 +568,79 @@ function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, b
     next.bytes.set(key, text.length);
     return key;
   };
+  const reusable = (key: string | undefined): key is string => key !== undefined && old.bytes.has(key) && !fresh;
   const attemptParts: string[] = [];
   for (const attempt of record.attempts) {
     let key = old.attemptPart.get(attempt);
-    if (key !== undefined && old.bytes.has(key)) {
-      next.bytes.set(key, old.bytes.get(key)!);
+    const stored = reusable(key);
+    if (stored && (!old.plainAttempts.has(key!) || room <= 0)) {
+      next.bytes.set(key!, old.bytes.get(key!)!);
+      if (old.plainAttempts.has(key!)) next.plainAttempts.add(key!);
     } else if (room > 0) {
-      const text = storedJson(storedAttempt(attempt));
+      const text = attemptText(attempt);
       key = put(`${PROGRESS_PART_PREFIX}a.${attempt.id}.${digest(text)}`, text);
-      next.attemptPart.set(attempt, key);
+      assign.push([attempt, key]);
     } else {
       break;
     }
-    attemptParts.push(key);
+    attemptParts.push(key!);
   }
-  const full = record.evidence.length - (record.evidence.length % EVIDENCE_PART_SIZE);
+  // Stored evidence parts by their first record: a part still stored is found where its records start.
+  const byFirst = new Map<EvidenceRecord, EvidencePart>();
+  if (!fresh) for (const part of old.evidence) if (part.items.length > 0) byFirst.set(part.items[0]!, part);
+  const list = record.evidence;
   let inlineFrom = 0;
-  for (let index = 0; inlineFrom < full; index++) {
-    const before = old.evidence[index];
-    if (before && storedAt(before.items, record.evidence, inlineFrom)) {
+  while (inlineFrom < list.length) {
+    const before = byFirst.get(list[inlineFrom]!);
+    const matches = before !== undefined && startsAt(before.items, list, inlineFrom);
+    if (matches && (before.compact || room <= 0)) {
       next.bytes.set(before.key, old.bytes.get(before.key) ?? 0);
       next.evidence.push(before);
-    } else if (room > 0) {
-      const items = record.evidence.slice(inlineFrom, inlineFrom + EVIDENCE_PART_SIZE);
-      const text = storedJson(items);
-      next.evidence.push({ key: put(`${PROGRESS_PART_PREFIX}e.${index}.${digest(text)}`, text), items });
-    } else {
-      break;
+      inlineFrom += before.items.length;
+      continue;
     }
-    inlineFrom += EVIDENCE_PART_SIZE;
+    const end = partEnd(list, inlineFrom);
+    if (end === undefined || room <= 0) break;
+    const items = list.slice(inlineFrom, end);
+    const text = storedJson(encodeEvidence(items));
+    next.evidence.push({ key: put(`${PROGRESS_PART_PREFIX}e.${digest(text)}`, text), items, compact: !text.startsWith("[") });
+    inlineFrom = end;
   }
   const evidenceParts = next.evidence.map((p) => p.key);
   const names = [...attemptParts, ...evidenceParts];
-  if (old.index && sameItems(old.index.names, names)) {
+  if (old.index && !fresh && sameItems(old.index.names, names)) {
     next.index = old.index;
     next.bytes.set(old.index.key, old.bytes.get(old.index.key) ?? 0);
+    next.prev = old.prev;
   } else if (names.length > 0) {
-    const index: StoredIndex = { attemptParts, evidenceParts };
+    const n = (old.index?.n ?? 0) + 1;
+    const index: StoredIndex = { attemptParts, evidenceParts, n };
     const text = storedJson(index);
-    next.index = { key: put(`${PROGRESS_PART_PREFIX}i.${digest(text)}`, text), names };
+    next.index = { key: put(`${INDEX_PREFIX}${digest(text)}`, text), names, n };
+    if (keepPrevious && old.index && old.index.key !== next.index.key) next.prev = old.index.key;
+  }
+  if (next.prev !== undefined) next.bytes.set(next.prev, old.bytes.get(next.prev) ?? 0);
+  if (next.prev !== undefined && next.prev === old.prev) next.prevParts = old.prevParts;
+  else if (next.prev !== undefined && old.index) {
+    const evidenceKeys = new Set(old.evidence.map((p) => p.key));
+    next.prevParts = { attemptParts: old.index.names.filter((k) => !evidenceKeys.has(k)), evidenceParts: [...evidenceKeys] };
+  }
+  // While the named index only adds to the one before, the key keeps what the added parts hold.
+  let tailFrom = inlineFrom;
+  let added: string[] | undefined;
+  const before = next.prevParts;
+  if (before && before.evidenceParts.every((key, i) => next.evidence[i]?.key === key)) {
+    let from = 0;
+    for (let i = 0; i < before.evidenceParts.length; i++) from += next.evidence[i]!.items.length;
+    // A write that added many records at once (an upgrade, a large merge) keeps the key small instead.
+    if (list.length - from <= 2 * EVIDENCE_PART_MAX) {
+      tailFrom = from;
+      const known = new Set(before.attemptParts);
+      added = attemptParts.filter((key) => !known.has(key));
+    }
   }
   const head: StoredHead = {
-    evidence: record.evidence.slice(inlineFrom),
+    evidence: encodeEvidence(list.slice(tailFrom)),
     favorites: record.favorites,
     reviewed: record.reviewed,
     resetAt: record.resetAt,
@@ -473,12 +649,16 @@ function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, b
     abandonedMockIds: record.abandonedMockIds,
     sequence: record.sequence,
   };
+  if (inlineFrom > tailFrom) head.skip = inlineFrom - tailFrom;
+  if (added?.length) head.fresh = added;
   if (next.index) head.parts = next.index.key;
-  if (attemptParts.length < record.attempts.length) head.attempts = record.attempts.slice(attemptParts.length).map(storedAttempt);
+  if (next.prev !== undefined) head.prev = next.prev;
+  if (attemptParts.length < record.attempts.length) head.attempts = record.attempts.slice(attemptParts.length).map((a) => encodeAttempt(storedAttempt(a)));
+  if (fresh || old.markKey) head.w = (next.index?.n ?? 0) + Math.floor(Math.random() * 1e9);
   const text = storedJson(head);
   next.bytes.set(PROGRESS_KEY, text.length);
-  next.inline = head.attempts !== undefined || head.evidence.length >= EVIDENCE_PART_SIZE;
-  return { parts, head: text, next };
+  next.inline = head.attempts !== undefined || list.length - inlineFrom >= EVIDENCE_PART_MAX;
+  return { parts, assign, head: text, next };
 }
 
 /** Stores the planned parts, listing each in `added` once stored, then the key. */
@@ -488,6 +668,12 @@ function storePlanned(plan: WritePlan, storage: Storage, added: string[]): void 
     added.push(key);
   }
   storage.setItem(PROGRESS_KEY, plan.head);
+}
+
+/** The layout after a planned write that was made. */
+function made(plan: WritePlan): StoredLayout {
+  for (const [attempt, key] of plan.assign) plan.next.attemptPart.set(attempt, key);
+  return plan.next;
 }
 
 /**
@@ -506,7 +692,8 @@ function storeBeside(plan: WritePlan, storage: Storage, old: StoredLayout): Stor
   }
   removeKeys(storage, [...old.bytes.keys()].filter((k) => !plan.next.bytes.has(k)));
   plan.next.swept = true;
-  return plan.next;
+  plan.next.incomplete = old.incomplete;
+  return made(plan);
 }
 
 /**
@@ -519,9 +706,9 @@ function storeBeside(plan: WritePlan, storage: Storage, old: StoredLayout): Stor
  * Cut off part way (the page killed), it leaves the key naming an index that
  * is gone: the record loads as the old record's small fields (favorites,
  * reviewed questions, positions) and its newest answer records, without its
- * attempts and older answer records; the first write after that load drops
- * what is left of the old parts and the new. The new record is whole only
- * once the key is written.
+ * attempts and older answer records; what is left of the old parts and the
+ * new stays until a later start reads a record whole, and its first write
+ * drops them. The new record is whole only once the key is written.
  * Refused by the storage all the same (its count differs from ours), it
  * puts back what it dropped and throws what the storage threw.
  */
@@ -542,7 +729,10 @@ function storeFreeingFirst(plan: WritePlan, storage: Storage, old: StoredLayout)
   for (const { key, text } of plan.parts) kept += storedBytes(key) + storedBytes(text);
   // The new parts sit beside the old key until the key is replaced.
   if (kept + Math.max(oldHead, storedBytes(PROGRESS_KEY) + storedBytes(plan.head)) > STORAGE_QUOTA_BYTES) return undefined;
-  const order = [...dropped.keys()].sort((a, b) => Number(b === old.index?.key) - Number(a === old.index?.key));
+  // The index kept from the write before goes first, then the index the key names: cut off after
+  // that, the key names neither and the record reads as its small fields.
+  const rank = (key: string) => (key === old.prev ? 2 : key === old.index?.key ? 1 : 0);
+  const order = [...dropped.keys()].sort((a, b) => rank(b) - rank(a));
   const gone: string[] = [];
   const added: string[] = [];
   try {
@@ -564,7 +754,7 @@ function storeFreeingFirst(plan: WritePlan, storage: Storage, old: StoredLayout)
     throw err;
   }
   plan.next.swept = true;
-  return plan.next;
+  return made(plan);
 }
 
 /** How a write is made. */
@@ -575,6 +765,12 @@ export interface WriteOptions {
    * the stored parts it does not name are dropped before it is written.
    */
   replace?: boolean;
+  /**
+   * Nothing is written when the write would store a new part (a hand-in, a
+   * filled part of answer records, a write after the layout was forgotten):
+   * the writer first makes sure the disk has room for it.
+   */
+  holdNewParts?: boolean;
 }
 
 /**
@@ -593,11 +789,14 @@ export function writeProgress(record: ProgressStore, storage: Storage | undefine
       layout = readStored(storage).layout;
       layouts.set(storage, layout);
     }
-    if (!layout.swept) removeKeys(storage, strayParts(storage, layout));
+    // Parts the key does not name may be all that is left of a record read in part: they stay.
+    if (!layout.swept && !layout.incomplete) removeKeys(storage, strayParts(storage, layout));
     const budgets = [Infinity, SPLIT_STEP_CHARS, 0];
     for (const budget of layout.inline ? budgets.slice(1) : budgets) {
       try {
-        const next = storeBeside(planWrite(record, storage, layout, budget), storage, layout);
+        const plan = planWrite(record, storage, layout, budget);
+        if (options.holdNewParts && plan.parts.length > 0) return { ok: false, reason: "held" };
+        const next = storeBeside(plan, storage, layout);
         layouts.set(storage, next);
         return written(storage, next.bytes);
       } catch (err) {
@@ -605,11 +804,32 @@ export function writeProgress(record: ProgressStore, storage: Storage | undefine
         if (!isQuotaError(err)) break;
       }
     }
+    if (layout.forgotten && isQuotaError(failure)) {
+      // No room for a second copy: every part is stored again in its place,
+      // each removed and set (a storage takes a text equal to the one it
+      // holds as no change at all), and the key with a mark that differs.
+      for (const key of layout.bytes.keys()) {
+        if (key === PROGRESS_KEY) continue;
+        const text = storage.getItem(key);
+        if (text === null) continue;
+        storage.removeItem(key);
+        storage.setItem(key, text);
+      }
+      layout.forgotten = false;
+      layout.markKey = true;
+      try {
+        const next = storeBeside(planWrite(record, storage, layout, 0), storage, layout);
+        layouts.set(storage, next);
+        return written(storage, next.bytes);
+      } catch (err) {
+        failure = err;
+      }
+    }
     if (options.replace && isQuotaError(failure)) {
       for (const budget of budgets) {
         let next: StoredLayout | undefined;
         try {
-          next = storeFreeingFirst(planWrite(record, storage, layout, budget), storage, layout);
+          next = storeFreeingFirst(planWrite(record, storage, layout, budget, false), storage, layout);
         } catch (err) {
           // What is stored may differ from what this page knows of it: read it again on the next write.
           layouts.delete(storage);

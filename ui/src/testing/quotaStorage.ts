@@ -13,21 +13,37 @@ export class QuotaStorage implements Storage {
     return this.data.size;
   }
   clear() {
+    this.keyList = undefined;
     this.data.clear();
   }
   getItem(k: string) {
     return this.data.get(k) ?? null;
   }
   key(i: number) {
-    return [...this.data.keys()][i] ?? null;
+    if (this.keyList?.map !== this.data || this.keyList.keys.length !== this.data.size) this.keyList = { map: this.data, keys: [...this.data.keys()] };
+    return this.keyList.keys[i] ?? null;
   }
+  // The keys in order, for key(i); dropped by every change of the key set.
+  private keyList: { map: Map<string, string>; keys: string[] } | undefined;
   removeItem(k: string) {
+    this.keyList = undefined;
     this.data.delete(k);
   }
+  // The bytes of each value last counted, so that a large storage is not read again on every write.
+  private counted = new Map<string, { value: string; bytes: number }>();
+
   /** Bytes the stored keys take, leaving out one key. */
   used(except?: string): number {
     let used = 0;
-    for (const [key, value] of this.data) if (key !== except) used += bytesOf(key) + bytesOf(value);
+    for (const [key, value] of this.data) {
+      if (key === except) continue;
+      let known = this.counted.get(key);
+      if (known?.value !== value) {
+        known = { value, bytes: bytesOf(value) };
+        this.counted.set(key, known);
+      }
+      used += bytesOf(key) + known.bytes;
+    }
     return used;
   }
   /** Lets nothing more in: the quota becomes what is stored now. */
@@ -37,6 +53,7 @@ export class QuotaStorage implements Storage {
   setItem(k: string, v: string) {
     if (this.broken) throw new DOMException("storage gone", "InvalidStateError");
     if (this.used(k) + bytesOf(k) + bytesOf(v) > this.quota) throw new DOMException("quota", "QuotaExceededError");
+    if (!this.data.has(k)) this.keyList = undefined;
     this.data.set(k, v);
   }
 }

@@ -53,6 +53,7 @@ import { fileURLToPath } from "node:url";
 import { chromium, type Browser, type BrowserContext, type Page, type Route } from "playwright-core";
 import { CONSENT_STORAGE_KEY, TERMS_VERSION } from "../../src/onboarding/consentKeys";
 import type { UserPrefs } from "../../src/prefs/userPrefs";
+import { loadProgress } from "../../src/progress/storedRecord";
 
 export { TERMS_VERSION };
 
@@ -606,22 +607,28 @@ export async function readLocalStorage(page: Page, key: string): Promise<unknown
  * attempts and answer records of the parts it names put back in place.
  */
 export async function readProgress(page: Page): Promise<unknown> {
-  return page.evaluate((key) => {
-    const read = (k: string): unknown => {
-      const text = window.localStorage.getItem(k);
-      return text === null ? null : (JSON.parse(text) as unknown);
-    };
-    const head = read(key) as { parts?: string; evidence: unknown[]; attempts?: unknown[] } | null;
-    if (!head) return head;
-    if (typeof head.parts !== "string") return { ...head, attempts: head.attempts ?? [] };
-    const { parts, ...rest } = head;
-    const index = read(parts) as { attemptParts: string[]; evidenceParts: string[] };
-    return {
-      ...rest,
-      evidence: [...index.evidenceParts.flatMap((k) => read(k) as unknown[]), ...rest.evidence],
-      attempts: [...index.attemptParts.map(read), ...(rest.attempts ?? [])],
-    };
+  // The page's progress keys, read back by the store's own loader.
+  const entries = await page.evaluate((key) => {
+    const out: [string, string][] = [];
+    for (let i = 0; i < window.localStorage.length; i++) {
+      const k = window.localStorage.key(i);
+      if (k !== null && (k === key || k.startsWith(`${key}.`))) out.push([k, window.localStorage.getItem(k)!]);
+    }
+    return out;
   }, STORAGE_KEYS.progress);
+  if (!entries.some(([k]) => k === STORAGE_KEYS.progress)) return null;
+  const data = new Map(entries);
+  const storage: Storage = {
+    get length() {
+      return data.size;
+    },
+    clear: () => data.clear(),
+    getItem: (k) => data.get(k) ?? null,
+    key: (i) => [...data.keys()][i] ?? null,
+    removeItem: (k) => void data.delete(k),
+    setItem: (k, v) => void data.set(k, v),
+  };
+  return loadProgress(storage);
 }
 
 /** Writes localStorage entries into a running page (objects as JSON). */

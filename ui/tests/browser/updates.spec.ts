@@ -2,7 +2,7 @@
 // shell: progress events drive the dialogs, and the native answers decide
 // how they end.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openApp, readLocalStorage, readSessionStorage, startHarness, STORAGE_KEYS, type AppHandle, type Harness } from "./harness";
+import { openApp, readProgress, readSessionStorage, startHarness, STORAGE_KEYS, type AppHandle, type Harness } from "./harness";
 
 let h: Harness;
 beforeAll(async () => {
@@ -167,7 +167,7 @@ describe("pack updates", () => {
     await app.page.getByText("变动的练习题（2 题）已自动重置为「未作答」，其余进度与收藏完整保留。 您未考过的 1 套模拟卷也已静默升级为新版。").waitFor();
     await app.page.getByTestId("reconcile-zv-crop-mock-01").waitFor();
     await app.screenshot("pack-reconcile-zh");
-    const stored = (await readLocalStorage(app.page, STORAGE_KEYS.progress)) as { evidence: { questionId: string }[]; reviewed: string[] };
+    const stored = (await readProgress(app.page)) as { evidence: { questionId: string }[]; reviewed: string[] };
     expect(stored.evidence.map((e) => e.questionId)).toEqual(["zv-crop-q009"]);
     expect(stored.reviewed).toEqual(["zv-crop-q009"]);
     // A paper whose new version lacks the changed questions says so and keeps the list.
