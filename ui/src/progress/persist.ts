@@ -34,6 +34,8 @@ let held: HeldSave | undefined;
 let lastSaved: HeldSave | undefined;
 let warnedNearQuota = false;
 let heldWritten: ((record: ProgressStore) => void) | undefined;
+/** The held save waits only for a fresh free-space figure, not for room known to be short. */
+let heldForFigure = false;
 /** When a free-space figure with room came in after the last save. */
 let roomKnownAt: number | undefined;
 let recheck: ReturnType<typeof setInterval> | undefined;
@@ -45,6 +47,14 @@ export const DISK_RECHECK_MS = 20_000;
 
 function roomKnown(): boolean {
   return roomKnownAt !== undefined && Date.now() - roomKnownAt < ROOM_FIGURE_MAX_AGE_MS;
+}
+
+/**
+ * Whether the last save was held only until a fresh free-space figure comes
+ * in (usually within moments), so nothing tells the learner it is short.
+ */
+export function progressSaveAwaitsRoomCheck(): boolean {
+  return held !== undefined && heldForFigure;
 }
 
 /** Called when a held record is written once the disk has room again (one listener: the session flow). */
@@ -59,6 +69,7 @@ function showDiskFull(freeBytes: number | undefined): void {
 }
 
 export function persistProgress(record: ProgressStore, language: string, storage?: Storage): boolean {
+  heldForFigure = false;
   if (!diskHasRoom()) {
     held = { record, language, storage };
     showDiskFull(lastFreeBytes());
@@ -72,6 +83,7 @@ export function persistProgress(record: ProgressStore, language: string, storage
   if (!write.ok && write.reason === "held") {
     // Written once a fresh figure says the disk has room for it.
     held = { record, language, storage };
+    heldForFigure = true;
     checkDiskRoom(storedProgressChars(storage));
     return false;
   }
@@ -99,6 +111,7 @@ onDiskRoom((report) => {
   if (!report.enough) {
     // The save just made may not reach the disk; it is written again, every part of it, with room.
     roomKnownAt = undefined;
+    heldForFigure = false;
     held ??= lastSaved;
     forgetStoredLayout(held?.storage);
     showDiskFull(report.freeBytes);

@@ -16,7 +16,7 @@ import { ensureCategoryReady, packFlowState, usePackFlow } from "../updates/pack
 import { appUpdatePromptAllowed } from "../updates/updateModel";
 import { appText, formatText, uiText } from "../locale/uiText";
 import { setAppLocale, useAppLocale, usePrefs } from "../prefs/prefsStore";
-import { onHeldProgressWritten, persistProgress } from "../progress/persist";
+import { onHeldProgressWritten, persistProgress, progressSaveAwaitsRoomCheck } from "../progress/persist";
 import { hydrateAttempt } from "../progress/compact";
 import { deletePracticeRecords, largestRunId, latestEvidence, loadProgressOnce, markAbandoned } from "../progress/store";
 import type { AttemptRecord } from "../progress/types";
@@ -118,7 +118,11 @@ export function SessionFlow() {
     return () => onHeldProgressWritten(undefined);
   }, []);
   useEffect(() => {
-    if (storage.current!.sync(state.progress, live).examHeld) showToast(appText(languageRef.current).examResultNotSavedToast);
+    // A result held only until the next free-space figure is written moments later; a real
+    // shortage is told by the disk-full warning or by this toast at the next save.
+    if (storage.current!.sync(state.progress, live).examHeld && !progressSaveAwaitsRoomCheck()) {
+      showToast(appText(languageRef.current).examResultNotSavedToast);
+    }
   }, [state.progress, live]);
 
   useEffect(() => {
