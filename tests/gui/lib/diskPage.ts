@@ -4,6 +4,7 @@
 import { persistProgress } from "../../../ui/src/progress/persist";
 import { PROGRESS_KEY, appendEvidence, loadProgress, recordFinishedRun, writeProgress } from "../../../ui/src/progress/store";
 import { currentToast } from "../../../ui/src/shell/statusToast";
+import { setAppLocale } from "../../../ui/src/prefs/prefsStore";
 import type { Paper } from "../../../ui/src/bank/types";
 import type { ProgressStore } from "../../../ui/src/progress/types";
 
@@ -20,6 +21,8 @@ const practicePaper = paperOf("zv-hotel-practice", 400);
 
 /** The record as a new start of the page reads it. */
 export function begin(): void {
+  // Messages are shown in the interface language; the test reads them in English.
+  setAppLocale("en");
   state.__diskRecord = loadProgress();
   state.__diskSaves = [];
 }

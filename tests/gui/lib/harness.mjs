@@ -182,7 +182,22 @@ export function windowTitles() {
 
 // Starts the application for test t. Options: dataHome (reuse a data
 // directory, e.g. for a restart), env (extra environment).
-export async function startApp(t, { dataHome, env = {} } = {}) {
+//
+// On a heavily loaded machine a restart right after the application was
+// killed has been seen to leave WebKitWebDriver waiting for a browser that
+// never connects; such a start is given up after two minutes (with the
+// driver's log as a diagnostic) and made once more.
+export async function startApp(t, options = {}) {
+  try {
+    return await startAppOnce(t, options, AbortSignal.timeout(120000));
+  } catch (error) {
+    if (error?.name !== "TimeoutError" && error?.cause?.name !== "TimeoutError") throw error;
+    t.diagnostic(`the application did not connect to its driver; starting it again (${error.driverLog ?? ""})`);
+    return startAppOnce(t, options, undefined);
+  }
+}
+
+async function startAppOnce(t, { dataHome, env = {} } = {}, signal) {
   if (!BINARY) throw new Error("ZORVIK_BINARY is not set (run through tests/gui/run.sh)");
   const home = dataHome ?? tempDir();
   const port = await freePort();
@@ -229,15 +244,23 @@ export async function startApp(t, { dataHome, env = {} } = {}) {
       return false;
     }
   }, { what: "WebKitWebDriver" });
-  const response = await fetch(`${driverUrl}/session`, {
-    method: "POST",
-    headers: { "content-type": "application/json" },
-    body: JSON.stringify({
-      capabilities: {
-        alwaysMatch: { "webkitgtk:browserOptions": { binary: BINARY, args: ["--automation"] } },
-      },
-    }),
-  });
+  let response;
+  try {
+    response = await fetch(`${driverUrl}/session`, {
+      signal,
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({
+        capabilities: {
+          alwaysMatch: { "webkitgtk:browserOptions": { binary: BINARY, args: ["--automation"] } },
+        },
+      }),
+    });
+  } catch (error) {
+    error.driverLog = driverLog.slice(-2000);
+    await stop();
+    throw error;
+  }
   const json = await response.json();
   if (!response.ok) throw new Error(`session not created: ${JSON.stringify(json)} ${driverLog}`);
   app = new App(driverUrl, json.value.sessionId, home);

@@ -77,7 +77,7 @@ export class Ui {
   }
 
   // The element once it is shown (and enabled when asked).
-  async element(target, { enabled = false, timeout = 20000 } = {}) {
+  async element(target, { enabled = false, timeout = 60000 } = {}) {
     const selector = this.selector(target);
     return this.shootOnFailure(() => waitFor(async () => {
       const ready = await this.app.exec(
