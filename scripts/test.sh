@@ -13,21 +13,26 @@ status=0
 LOG="$(mktemp /tmp/zorvik-tests.XXXXXX)"
 trap 'rm -f "$LOG"' EXIT
 
-echo "== native tests (ctest)"
-(cd "$BUILD_DIR" && ctest --output-on-failure -j"$(nproc)") 2>&1 | tee -a "$LOG" || status=1
+TIMES="${ZORVIK_STEP_TIMES:-}"
+# Runs one suite, adds its output to the log and notes how long it took.
+run_suite() {
+  local name="$1"; shift
+  local start=$SECONDS
+  echo "== $name"
+  "$@" 2>&1 | tee -a "$LOG" || status=1
+  TIMES+="$name: $((SECONDS - start)) s"$'\n'
+}
 
+run_suite "native tests (ctest)" bash -c "cd '$BUILD_DIR' && ctest --output-on-failure -j$(nproc)"
 if [ -f ui/package.json ] && grep -q '"test"' ui/package.json; then
-  echo "== page tests"
-  (cd ui && npm test --silent) 2>&1 | tee -a "$LOG" || status=1
+  run_suite "page tests" bash -c "cd ui && npm test --silent"
 fi
-
 for suite in tests/gui/run.sh tests/sanitizers/run.sh tests/package/check_deb.sh; do
-  if [ -x "$suite" ]; then
-    echo "== $suite"
-    "$suite" 2>&1 | tee -a "$LOG" || status=1
-  fi
+  [ -x "$suite" ] && run_suite "$suite" "$suite"
 done
 
+echo "== time taken"
+printf '%s' "$TIMES"
 echo "== closing lines"
 scripts/test-summary.sh "$LOG" "$status"
 exit $status

@@ -12,6 +12,12 @@ import { BINARY, startApp, tempDir, waitFor, windowTitles } from "./lib/harness.
 
 const MAIN_TITLE = "岚途 ZORVIK v1.0.3";
 
+// The running application's web engine writes its own storage and cache
+// whenever it flushes (the page's record, the textbook window's state), so
+// those entries are compared by name only, and a short-lived journal not at
+// all; the page's record itself is read back through the first window.
+const LIVE_WEB_STORAGE = /^webview(-cache)?\//;
+
 // Every entry below the directory with its size and modification time.
 function snapshot(dir) {
   const out = {};
@@ -19,7 +25,10 @@ function snapshot(dir) {
     for (const name of readdirSync(d)) {
       const full = path.join(d, name);
       const st = lstatSync(full);
-      out[path.relative(dir, full)] = `${st.isDirectory() ? "dir" : st.size} ${st.mtimeMs}`;
+      const rel = path.relative(dir, full);
+      const kind = st.isDirectory() ? "dir" : st.size;
+      if (!LIVE_WEB_STORAGE.test(rel)) out[rel] = `${kind} ${st.mtimeMs}`;
+      else if (!rel.endsWith("-journal")) out[rel] = st.isDirectory() ? "dir" : "file";
       if (st.isDirectory()) walk(full);
     }
   };
