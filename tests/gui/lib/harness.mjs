@@ -232,7 +232,21 @@ async function startAppOnce(t, { dataHome, env = {} } = {}, signal) {
     await waitFor(() => pids.every((pid) => !isRunning(pid)), { timeout: 60000, what: "the application to end" }).catch(
       () => {},
     );
-    if (!dataHome) rmSync(home, { recursive: true, force: true });
+    // The web engine's own processes can still write a file or two after
+    // the application ended; the folder goes once they are done.
+    if (!dataHome) {
+      await waitFor(
+        () => {
+          try {
+            rmSync(home, { recursive: true, force: true });
+            return true;
+          } catch {
+            return false;
+          }
+        },
+        { timeout: 60000, what: "the test's data folder to be removed" },
+      ).catch(() => {});
+    }
   };
   t.after(stop);
 
