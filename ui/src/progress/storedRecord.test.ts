@@ -235,6 +235,30 @@ describe("the split record", () => {
     same(loadProgress(page.copy()), record);
   });
 
+  it("reads back checks that grow one answer list, between writes of an earlier record and of changes in the middle", { timeout: 60_000 }, () => {
+    // Checks append to the list in place and are written from where the write before left off;
+    // any other list, or an earlier record's, is written by finding its parts again.
+    const storage = new LoggingStorage();
+    let record = history(6, 41);
+    expect(writeProgress(record, storage).ok).toBe(true);
+    let earlier = record;
+    for (let n = 0; n < 2 * EVIDENCE_PART_MAX + 300; n++) {
+      record = practiceCheck(record, n);
+      expect(writeProgress(record, storage).ok).toBe(true);
+      if (n % 250 === 0) {
+        same(loadProgress(storage.copy()), record);
+        // A save of the record from before these checks, then the newest again.
+        expect(writeProgress(earlier, storage).ok).toBe(true);
+        same(loadProgress(storage.copy()), earlier);
+        expect(writeProgress(record, storage).ok).toBe(true);
+        earlier = record;
+      }
+      if (n === EVIDENCE_PART_MAX) record = deletePracticeRecords(record, ["zv-hotel-practice-q3"]);
+    }
+    same(loadProgress(storage.copy()), record);
+    same(loadProgress(storage.copy()), loadProgress(storage));
+  });
+
   it.each([
     ["a cleared mock", (r: ProgressStore) => clearMockPaper(r, paperOf("zv-hotel-mock-20", 40))],
     ["deleted practice answers", (r: ProgressStore) => deletePracticeRecords(r, ["zv-hotel-practice-q7"])],

@@ -14,7 +14,7 @@
 // as it is and is split by the writes after it.
 import type { Paper } from "../bank/types";
 import { compactPaper, restoreQuestionTexts } from "./compact";
-import { decodeAttempt, decodeCompactEvidence, encodeAttempt, encodeEvidence } from "./partCodec";
+import { EvidenceEncoder, decodeAttempt, decodeCompactEvidence, encodeAttempt, encodeEvidence } from "./partCodec";
 import { emptyProgress, type AttemptRecord, type EvidenceRecord, type PracticeSpeed, type ProgressStore, type RunMode } from "./types";
 
 export const PROGRESS_KEY = "zorvik_pilot_progress_v1";
@@ -285,6 +285,15 @@ interface StoredLayout {
   forgotten: boolean;
   /** The next write marks the key's text so that it differs from the one stored. */
   markKey?: boolean;
+  /**
+   * The answer list this layout was written from, as long as it was then,
+   * and where its parts ended. An answer list only ever grows at its end
+   * while the same list (store.ts appends in place), so a write of the same
+   * list finds the parts where they were without comparing every record.
+   */
+  planned?: { list: readonly EvidenceRecord[]; length: number; partsEnd: number };
+  /** The key's answer records, encoded: a list that grew encodes only what was added. */
+  tail?: { list: readonly EvidenceRecord[]; from: number; encoder: EvidenceEncoder };
 }
 
 const layouts = new WeakMap<Storage, StoredLayout>();
@@ -585,11 +594,21 @@ function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, b
     }
     attemptParts.push(key!);
   }
-  // Stored evidence parts by their first record: a part still stored is found where its records start.
-  const byFirst = new Map<EvidenceRecord, EvidencePart>();
-  if (!fresh) for (const part of old.evidence) if (part.items.length > 0) byFirst.set(part.items[0]!, part);
   const list = record.evidence;
   let inlineFrom = 0;
+  // The same list, grown at its end since the last write: its parts are all still stored as they were.
+  const lastPlan = old.planned;
+  const grown = !fresh && lastPlan !== undefined && lastPlan.list === list && lastPlan.length <= list.length && old.evidence.every((p) => p.compact);
+  if (grown) {
+    for (const part of old.evidence) {
+      next.bytes.set(part.key, old.bytes.get(part.key) ?? 0);
+      next.evidence.push(part);
+    }
+    inlineFrom = lastPlan.partsEnd;
+  }
+  // Stored evidence parts by their first record: a part still stored is found where its records start.
+  const byFirst = new Map<EvidenceRecord, EvidencePart>();
+  if (!fresh && !grown) for (const part of old.evidence) if (part.items.length > 0) byFirst.set(part.items[0]!, part);
   while (inlineFrom < list.length) {
     const before = byFirst.get(list[inlineFrom]!);
     const matches = before !== undefined && startsAt(before.items, list, inlineFrom);
@@ -639,8 +658,10 @@ function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, b
       added = attemptParts.filter((key) => !known.has(key));
     }
   }
+  next.planned = { list, length: list.length, partsEnd: inlineFrom };
+  next.tail = tailEncoder(list, tailFrom, old.tail);
   const head: StoredHead = {
-    evidence: encodeEvidence(list.slice(tailFrom)),
+    evidence: next.tail ? next.tail.encoder.result() : encodeEvidence(list.slice(tailFrom)),
     favorites: record.favorites,
     reviewed: record.reviewed,
     resetAt: record.resetAt,
@@ -659,6 +680,18 @@ function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, b
   next.bytes.set(PROGRESS_KEY, text.length);
   next.inline = head.attempts !== undefined || list.length - inlineFrom >= EVIDENCE_PART_MAX;
   return { parts, assign, head: text, next };
+}
+
+/**
+ * The key's answer records (those of `list` from `from` on) encoded, going on
+ * from the encoder of the write before when the list only grew since;
+ * undefined when the compact form cannot carry them.
+ */
+function tailEncoder(list: readonly EvidenceRecord[], from: number, before: StoredLayout["tail"]): StoredLayout["tail"] {
+  const known = before !== undefined && before.list === list && before.from === from && from + before.encoder.count <= list.length;
+  const encoder = known ? before.encoder.copy() : new EvidenceEncoder();
+  for (let i = from + encoder.count; i < list.length; i++) if (!encoder.add(list[i]!)) return undefined;
+  return { list, from, encoder };
 }
 
 /** Stores the planned parts, listing each in `added` once stored, then the key. */
@@ -848,12 +881,37 @@ export function writeProgress(record: ProgressStore, storage: Storage | undefine
   return { ok: false, reason: isQuotaError(failure) ? "quota" : "unavailable" };
 }
 
+/** The keys of a storage that are not the record's, as last listed. */
+const otherKeys = new WeakMap<Storage, string[]>();
+
+/**
+ * Bytes the storage takes, the record's keys as the layout knows them. The
+ * other keys (a handful: settings, a paused exam) are read every time, but
+ * listed again only when the count of keys says the set changed, so that a
+ * write does not walk the record's hundreds of parts.
+ */
+function bytesInUse(storage: Storage, bytes: ReadonlyMap<string, number>): number {
+  let others = otherKeys.get(storage);
+  if (!others || storage.length !== bytes.size + others.length) {
+    others = [];
+    for (let i = 0; i < storage.length; i++) {
+      const key = storage.key(i);
+      if (key !== null && !bytes.has(key)) others.push(key);
+    }
+    otherKeys.set(storage, others);
+  }
+  let used = 0;
+  for (const [key, n] of bytes) used += key.length + n;
+  for (const key of others) used += storedBytes(key) + storedBytes(storage.getItem(key) ?? "");
+  return used;
+}
+
 function written(storage: Storage, bytes: Map<string, number>): ProgressWrite {
   let chars = 0;
   for (const n of bytes.values()) chars += n;
   let share = 0;
   try {
-    share = storageBytesUsed(storage, bytes) / STORAGE_QUOTA_BYTES;
+    share = bytesInUse(storage, bytes) / STORAGE_QUOTA_BYTES;
   } catch {
     // The record is written; how full the storage is stays unknown.
   }
