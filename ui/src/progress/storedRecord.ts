@@ -925,7 +925,9 @@ export function writeProgress(record: ProgressStore, storage: Storage | undefine
       // stores those parts again without what was left out.
       for (const budget of [Infinity, 0]) {
         try {
-          const next = storeBeside(planWrite(record, storage, layout, budget, true, true), storage, layout);
+          const plan = planWrite(record, storage, layout, budget, true, true);
+          if (options.holdNewParts && plan.parts.length > 0) return { ok: false, reason: "held" };
+          const next = storeBeside(plan, storage, layout);
           layouts.set(storage, next);
           return written(storage, next.bytes);
         } catch (err) {
