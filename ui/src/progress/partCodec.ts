@@ -51,34 +51,110 @@ export interface CompactEvidence {
  * when they differ from the run before and from the sequence before plus
  * one. The first record writes them always.
  */
-function encodeEvidenceText(items: readonly EvidenceRecord[]): CompactEvidence | undefined {
-  const stems = new StemTable();
-  const values: (string | number)[] = [];
-  const tokens: string[] = [];
-  let stem = -1;
-  let run = NaN;
-  let sequence = NaN;
-  for (const e of items) {
-    if (!isCount(e.runId) || !isCount(e.sequence)) return undefined;
+
+/** Where a list of tokens stands: what the next token is written against. */
+interface TokenContext {
+  stem: number;
+  run: number;
+  sequence: number;
+}
+
+/** Reads one token in its context, moving the context on; undefined when it is damaged. */
+function decodeToken(token: string, p: readonly unknown[], x: readonly unknown[], at: { stemText: string; run: number; sequence: number }): EvidenceRecord | undefined {
+  const [q, code, runText, seqText] = token.split(",");
+  if (q === undefined || code === undefined || code === "") return undefined;
+  const colon = q.indexOf(":");
+  if (colon >= 0) {
+    const s = p[parseInt(q.slice(0, colon), B36)];
+    if (typeof s !== "string") return undefined;
+    at.stemText = s;
+  }
+  const digits = colon >= 0 ? q.slice(colon + 1) : q;
+  let flags: number;
+  let v: unknown;
+  if (code[0] === "#") {
+    flags = Number(code[1]);
+    v = x[parseInt(code.slice(2), B36)];
+  } else {
+    const c = parseInt(code, B36);
+    flags = c % 4;
+    v = Math.floor(c / 4);
+  }
+  if (!(flags >= 0 && flags < 4) || (typeof v !== "string" && typeof v !== "number")) return undefined;
+  if (runText !== undefined && runText !== "") at.run = parseInt(runText, B36);
+  at.sequence = seqText !== undefined && seqText !== "" ? parseInt(seqText, B36) : at.sequence + 1;
+  if (!Number.isFinite(at.run) || !Number.isFinite(at.sequence)) return undefined;
+  return { questionId: at.stemText + digits, value: v, correct: (flags & 2) !== 0, mode: flags & 1 ? "exam" : "practice", runId: at.run, sequence: at.sequence };
+}
+
+/**
+ * Writes answer records in the compact form one after another, so that a
+ * list that grows at its end is written again by encoding only what was
+ * added (`copy` continues from where an encoder stood).
+ */
+export class EvidenceEncoder {
+  private stems: string[] = [];
+  private stemIndex = new Map<string, number>();
+  private values: (string | number)[] = [];
+  private tokens = "";
+  private at: TokenContext = { stem: -1, run: NaN, sequence: NaN };
+  /** Records written. */
+  count = 0;
+
+  copy(): EvidenceEncoder {
+    const out = new EvidenceEncoder();
+    out.stems = [...this.stems];
+    out.stemIndex = new Map(this.stemIndex);
+    out.values = [...this.values];
+    out.tokens = this.tokens;
+    out.at = { ...this.at };
+    out.count = this.count;
+    return out;
+  }
+
+  /**
+   * Adds a record; false, adding nothing, when the compact form cannot carry
+   * it exactly (it is checked by reading its token back).
+   */
+  add(e: EvidenceRecord): boolean {
+    if (!isCount(e.runId) || !isCount(e.sequence) || Object.keys(e).length !== 6) return false;
     const [s, digits] = splitId(e.questionId);
-    const n = stems.of(s);
-    let token = n === stem ? digits : `${n.toString(B36)}:${digits}`;
-    stem = n;
+    let n = this.stemIndex.get(s);
+    const newStem = n === undefined;
+    if (n === undefined) n = this.stems.length;
+    let token = n === this.at.stem ? digits : `${n.toString(B36)}:${digits}`;
     const flags = (e.correct ? 2 : 0) + (e.mode === "exam" ? 1 : 0);
-    if (isCount(e.value) && e.value < 9) token += `,${(e.value * 4 + flags).toString(B36)}`;
-    else {
-      token += `,#${flags}${values.length.toString(B36)}`;
-      values.push(e.value);
-    }
-    const runChanged = tokens.length === 0 || e.runId !== run;
-    const sequenceChanged = tokens.length === 0 || e.sequence !== sequence + 1;
+    const inValues = !(isCount(e.value) && e.value < 9);
+    token += inValues ? `,#${flags}${this.values.length.toString(B36)}` : `,${((e.value as number) * 4 + flags).toString(B36)}`;
+    const runChanged = this.count === 0 || e.runId !== this.at.run;
+    const sequenceChanged = this.count === 0 || e.sequence !== this.at.sequence + 1;
     if (sequenceChanged) token += `,${runChanged ? e.runId.toString(B36) : ""},${e.sequence.toString(B36)}`;
     else if (runChanged) token += `,${e.runId.toString(B36)}`;
-    run = e.runId;
-    sequence = e.sequence;
-    tokens.push(token);
+    const at = { stemText: this.at.stem >= 0 ? this.stems[this.at.stem]! : "", run: this.at.run, sequence: this.at.sequence };
+    if (newStem) this.stems.push(s);
+    if (inValues) this.values.push(e.value);
+    const back = decodeToken(token, this.stems, this.values, at);
+    if (!back || !sameRecord(back, e)) {
+      if (newStem) this.stems.pop();
+      if (inValues) this.values.pop();
+      return false;
+    }
+    if (newStem) this.stemIndex.set(s, n);
+    this.tokens += this.count === 0 ? token : `;${token}`;
+    this.at = { stem: n, run: e.runId, sequence: e.sequence };
+    this.count += 1;
+    return true;
   }
-  return { p: stems.list, x: values, r: tokens.join(";") };
+
+  result(): CompactEvidence {
+    return { p: [...this.stems], x: [...this.values], r: this.tokens };
+  }
+}
+
+function encodeEvidenceText(items: readonly EvidenceRecord[]): CompactEvidence | undefined {
+  const encoder = new EvidenceEncoder();
+  for (const e of items) if (!encoder.add(e)) return undefined;
+  return encoder.result();
 }
 
 /** Reads the compact form back; undefined when it is damaged. */
@@ -88,44 +164,22 @@ export function decodeCompactEvidence(value: unknown): EvidenceRecord[] | undefi
   if (!Array.isArray(p) || !Array.isArray(x) || typeof r !== "string") return undefined;
   const out: EvidenceRecord[] = [];
   if (r === "") return out;
-  let stem = "";
-  let run = NaN;
-  let sequence = NaN;
+  const at = { stemText: "", run: NaN, sequence: NaN };
   for (const token of r.split(";")) {
-    const [q, code, runText, seqText] = token.split(",");
-    if (q === undefined || code === undefined || code === "") return undefined;
-    const colon = q.indexOf(":");
-    if (colon >= 0) {
-      const s = p[parseInt(q.slice(0, colon), B36)];
-      if (typeof s !== "string") return undefined;
-      stem = s;
-    }
-    const digits = colon >= 0 ? q.slice(colon + 1) : q;
-    let flags: number;
-    let v: string | number | undefined;
-    if (code[0] === "#") {
-      flags = Number(code[1]);
-      v = x[parseInt(code.slice(2), B36)];
-    } else {
-      const c = parseInt(code, B36);
-      flags = c % 4;
-      v = Math.floor(c / 4);
-    }
-    if (!(flags >= 0 && flags < 4) || (typeof v !== "string" && typeof v !== "number")) return undefined;
-    if (runText !== undefined && runText !== "") run = parseInt(runText, B36);
-    sequence = seqText !== undefined && seqText !== "" ? parseInt(seqText, B36) : sequence + 1;
-    if (!Number.isFinite(run) || !Number.isFinite(sequence)) return undefined;
-    out.push({ questionId: stem + digits, value: v, correct: (flags & 2) !== 0, mode: flags & 1 ? "exam" : "practice", runId: run, sequence });
+    const e = decodeToken(token, p, x, at);
+    if (!e) return undefined;
+    out.push(e);
   }
   return out;
 }
 
+const sameRecord = (x: EvidenceRecord, y: EvidenceRecord) =>
+  x.questionId === y.questionId && x.value === y.value && x.correct === y.correct && x.mode === y.mode && x.runId === y.runId && x.sequence === y.sequence;
+
 function sameEvidence(a: readonly EvidenceRecord[], b: readonly EvidenceRecord[]): boolean {
   if (a.length !== b.length) return false;
   for (let i = 0; i < a.length; i++) {
-    const x = a[i]!;
-    const y = b[i]!;
-    if (x.questionId !== y.questionId || x.value !== y.value || x.correct !== y.correct || x.mode !== y.mode || x.runId !== y.runId || x.sequence !== y.sequence) return false;
+    if (!sameRecord(a[i]!, b[i]!)) return false;
   }
   return true;
 }

@@ -38,7 +38,8 @@ describe("persistProgress", () => {
     expect(loadProgress(storage).evidence).toHaveLength(2);
   });
 
-  it("uses the whole quota with Chinese titles, warns well before it is reached, and keeps what was written", { timeout: 60_000 }, () => {
+  // About 10 s on a quiet machine, several times that beside other work.
+  it("uses the whole quota with Chinese titles, warns well before it is reached, and keeps what was written", { timeout: 240_000 }, () => {
     const questions = Array.from({ length: 300 }, (_, i) => ({ id: `zv-kaigo-q${i}`, type: "choice" as const, text: "", tr: "", options: ["a", "b", "c", "d"], answer: i % 4 }));
     // Long full names make each attempt large, so that few mocks fill the quota.
     const fullName = "介护技能评价试验".repeat(400);

@@ -19,6 +19,8 @@ import {
   recordFinishedRun,
   resetPractice,
   saveProgress,
+  setPracticePosition,
+  setPracticeSpeed,
   toggleFavorite,
 } from "./store";
 import { QuotaStorage } from "../testing/quotaStorage";
@@ -143,6 +145,49 @@ describe("evidence and derived states", () => {
     expect([isPending(rec, "q1"), isCorrected(rec, "q1")]).toEqual([false, true]);
     expect(latestEvidence(rec, "q1")!.runId).toBe(2);
     expect(isPractised(rec, "q2")).toBe(false);
+  });
+});
+
+describe("a chain of operations on one history", () => {
+  // The newest record appends to its answer list in place; every record before it must still read
+  // as it did when it was made, whichever of them is read or changed again.
+  const answer = (record: ProgressStore, id: string, value: number) => appendEvidence(record, run(50, practice, "practice"), { [id]: value }, [id]);
+  const snapshot = (record: ProgressStore) => JSON.stringify(record);
+
+  it("leaves every earlier record reading as it did, read early or late, and branches apart", () => {
+    const chain: ProgressStore[] = [answer(emptyProgress(), "q1", 1)];
+    const steps: ((r: ProgressStore) => ProgressStore)[] = [
+      (r) => answer(r, "q2", 2),
+      (r) => setPracticePosition(r, "hotel", "q2"),
+      (r) => setPracticeSpeed(r, "hotel", { totalMs: 4000, count: 2 }),
+      (r) => toggleFavorite(r, "q2"),
+      (r) => answer(r, "q4", 0),
+      (r) => markReviewed(r, "q4"),
+      (r) => resetPractice(r, ["q1"]),
+      (r) => answer(r, "q1", 3),
+      (r) => markAbandoned(r, "mock-1"),
+      (r) => recordFinishedRun(r, run(51, mock, "exam"), { q1: 0, q2: 1 }, 60, false, 1).record,
+      (r) => answer(r, "q2", 0),
+    ];
+    const seen = [snapshot(chain[0]!)];
+    for (const step of steps) {
+      chain.push(step(chain.at(-1)!));
+      // One record of the chain read in the middle of it.
+      if (chain.length === 5) expect(snapshot(chain[2]!)).toBe(seen[2]);
+      seen.push(snapshot(chain.at(-1)!));
+    }
+    expect(chain.at(-1)!.evidence.map((e) => e.sequence)).toEqual([1, 2, 3, 4, 5, 6, 7]);
+    chain.forEach((record, i) => expect(snapshot(record), `record ${i}`).toBe(seen[i]));
+
+    // A record before the newest changed again (a held save written later, a second run of a
+    // reducer) starts a list of its own; neither branch sees the other's answers.
+    const branch = answer(chain[4]!, "q4", 1);
+    const main = answer(chain.at(-1)!, "q4", 1);
+    expect(branch.evidence.map((e) => [e.questionId, e.value])).toEqual([["q1", 1], ["q2", 2], ["q4", 1]]);
+    expect(main.evidence).toHaveLength(8);
+    expect(answer(branch, "q1", 0).evidence).toHaveLength(4);
+    expect(branch.evidence).toHaveLength(3);
+    chain.forEach((record, i) => expect(snapshot(record), `record ${i} after branching`).toBe(seen[i]));
   });
 });
 

@@ -1,7 +1,10 @@
-// The progress store: the learner's record, loaded once when the page
-// starts and written after every change (storedRecord.ts keeps its stored
-// form). Every operation gives a new record and leaves the one it was given
-// untouched.
+// The progress record, loaded once when the page starts and written after
+// every change (storedRecord.ts keeps its stored form). Every operation
+// gives a new record and leaves the one it was given as it read before.
+// A history holds a hundred thousand answer records, too many to copy on
+// every practice check: the newest record of a chain of operations holds
+// its answer list alone and appends to it in place, and the record it was
+// made from keeps its own list, copied only if it is read again.
 import { isAnswered, isCorrectAnswer } from "../checking/answerCheck";
 import { paperQuestions } from "../bank/papers";
 import type { Paper, Question } from "../bank/types";
@@ -22,6 +25,37 @@ export {
   writeProgress,
   type ProgressWrite,
 } from "./storedRecord";
+
+// ---------------------------------------------------------------------------
+// Answer lists that grow in place
+
+/** The one record that may append to an answer list in place. */
+const listHolder = new WeakMap<readonly EvidenceRecord[], ProgressStore>();
+
+/**
+ * Makes `to` (a record sharing `from`'s answer list) the list's holder; from
+ * then on `from` reads a copy of the list as it is now, made when it is
+ * read. False when `from` cannot be changed (the list then stays put).
+ */
+function handOver(from: ProgressStore, to: ProgressStore): boolean {
+  const list = from.evidence;
+  const length = list.length;
+  let own: EvidenceRecord[] | undefined;
+  try {
+    Object.defineProperty(from, "evidence", { get: () => (own ??= list.slice(0, length)), enumerable: true, configurable: true });
+  } catch {
+    return false;
+  }
+  listHolder.set(list, to);
+  return true;
+}
+
+/** The record with these fields changed; a list it holds passes to the new record. */
+function withFields(record: ProgressStore, fields: Partial<ProgressStore>): ProgressStore {
+  const out = { ...record, ...fields };
+  if (out.evidence === record.evidence && listHolder.get(record.evidence) === record) handOver(record, out);
+  return out;
+}
 
 // ---------------------------------------------------------------------------
 // Derived states
@@ -80,7 +114,15 @@ export function appendEvidence(
     });
   }
   if (added.length === 0) return record;
-  return { ...record, evidence: record.evidence.concat(added), sequence };
+  const list = record.evidence;
+  const out = { ...record, sequence };
+  if (listHolder.get(list) === record && handOver(record, out)) {
+    list.push(...added);
+  } else {
+    out.evidence = list.concat(added);
+    listHolder.set(out.evidence, out);
+  }
+  return out;
 }
 
 export interface FinishedRun {
@@ -121,42 +163,42 @@ export function recordFinishedRun(
     ids = questions.filter((q) => !checked.has(q.id) || answers[q.id] !== held[q.id]).map((q) => q.id);
   }
   let next = record.attempts.some((a) => a.id === run.id) ? record : appendEvidence(record, run, answers, ids);
-  if (run.mode === "exam") next = { ...next, abandonedMockIds: next.abandonedMockIds.filter((id) => id !== run.paper.id) };
-  next = { ...next, attempts: [attempt, ...next.attempts.filter((a) => a.id !== run.id)] };
+  if (run.mode === "exam") next = withFields(next, { abandonedMockIds: next.abandonedMockIds.filter((id) => id !== run.paper.id) });
+  next = withFields(next, { attempts: [attempt, ...next.attempts.filter((a) => a.id !== run.id)] });
   return { record: next, attempt };
 }
 
 export function markAbandoned(record: ProgressStore, paperId: string): ProgressStore {
   if (!paperId.trim() || record.abandonedMockIds.includes(paperId)) return record;
-  return { ...record, abandonedMockIds: [...record.abandonedMockIds, paperId] };
+  return withFields(record, { abandonedMockIds: [...record.abandonedMockIds, paperId] });
 }
 
 export function toggleFavorite(record: ProgressStore, questionId: string): ProgressStore {
   const favorites = record.favorites.includes(questionId)
     ? record.favorites.filter((id) => id !== questionId)
     : [...record.favorites, questionId];
-  return { ...record, favorites };
+  return withFields(record, { favorites });
 }
 
 export function markReviewed(record: ProgressStore, questionId: string): ProgressStore {
   if (record.reviewed.includes(questionId)) return record;
-  return { ...record, reviewed: [...record.reviewed, questionId] };
+  return withFields(record, { reviewed: [...record.reviewed, questionId] });
 }
 
 export function setPracticePosition(record: ProgressStore, categoryId: string, questionId: string): ProgressStore {
   if (record.lastPracticePos[categoryId] === questionId) return record;
-  return { ...record, lastPracticePos: { ...record.lastPracticePos, [categoryId]: questionId } };
+  return withFields(record, { lastPracticePos: { ...record.lastPracticePos, [categoryId]: questionId } });
 }
 
 export function setPracticeSpeed(record: ProgressStore, categoryId: string, speed: PracticeSpeed): ProgressStore {
-  return { ...record, practiceSpeedByExam: { ...record.practiceSpeedByExam, [categoryId]: { totalMs: speed.totalMs, count: speed.count } } };
+  return withFields(record, { practiceSpeedByExam: { ...record.practiceSpeedByExam, [categoryId]: { totalMs: speed.totalMs, count: speed.count } } });
 }
 
 /** Hides the practice answers of these questions behind a reset mark; evidence stays. */
 export function resetPractice(record: ProgressStore, questionIds: readonly string[]): ProgressStore {
   const resetAt = { ...record.resetAt };
   for (const id of questionIds) resetAt[id] = record.sequence;
-  return { ...record, resetAt };
+  return withFields(record, { resetAt });
 }
 
 /** Removes practice evidence of these questions and their answers in practice attempts. */

@@ -235,6 +235,30 @@ describe("the split record", () => {
     same(loadProgress(page.copy()), record);
   });
 
+  it("reads back checks that grow one answer list, between writes of an earlier record and of changes in the middle", { timeout: 60_000 }, () => {
+    // Checks append to the list in place and are written from where the write before left off;
+    // any other list, or an earlier record's, is written by finding its parts again.
+    const storage = new LoggingStorage();
+    let record = history(6, 41);
+    expect(writeProgress(record, storage).ok).toBe(true);
+    let earlier = record;
+    for (let n = 0; n < 2 * EVIDENCE_PART_MAX + 300; n++) {
+      record = practiceCheck(record, n);
+      expect(writeProgress(record, storage).ok).toBe(true);
+      if (n % 250 === 0) {
+        same(loadProgress(storage.copy()), record);
+        // A save of the record from before these checks, then the newest again.
+        expect(writeProgress(earlier, storage).ok).toBe(true);
+        same(loadProgress(storage.copy()), earlier);
+        expect(writeProgress(record, storage).ok).toBe(true);
+        earlier = record;
+      }
+      if (n === EVIDENCE_PART_MAX) record = deletePracticeRecords(record, ["zv-hotel-practice-q3"]);
+    }
+    same(loadProgress(storage.copy()), record);
+    same(loadProgress(storage.copy()), loadProgress(storage));
+  });
+
   it.each([
     ["a cleared mock", (r: ProgressStore) => clearMockPaper(r, paperOf("zv-hotel-mock-20", 40))],
     ["deleted practice answers", (r: ProgressStore) => deletePracticeRecords(r, ["zv-hotel-practice-q7"])],
@@ -378,6 +402,62 @@ describe("a store filled to 70 % of the quota", () => {
     expect(writeProgress(record, page).ok).toBe(true);
     same(loadProgress(page.copy()), record);
   });
+});
+
+describe("a store with no room left", () => {
+  // A history filled to the storage's quota with room for a new index and a little more: a write
+  // that stores its changed parts beside the old ones does not fit, however much the change removes.
+  function full(): { storage: LoggingStorage; record: ProgressStore } {
+    let record = history(12, 250);
+    const practice = paperOf("zv-hotel-practice", 50, "practice");
+    const ids = practice.sections[0]!.questions.map((q) => q.id);
+    for (let n = 0; n < 60; n++) record = appendEvidence(record, run(9000 + n, practice, "practice"), Object.fromEntries(ids.map((id, i) => [id, (i + n) % 4])), ids);
+    const storage = new LoggingStorage();
+    expect(writeProgress(record, storage).ok).toBe(true);
+    storage.quota = storage.used() + storage.getItem(JSON.parse(storage.getItem(PROGRESS_KEY)!).parts)!.length + 1500;
+    return { storage, record: loadProgress(storage) };
+  }
+  const cases: [string, (r: ProgressStore) => ProgressStore][] = [
+    ["clearing a mock", (r) => clearMockPaper(r, paperOf("zv-hotel-mock-3", 250))],
+    ["deleting practice answers", (r) => deletePracticeRecords(r, ["zv-hotel-practice-q1", "zv-hotel-practice-q2", "zv-hotel-practice-q30"])],
+    ["removing one answer in the middle", (r) => ({ ...r, evidence: r.evidence.filter((_, i) => i !== 1500) })],
+  ];
+
+  it.each(cases)("frees room by %s, loading as the record before or after wherever the write is cut off", { timeout: 120_000 }, (_name, change) => {
+    const { storage: before, record: old } = full();
+    const writing = before.copy();
+    const next = change(loadProgress(writing));
+    writing.ops = [];
+    expect(writeProgress(next, writing).ok).toBe(true);
+    const ops = [...writing.ops];
+    // Only the new index was stored beside the old parts: no answer records were written again.
+    expect(ops.filter(([op, key]) => op === "set" && key.startsWith(`${PROGRESS_PART_PREFIX}e.`) && writing.data.has(key))).toEqual([]);
+    same(loadProgress(writing.copy()), next);
+    // Every later write is an ordinary one and fits: a practice check, and another after a restart.
+    let later = practiceCheck(next, 1);
+    expect(writeProgress(later, writing).ok).toBe(true);
+    const restarted = writing.copy();
+    later = practiceCheck(loadProgress(restarted), 2);
+    expect(writeProgress(later, restarted).ok).toBe(true);
+    same(loadProgress(restarted.copy()), later);
+    // With room again, the parts are stored without the records left out.
+    expect(JSON.parse(restarted.getItem(JSON.parse(restarted.getItem(PROGRESS_KEY)!).parts)!).keep).toBeDefined();
+    restarted.quota = Infinity;
+    later = practiceCheck(later, 3);
+    expect(writeProgress(later, restarted).ok).toBe(true);
+    expect(JSON.parse(restarted.getItem(JSON.parse(restarted.getItem(PROGRESS_KEY)!).parts)!).keep).toBeUndefined();
+    same(loadProgress(restarted.copy()), later);
+    const texts = [serializeProgress(old), serializeProgress(next)];
+    for (let cut = 0; cut <= ops.length; cut++) {
+      const left = before.copy();
+      for (const op of ops.slice(0, cut)) {
+        if (op[0] === "set") left.data.set(op[1], op[2]);
+        else left.data.delete(op[1]);
+      }
+      expect(texts, `cut after ${cut}`).toContain(serializeProgress(loadProgress(left)));
+    }
+  });
+
 });
 
 describe("a storage that may hold in memory what never reached the disk", () => {

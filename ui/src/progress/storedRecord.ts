@@ -7,14 +7,18 @@
 // A part's name carries a digest of its text, and a part is never changed
 // once written: a write stores its new parts first and the key last, then
 // drops the parts the key no longer names, so a write cut off at any point
-// leaves the key naming parts that are all there. A write that replaces
+// leaves the key naming parts that are all there. A write short of room
+// for its changed parts (clearing, deleting, near a full store) keeps the
+// records it takes out in the parts that hold them, which the index marks
+// as left out, and needs room for the index alone; its parts are stored
+// again without them by a later write with room. A write that replaces
 // the record (an overwriting restore) and has no room beside it drops the
 // old parts first instead (storeFreeingFirst says what a cut then leaves).
 // A record stored whole under the key (as earlier versions wrote it) loads
 // as it is and is split by the writes after it.
 import type { Paper } from "../bank/types";
 import { compactPaper, restoreQuestionTexts } from "./compact";
-import { decodeAttempt, decodeCompactEvidence, encodeAttempt, encodeEvidence } from "./partCodec";
+import { EvidenceEncoder, decodeAttempt, decodeCompactEvidence, encodeAttempt, encodeEvidence } from "./partCodec";
 import { emptyProgress, type AttemptRecord, type EvidenceRecord, type PracticeSpeed, type ProgressStore, type RunMode } from "./types";
 
 export const PROGRESS_KEY = "zorvik_pilot_progress_v1";
@@ -247,13 +251,50 @@ interface StoredIndex {
   attemptParts: string[];
   evidenceParts: string[];
   n?: number;
+  /**
+   * For each evidence part, beside it, the records of it that the record
+   * holds when not all of them (keepText), else "": a write short of room
+   * takes records out of stored parts this way instead of writing them anew.
+   */
+  keep?: string[];
 }
 
 interface EvidencePart {
   key: string;
+  /** The records of the part that the record holds. */
   items: readonly EvidenceRecord[];
+  /** Every record the part stores. */
+  all: readonly EvidenceRecord[];
+  /** Which of them the record holds, when not all (keepText). */
+  keep?: string;
   /** Stored in the compact form (a part in the earlier plain form is written again when there is room). */
   compact: boolean;
+}
+
+/** Positions of a part's records as ranges in base 36, "from-to" (inclusive), "," between. */
+function keepText(positions: readonly number[]): string {
+  const ranges: string[] = [];
+  for (let i = 0; i < positions.length; ) {
+    let j = i;
+    while (j + 1 < positions.length && positions[j + 1] === positions[j]! + 1) j++;
+    ranges.push(`${positions[i]!.toString(36)}-${positions[j]!.toString(36)}`);
+    i = j + 1;
+  }
+  return ranges.join(",");
+}
+
+/** The positions keepText wrote, rising and within a part of `size` records; undefined when damaged. */
+function keptPositions(text: string, size: number): number[] | undefined {
+  const out: number[] = [];
+  for (const range of text.split(",")) {
+    const m = /^([0-9a-z]+)-([0-9a-z]+)$/.exec(range);
+    if (!m) return undefined;
+    const from = parseInt(m[1]!, 36);
+    const to = parseInt(m[2]!, 36);
+    if (!(from <= to && to < size) || (out.length > 0 && from <= out.at(-1)!)) return undefined;
+    for (let i = from; i <= to; i++) out.push(i);
+  }
+  return out;
 }
 
 /** What this page knows a storage holds: which parts the key names, their sizes, and which records they hold. */
@@ -267,10 +308,10 @@ interface StoredLayout {
   /** The evidence parts the key names, in order, with the answer records each holds. */
   evidence: EvidencePart[];
   /** The index part, the names it lists and its count, when the key names one. */
-  index?: { key: string; names: readonly string[]; n: number };
+  index?: { key: string; names: readonly string[]; n: number; keep: string };
   /** The index the write before named, kept beside the current one, and the parts it lists. */
   prev?: string;
-  prevParts?: { attemptParts: readonly string[]; evidenceParts: readonly string[] };
+  prevParts?: { attemptParts: readonly string[]; evidenceParts: readonly string[]; kept: boolean };
   /** The key itself still holds attempts, or a full part's worth of answer records. */
   inline: boolean;
   /** Parts the key does not name (left by a write that was cut off) are known to be gone. */
@@ -285,6 +326,15 @@ interface StoredLayout {
   forgotten: boolean;
   /** The next write marks the key's text so that it differs from the one stored. */
   markKey?: boolean;
+  /**
+   * The answer list this layout was written from, as long as it was then,
+   * and where its parts ended. An answer list only ever grows at its end
+   * while the same list (store.ts appends in place), so a write of the same
+   * list finds the parts where they were without comparing every record.
+   */
+  planned?: { list: readonly EvidenceRecord[]; length: number; partsEnd: number };
+  /** The key's answer records, encoded: a list that grew encodes only what was added. */
+  tail?: { list: readonly EvidenceRecord[]; from: number; encoder: EvidenceEncoder };
 }
 
 const layouts = new WeakMap<Storage, StoredLayout>();
@@ -292,6 +342,9 @@ const layouts = new WeakMap<Storage, StoredLayout>();
 function newLayout(attemptPart = new WeakMap<AttemptRecord, string>()): StoredLayout {
   return { bytes: new Map(), attemptPart, plainAttempts: new Set(), evidence: [], inline: false, swept: false, incomplete: false, forgotten: false };
 }
+
+/** An index's keep list as one text, to tell whether two indexes keep the same records. */
+const keepSignature = (value: unknown): string => (Array.isArray(value) && value.some((k) => typeof k === "string" && k !== "") ? JSON.stringify(value) : "");
 
 const partNames = (value: unknown): string[] =>
   Array.isArray(value) ? value.filter((k): k is string => typeof k === "string" && k.startsWith(PROGRESS_PART_PREFIX)) : [];
@@ -348,14 +401,14 @@ function readStored(storage: Storage): { record: ProgressStore; layout: StoredLa
   if (found) {
     layout.bytes.set(found.key, storedBytes(found.text));
     const n = isFiniteNumber(found.index.n) ? found.index.n : 0;
-    layout.index = { key: found.key, names: [...partNames(found.index.attemptParts), ...partNames(found.index.evidenceParts)], n };
+    layout.index = { key: found.key, names: [...partNames(found.index.attemptParts), ...partNames(found.index.evidenceParts)], n, keep: keepSignature(found.index.keep) };
   }
   const prevText = typeof raw.prev === "string" && raw.prev !== found?.key ? storage.getItem(raw.prev) : null;
   const prevIndex = parseJson(prevText);
   if (prevText !== null && isObject(prevIndex)) {
     layout.prev = raw.prev as string;
     layout.bytes.set(layout.prev, storedBytes(prevText));
-    layout.prevParts = { attemptParts: partNames(prevIndex.attemptParts), evidenceParts: partNames(prevIndex.evidenceParts) };
+    layout.prevParts = { attemptParts: partNames(prevIndex.attemptParts), evidenceParts: partNames(prevIndex.evidenceParts), kept: keepSignature(prevIndex.keep) !== "" };
   }
   const readWithPrev = found !== undefined && found.key === raw.prev && raw.parts !== raw.prev;
   const attempts: AttemptRecord[] = [];
@@ -374,17 +427,23 @@ function readStored(storage: Storage): { record: ProgressStore; layout: StoredLa
     layout.bytes.set(key, storedBytes(part));
   }
   const evidence: EvidenceRecord[] = [];
-  for (const key of partNames(listed.evidenceParts)) {
+  const evidenceNames: unknown[] = Array.isArray(listed.evidenceParts) ? listed.evidenceParts : [];
+  const keeps: unknown[] = Array.isArray(listed.keep) ? listed.keep : [];
+  evidenceNames.forEach((key, i) => {
+    if (typeof key !== "string" || !key.startsWith(PROGRESS_PART_PREFIX)) return;
     const part = storage.getItem(key);
     const read = readEvidence(parseJson(part));
-    if (part === null || !read) {
+    const keep = typeof keeps[i] === "string" && keeps[i] !== "" ? (keeps[i] as string) : undefined;
+    const positions = read && keep !== undefined ? keptPositions(keep, read.items.length) : undefined;
+    if (part === null || !read || (keep !== undefined && !positions)) {
       layout.incomplete = true;
-      continue;
+      return;
     }
-    evidence.push(...read.items);
-    layout.evidence.push({ key, ...read });
+    const items = positions ? positions.map((j) => read.items[j]!) : read.items;
+    for (const e of items) evidence.push(e);
+    layout.evidence.push({ key, items, all: read.items, keep, compact: read.compact });
     layout.bytes.set(key, storedBytes(part));
-  }
+  });
   const rest = normalizeProgress({ ...raw, evidence: [], attempts: [] });
   const skip = !readWithPrev && isFiniteNumber(raw.skip) && raw.skip > 0 ? raw.skip : 0;
   const inlineEvidence = (readEvidence(raw.evidence)?.items ?? []).slice(skip);
@@ -545,7 +604,7 @@ const attemptText = (attempt: AttemptRecord) => storedJson(encodeAttempt(storedA
  * of them (whatever does not fit stays in the key), and the key naming them.
  * `keepPrevious`: the index the key names now stays, as the way back.
  */
-function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, budget: number, keepPrevious = true): WritePlan {
+function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, budget: number, keepPrevious = true, keepInParts = false): WritePlan {
   const next = newLayout(old.attemptPart);
   const parts: { key: string; text: string }[] = [];
   const assign: [AttemptRecord, string][] = [];
@@ -585,51 +644,92 @@ function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, b
     }
     attemptParts.push(key!);
   }
-  // Stored evidence parts by their first record: a part still stored is found where its records start.
-  const byFirst = new Map<EvidenceRecord, EvidencePart>();
-  if (!fresh) for (const part of old.evidence) if (part.items.length > 0) byFirst.set(part.items[0]!, part);
   const list = record.evidence;
   let inlineFrom = 0;
+  // The same list, grown at its end since the last write: its parts are all still stored as they were.
+  const lastPlan = old.planned;
+  const grown = !fresh && lastPlan !== undefined && lastPlan.list === list && lastPlan.length <= list.length && old.evidence.every((p) => p.compact && p.keep === undefined);
+  if (grown) {
+    for (const part of old.evidence) {
+      next.bytes.set(part.key, old.bytes.get(part.key) ?? 0);
+      next.evidence.push(part);
+    }
+    inlineFrom = lastPlan.partsEnd;
+  }
+  // Stored evidence parts by their first record: a part still stored is found where its records start.
+  const byFirst = new Map<EvidenceRecord, EvidencePart>();
+  if (!fresh && !grown) for (const part of old.evidence) if (part.items.length > 0) byFirst.set(part.items[0]!, part);
+  // Where each record of the stored parts is, for a write that keeps records in the parts that hold them.
+  let where: Map<EvidenceRecord, { part: EvidencePart; at: number }> | undefined;
   while (inlineFrom < list.length) {
     const before = byFirst.get(list[inlineFrom]!);
     const matches = before !== undefined && startsAt(before.items, list, inlineFrom);
-    if (matches && (before.compact || room <= 0)) {
+    if (matches && ((before.compact && before.keep === undefined) || room <= 0 || keepInParts)) {
       next.bytes.set(before.key, old.bytes.get(before.key) ?? 0);
       next.evidence.push(before);
       inlineFrom += before.items.length;
       continue;
     }
+    if (keepInParts && !fresh) {
+      if (!where) {
+        where = new Map();
+        for (const part of old.evidence) part.all.forEach((e, at) => where!.set(e, { part, at }));
+      }
+      const hit = where.get(list[inlineFrom]!);
+      if (hit) {
+        // The part from this record on, without the records the list no longer holds there.
+        const { part } = hit;
+        const kept: number[] = [];
+        let i = inlineFrom;
+        for (let j = hit.at; j < part.all.length && i < list.length; j++) {
+          if (part.all[j] === list[i]) {
+            kept.push(j);
+            i++;
+          }
+        }
+        const keep = kept.length === part.all.length ? undefined : keepText(kept);
+        next.bytes.set(part.key, old.bytes.get(part.key) ?? 0);
+        next.evidence.push({ key: part.key, items: list.slice(inlineFrom, i), all: part.all, keep, compact: part.compact });
+        inlineFrom = i;
+        continue;
+      }
+    }
     const end = partEnd(list, inlineFrom);
     if (end === undefined || room <= 0) break;
     const items = list.slice(inlineFrom, end);
     const text = storedJson(encodeEvidence(items));
-    next.evidence.push({ key: put(`${PROGRESS_PART_PREFIX}e.${digest(text)}`, text), items, compact: !text.startsWith("[") });
+    next.evidence.push({ key: put(`${PROGRESS_PART_PREFIX}e.${digest(text)}`, text), items, all: items, compact: !text.startsWith("[") });
     inlineFrom = end;
   }
   const evidenceParts = next.evidence.map((p) => p.key);
   const names = [...attemptParts, ...evidenceParts];
-  if (old.index && !fresh && sameItems(old.index.names, names)) {
+  const keepList = next.evidence.map((p) => p.keep ?? "");
+  const keep = keepSignature(keepList);
+  if (old.index && !fresh && sameItems(old.index.names, names) && old.index.keep === keep) {
     next.index = old.index;
     next.bytes.set(old.index.key, old.bytes.get(old.index.key) ?? 0);
     next.prev = old.prev;
   } else if (names.length > 0) {
     const n = (old.index?.n ?? 0) + 1;
     const index: StoredIndex = { attemptParts, evidenceParts, n };
+    if (keep !== "") index.keep = keepList;
     const text = storedJson(index);
-    next.index = { key: put(`${INDEX_PREFIX}${digest(text)}`, text), names, n };
+    next.index = { key: put(`${INDEX_PREFIX}${digest(text)}`, text), names, n, keep };
     if (keepPrevious && old.index && old.index.key !== next.index.key) next.prev = old.index.key;
   }
   if (next.prev !== undefined) next.bytes.set(next.prev, old.bytes.get(next.prev) ?? 0);
   if (next.prev !== undefined && next.prev === old.prev) next.prevParts = old.prevParts;
   else if (next.prev !== undefined && old.index) {
     const evidenceKeys = new Set(old.evidence.map((p) => p.key));
-    next.prevParts = { attemptParts: old.index.names.filter((k) => !evidenceKeys.has(k)), evidenceParts: [...evidenceKeys] };
+    next.prevParts = { attemptParts: old.index.names.filter((k) => !evidenceKeys.has(k)), evidenceParts: old.evidence.map((p) => p.key), kept: old.index.keep !== "" };
   }
   // While the named index only adds to the one before, the key keeps what the added parts hold.
   let tailFrom = inlineFrom;
   let added: string[] | undefined;
   const before = next.prevParts;
-  if (before && before.evidenceParts.every((key, i) => next.evidence[i]?.key === key)) {
+  // Records kept in part of a part are counted differently by the two indexes: the key then keeps the newest only.
+  const kept = keep !== "" || before?.kept === true;
+  if (before && !kept && before.evidenceParts.every((key, i) => next.evidence[i]?.key === key)) {
     let from = 0;
     for (let i = 0; i < before.evidenceParts.length; i++) from += next.evidence[i]!.items.length;
     // A write that added many records at once (an upgrade, a large merge) keeps the key small instead.
@@ -639,8 +739,10 @@ function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, b
       added = attemptParts.filter((key) => !known.has(key));
     }
   }
+  next.planned = { list, length: list.length, partsEnd: inlineFrom };
+  next.tail = tailEncoder(list, tailFrom, old.tail);
   const head: StoredHead = {
-    evidence: encodeEvidence(list.slice(tailFrom)),
+    evidence: next.tail ? next.tail.encoder.result() : encodeEvidence(list.slice(tailFrom)),
     favorites: record.favorites,
     reviewed: record.reviewed,
     resetAt: record.resetAt,
@@ -659,6 +761,18 @@ function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, b
   next.bytes.set(PROGRESS_KEY, text.length);
   next.inline = head.attempts !== undefined || list.length - inlineFrom >= EVIDENCE_PART_MAX;
   return { parts, assign, head: text, next };
+}
+
+/**
+ * The key's answer records (those of `list` from `from` on) encoded, going on
+ * from the encoder of the write before when the list only grew since;
+ * undefined when the compact form cannot carry them.
+ */
+function tailEncoder(list: readonly EvidenceRecord[], from: number, before: StoredLayout["tail"]): StoredLayout["tail"] {
+  const known = before !== undefined && before.list === list && before.from === from && from + before.encoder.count <= list.length;
+  const encoder = known ? before.encoder.copy() : new EvidenceEncoder();
+  for (let i = from + encoder.count; i < list.length; i++) if (!encoder.add(list[i]!)) return undefined;
+  return { list, from, encoder };
 }
 
 /** Stores the planned parts, listing each in `added` once stored, then the key. */
@@ -804,6 +918,24 @@ export function writeProgress(record: ProgressStore, storage: Storage | undefine
         if (!isQuotaError(err)) break;
       }
     }
+    if (!layout.forgotten && isQuotaError(failure)) {
+      // Short of room for the changed parts beside the old ones: records taken out stay in the parts
+      // that hold them, marked as left out, so the write needs room for the index and the key alone;
+      // the parts no longer named go once the key names the new index. The next write with room
+      // stores those parts again without what was left out.
+      for (const budget of [Infinity, 0]) {
+        try {
+          const plan = planWrite(record, storage, layout, budget, true, true);
+          if (options.holdNewParts && plan.parts.length > 0) return { ok: false, reason: "held" };
+          const next = storeBeside(plan, storage, layout);
+          layouts.set(storage, next);
+          return written(storage, next.bytes);
+        } catch (err) {
+          failure = err;
+          if (!isQuotaError(err)) break;
+        }
+      }
+    }
     if (layout.forgotten && isQuotaError(failure)) {
       // No room for a second copy: every part is stored again in its place,
       // each removed and set (a storage takes a text equal to the one it
@@ -848,12 +980,37 @@ export function writeProgress(record: ProgressStore, storage: Storage | undefine
   return { ok: false, reason: isQuotaError(failure) ? "quota" : "unavailable" };
 }
 
+/** The keys of a storage that are not the record's, as last listed. */
+const otherKeys = new WeakMap<Storage, string[]>();
+
+/**
+ * Bytes the storage takes, the record's keys as the layout knows them. The
+ * other keys (a handful: settings, a paused exam) are read every time, but
+ * listed again only when the count of keys says the set changed, so that a
+ * write does not walk the record's hundreds of parts.
+ */
+function bytesInUse(storage: Storage, bytes: ReadonlyMap<string, number>): number {
+  let others = otherKeys.get(storage);
+  if (!others || storage.length !== bytes.size + others.length) {
+    others = [];
+    for (let i = 0; i < storage.length; i++) {
+      const key = storage.key(i);
+      if (key !== null && !bytes.has(key)) others.push(key);
+    }
+    otherKeys.set(storage, others);
+  }
+  let used = 0;
+  for (const [key, n] of bytes) used += key.length + n;
+  for (const key of others) used += storedBytes(key) + storedBytes(storage.getItem(key) ?? "");
+  return used;
+}
+
 function written(storage: Storage, bytes: Map<string, number>): ProgressWrite {
   let chars = 0;
   for (const n of bytes.values()) chars += n;
   let share = 0;
   try {
-    share = storageBytesUsed(storage, bytes) / STORAGE_QUOTA_BYTES;
+    share = bytesInUse(storage, bytes) / STORAGE_QUOTA_BYTES;
   } catch {
     // The record is written; how full the storage is stays unknown.
   }

@@ -68,7 +68,8 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-describe("start-up banks", () => {
+// The first tests load the modules of the page, which takes a while on a busy machine.
+describe("start-up banks", { timeout: 60_000 }, () => {
   it("asks for the pack state before anything is drawn and reads the bundle while ensure_exam_pack answers", async () => {
     storeExam();
     localStorage.setItem("zorvik_pilot_progress_v1", JSON.stringify({ lastPracticePos: { hotel: "x", building: "y" } }));
