@@ -195,8 +195,10 @@ const CLICK_SCRIPT = `${PAGE_HELPERS}
         if (!rapid) await idle(150);
         const button = await until(() => enabled(q('[data-testid="runner-submit"]')));
         // Batches of document changes (one per task or microtask checkpoint
-        // that changed it) and animations running, in the 300 ms after the
-        // click: what spreads a check over several painted frames.
+        // that changed it) in the 100 ms after the click, and animations
+        // running: what spreads a check over several painted frames. (The
+        // practice pace ticks every 250 ms, so a tick falls in the window
+        // now and then.)
         let batches = 0;
         const watch = new MutationObserver(() => { batches += 1; });
         watch.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
@@ -206,7 +208,7 @@ const CLICK_SCRIPT = `${PAGE_HELPERS}
         check.push((await painted()) - t0);
         animations.push(document.getAnimations().length);
         if (!rapid) {
-          await idle(Math.max(0, 300 - (performance.now() - t0)));
+          await idle(Math.max(0, 100 - (performance.now() - t0)));
           commits.push(batches);
         }
         watch.disconnect();
@@ -391,7 +393,7 @@ const main = async () => {
         console.log(`  ${`${name}, ${what} (${list.length})`.padEnd(44)} p50 ${ms(pct(list, 50))}   p95 ${ms(pct(list, 95))}`);
       }
       if (set.commits.length) {
-        console.log(`    document change batches in the 300 ms after a check: median ${median(set.commits)}, most ${Math.max(...set.commits)}`);
+        console.log(`    document change batches in the 100 ms after a check: median ${median(set.commits)}, most ${Math.max(...set.commits)}`);
       }
       console.log(`    animations running when checked was painted: median ${median(set.animations)}, most ${Math.max(...set.animations)}`);
     }
