@@ -29,6 +29,7 @@
 // 50 ms.
 import { spawn } from "node:child_process";
 import { chmodSync, cpSync, existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import os from "node:os";
 import path from "node:path";
 
 import { sleep, startApp, tempDir, waitFor } from "../../tests/gui/lib/harness.mjs";
@@ -40,6 +41,10 @@ const APP = path.resolve(appArg);
 const EARLIER = earlierArg ? path.resolve(earlierArg) : undefined;
 const BARE = path.resolve(bareArg);
 const RUNS = Number(runsArg ?? 7);
+// Practice clicks per round and kind; rounds of clicks (each a fresh start
+// of the application, and of the earlier build right after it when given).
+const CLICKS = Number(process.env.ZORVIK_BENCH_CLICKS ?? 30);
+const CLICK_ROUNDS = Number(process.env.ZORVIK_BENCH_CLICK_ROUNDS ?? 1);
 const PAPER = "zv-building-mock-300";
 const ACTIVE_KEY = "zorvik_pilot_active_exam_v1";
 
@@ -173,7 +178,7 @@ const LAUNCH_SCRIPT = `${PAGE_HELPERS}
 // ones click again as soon as the last click is painted.
 const CLICK_SCRIPT = `${PAGE_HELPERS}
   const [count, rapid, done] = arguments;
-  const choose = [], check = [];
+  const choose = [], check = [], commits = [], animations = [];
   const idle = (ms) => new Promise((r) => setTimeout(r, ms));
   (async () => {
     for (let i = 0; i < count; ) {
@@ -189,10 +194,24 @@ const CLICK_SCRIPT = `${PAGE_HELPERS}
         choose.push((await painted()) - t0);
         if (!rapid) await idle(150);
         const button = await until(() => enabled(q('[data-testid="runner-submit"]')));
+        // Batches of document changes (one per task or microtask checkpoint
+        // that changed it) in the 100 ms after the click, and animations
+        // running: what spreads a check over several painted frames. (The
+        // practice pace ticks every 250 ms, so a tick falls in the window
+        // now and then.)
+        let batches = 0;
+        const watch = new MutationObserver(() => { batches += 1; });
+        watch.observe(document, { subtree: true, childList: true, attributes: true, characterData: true });
         t0 = performance.now();
         button.click();
         await until(() => shown(q(".zv-runner-result")));
         check.push((await painted()) - t0);
+        animations.push(document.getAnimations().length);
+        if (!rapid) {
+          await idle(Math.max(0, 100 - (performance.now() - t0)));
+          commits.push(batches);
+        }
+        watch.disconnect();
         i += 1;
       }
       if (!rapid) await idle(150);
@@ -203,7 +222,7 @@ const CLICK_SCRIPT = `${PAGE_HELPERS}
       if (shown(q(".zv-modal"))) break;
       await painted();
     }
-    done({ choose, check });
+    done({ choose, check, commits, animations });
   })().catch((e) => done({ error: String(e) }));
 `;
 
@@ -272,17 +291,17 @@ async function launchRun(template, env, scenario, binary = APP) {
   }
 }
 
-async function clickRun(template, env) {
+async function clickRun(template, env, binary = APP) {
   const home = tempDir("zorvik-bench-click-");
   const stampDir = tempDir("zorvik-bench-stamp-");
   cpSync(template, home, { recursive: true });
-  const app = await launchStamped(home, env, stampDir);
+  const app = await launchStamped(home, env, stampDir, binary);
   try {
     const opened = await app.execAsync(LAUNCH_SCRIPT, "practice");
     if (opened.error) throw new Error(opened.error);
     await sleep(1000);
-    const paced = await app.execAsync(CLICK_SCRIPT, 30, false);
-    const rapid = await app.execAsync(CLICK_SCRIPT, 30, true);
+    const paced = await app.execAsync(CLICK_SCRIPT, CLICKS, false);
+    const rapid = await app.execAsync(CLICK_SCRIPT, CLICKS, true);
     if (paced.error || rapid.error) throw new Error(paced.error ?? rapid.error);
     return { paced, rapid };
   } finally {
@@ -297,7 +316,7 @@ const main = async () => {
   const server = await startSampleServer(t);
   const templates = await makeTemplates(server.env);
   const snapDir = tempDir("zorvik-bench-snapshot-");
-  const snapshot = await questionSnapshot(templates.exam, server.env, snapDir);
+  const snapshot = RUNS > 0 ? await questionSnapshot(templates.exam, server.env, snapDir) : undefined;
   const rows = { empty: [], snapshot: [], resume: [], practice: [], earlierResume: [], earlierPractice: [] };
   try {
     for (let i = 0; i < RUNS; i += 1) {
@@ -310,12 +329,25 @@ const main = async () => {
         rows.earlierPractice.push(await launchRun(templates.practice, server.env, "practice", EARLIER));
       }
     }
-    const clicks = await clickRun(templates.practice, server.env);
+    const blank = () => ({ choose: [], check: [], commits: [], animations: [] });
+    const clicks = { paced: blank(), rapid: blank() };
+    const earlierClicks = { paced: blank(), rapid: blank() };
+    const gather = (into, round) => {
+      for (const kind of ["paced", "rapid"]) for (const what of Object.keys(into[kind])) into[kind][what].push(...round[kind][what]);
+    };
+    const loads = [];
+    for (let i = 0; i < CLICK_ROUNDS; i += 1) {
+      loads.push(os.loadavg()[0]);
+      gather(clicks, await clickRun(templates.practice, server.env));
+      if (EARLIER) gather(earlierClicks, await clickRun(templates.practice, server.env, EARLIER));
+    }
+    loads.push(os.loadavg()[0]);
 
+    const ms = (x) => (Number.isFinite(x) ? `${x.toFixed(0).padStart(6)} ms` : "      -   ");
+    if (RUNS > 0) {
     const empty = median(rows.empty);
     const floor = median(rows.snapshot);
     const goal = floor + 300;
-    const ms = (x) => (Number.isFinite(x) ? `${x.toFixed(0).padStart(6)} ms` : "      -   ");
     const med = (list, key) => median(list.map((r) => r[key]).filter(Number.isFinite));
     console.log(`launch to first question painted, building sample pack (300 questions), median of ${RUNS} runs`);
     console.log(`  references: a bare WebKitGTK window, process start to painted, in the same rounds`);
@@ -351,11 +383,19 @@ const main = async () => {
       const late = list.filter((r) => r.late).length;
       if (late) console.log(`    (${late} run(s) painted home before the page was watched: their home figure is late)`);
     }
-    console.log(`answer click to painted in practice (goal: checked p95 < 50 ms)`);
-    for (const [name, set] of [["paced", clicks.paced], ["rapid", clicks.rapid]]) {
+    }
+    console.log(`answer click to painted in practice (goal: checked p95 < 50 ms), ${CLICK_ROUNDS} round(s); ` +
+      `load average (1 min) ${Math.min(...loads).toFixed(1)} to ${Math.max(...loads).toFixed(1)}`);
+    const sets = [["paced", clicks.paced], ["rapid", clicks.rapid]];
+    if (EARLIER) sets.push(["earlier build, paced", earlierClicks.paced], ["earlier build, rapid", earlierClicks.rapid]);
+    for (const [name, set] of sets) {
       for (const [what, list] of [["option click to chosen", set.choose], ["submit click to checked", set.check]]) {
         console.log(`  ${`${name}, ${what} (${list.length})`.padEnd(44)} p50 ${ms(pct(list, 50))}   p95 ${ms(pct(list, 95))}`);
       }
+      if (set.commits.length) {
+        console.log(`    document change batches in the 100 ms after a check: median ${median(set.commits)}, most ${Math.max(...set.commits)}`);
+      }
+      console.log(`    animations running when checked was painted: median ${median(set.animations)}, most ${Math.max(...set.animations)}`);
     }
   } finally {
     await t.end();

@@ -13,7 +13,10 @@
 // application built with only the stand-in page, it shows that too, which
 // tells the shell's own cost from the page's.
 //
-//   node bench/startup/run.mjs <zorvik binary> <bare_webview binary> [runs] [stand-in binary]
+//   node bench/startup/run.mjs <zorvik binary> <bare_webview binary> [runs] [stand-in binary] [earlier zorvik]
+//
+// Given an earlier build of the application too, it is measured in the same
+// rounds, for a before/after on one loaded machine.
 //
 // ZORVIK_COMPOSITING (never, always, on-demand) chooses the policy of both
 // windows; unset, each uses the application's default.
@@ -24,7 +27,8 @@ import path from "node:path";
 
 import { childrenOf, launchStamped } from "../lib/stamped.mjs";
 
-const [app, bare, runsArg, standin] = process.argv.slice(2);
+const [app, bare, runsArg, standinArg, earlier] = process.argv.slice(2);
+const standin = standinArg || undefined;
 const runs = Number(runsArg ?? 5);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -121,12 +125,16 @@ async function measure(binary) {
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 if (process.argv[1] === new URL(import.meta.url).pathname) {
-  const results = { app: [], bare: [], standin: [] };
+  const results = { app: [], bare: [], standin: [], earlier: [] };
+  const loads = [];
   for (let i = 0; i < runs; i++) {
+    loads.push(os.loadavg()[0]);
     results.bare.push(await measure(bare));
     results.app.push(await measureStamped(app));
     if (standin) results.standin.push(await measureStamped(standin));
+    if (earlier) results.earlier.push(await measureStamped(earlier));
   }
+  loads.push(os.loadavg()[0]);
   const row = (name, list) => ({
     name,
     millis: median(list.map((r) => r.millis)),
@@ -143,7 +151,8 @@ if (process.argv[1] === new URL(import.meta.url).pathname) {
   const ratios = (name, x) => line(name, [`${num(x.millis / b.millis, 6, 2)} × `, `${num(x.pss / b.pss, 7, 2)} ×  `,
     `${num(x.priv / b.priv, 7, 2)} ×  `, `${num(x.rss / b.rss, 7, 2)} ×  `]);
   const policy = results.bare[0]?.policy ?? "unknown";
-  console.log(`start-up, median of ${runs} runs; compositing policy of both windows: ${policy}`);
+  console.log(`start-up, median of ${runs} runs; compositing policy of both windows: ${policy}; ` +
+    `load average (1 min) ${Math.min(...loads).toFixed(1)} to ${Math.max(...loads).toFixed(1)}`);
   line("", ["   painted", "    PSS    ", "  private  ", " resident"]);
   figures(a);
   figures(b);
@@ -156,6 +165,12 @@ if (process.argv[1] === new URL(import.meta.url).pathname) {
   console.log(`                        bare window: ${split(results.bare)}`);
   console.log(`  application's first command (while its script still runs): ${median(results.app.map((r) => r.firstCommand)).toFixed(0)} ms`);
   console.log("  goals: first screen painted ≤ 1.30 × the bare window's page painted; PSS ≤ 1.30 × the bare window (painted page)");
+  if (earlier) {
+    const e = row("earlier build", results.earlier);
+    figures(e);
+    ratios("ratio of the earlier build", e);
+    console.log(`  PSS by process (MiB): earlier build: ${split(results.earlier)}`);
+  }
   if (standin) {
     const c = row("shell with stand-in page", results.standin);
     figures(c);

@@ -409,7 +409,19 @@ std::optional<std::filesystem::path> default_data_dir() {
 
 }  // namespace
 
+// The web and network processes inherit this environment. glibc's malloc
+// raises its trim and mmap thresholds as the page's start-up frees large
+// blocks (font matching, the script and style while they are parsed), and
+// then keeps about 7 MiB of freed heap in the web process for good. Fixed
+// thresholds give freed memory back. Set before any thread runs; a value
+// the user set is kept.
+static void tune_child_malloc() {
+  g_setenv("MALLOC_TRIM_THRESHOLD_", "131072", FALSE);
+  g_setenv("MALLOC_MMAP_THRESHOLD_", "1048576", FALSE);
+}
+
 int run_application(int argc, char** argv) {
+  tune_child_malloc();
   Shell& s = shell();
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--automation") == 0) s.automation = true;

@@ -2,7 +2,8 @@
 // (checked on submit or on moving on), the live mock exam (official English
 // chrome, a clock, sections that lock) and the review of a finished exam.
 // The screen logic lives in runnerModel; this draws it and reports progress.
-import { useEffect, useMemo, useReducer, useRef, useState, type ReactNode } from "react";
+import { useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState, type ReactNode } from "react";
+import { flushSync } from "react-dom";
 import type { Paper, Question, TextbookRef } from "../bank/types";
 import { paceTexts, useExamClock, usePracticePace } from "../clock";
 import { isAudioExhausted, playLimit, playsUsed, useListeningPlayback } from "../listening";
@@ -159,7 +160,9 @@ export function QuestionRunner(props: QuestionRunnerProps) {
     finished: false,
     onSpeedChange: props.onSpeedChange,
   });
-  useEffect(() => {
+  // Before the frame is painted: the pace shown beside a check's result is
+  // drawn with it, not in a frame of its own.
+  useLayoutEffect(() => {
     if (state.lastChecked.length) pace.markChecked(state.lastChecked);
     if (state.lastReset.length) {
       pace.markReset(state.lastReset);
@@ -226,7 +229,9 @@ export function QuestionRunner(props: QuestionRunnerProps) {
     if (!el) return;
     const measure = () => setScrollMore(el.scrollHeight - el.clientHeight - el.scrollTop > 6);
     measure();
-    const observer = typeof ResizeObserver !== "undefined" ? new ResizeObserver(measure) : undefined;
+    // A check's result makes the content taller: the hint is drawn in the
+    // frame the result is, not in one of its own after it.
+    const observer = typeof ResizeObserver !== "undefined" ? new ResizeObserver(() => flushSync(measure)) : undefined;
     observer?.observe(el);
     if (el.firstElementChild) observer?.observe(el.firstElementChild);
     el.addEventListener("scroll", measure);
