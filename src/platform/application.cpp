@@ -439,7 +439,18 @@ int run_application(int argc, char** argv) {
   static std::optional<DataDirLock> lock;
   DataDirLock::State lock_state = DataDirLock::State::Unlockable;
   if (s.data_dir) {
-    lock.emplace(DataDirLock::acquire(*s.data_dir));
+    // A restart right after a crash or a kill finds the lock still held
+    // while the kernel tears the ended process down; that can take seconds
+    // on a busy machine. It is waited for: reported as a running copy, or
+    // handed over to, it would leave the learner (or a test driver) with
+    // no application at all.
+    LockPatience patience;
+    patience.budget = std::chrono::seconds(60);
+    const std::string where = s.data_dir->string();
+    patience.on_wait = [where] {
+      std::cerr << "zorvik: waiting for the ZORVIK that ended to let go of " << where << std::endl;
+    };
+    lock.emplace(DataDirLock::acquire(*s.data_dir, patience));
     lock_state = lock->state();
   }
   const std::string id =
@@ -452,10 +463,19 @@ int run_application(int argc, char** argv) {
     flags = static_cast<GApplicationFlags>(G_APPLICATION_ALLOW_REPLACEMENT | G_APPLICATION_REPLACE);
   GtkApplication* app = new_gtk_application(id, flags);
   GError* error = nullptr;
-  if (!g_application_register(G_APPLICATION(app), nullptr, &error)) {
-    // No session bus to hand over through: this process goes on alone, and
-    // the lock still keeps any second one out of the directory.
-    std::cerr << "zorvik: " << (error ? error->message : "the application could not register") << std::endl;
+  const bool registered = g_application_register(G_APPLICATION(app), nullptr, &error);
+  // Holding the lock, this process is the directory's application even when
+  // the name's owner refused to give it up: that owner has no directory to
+  // hand over to.
+  const bool owner_without_directory =
+      registered && lock_state == DataDirLock::State::Locked && g_application_get_is_remote(G_APPLICATION(app));
+  if (!registered || owner_without_directory) {
+    // No session bus to hand over through (or nobody to hand over to): this
+    // process goes on alone, and the lock still keeps any second one out of
+    // the directory.
+    if (!registered) {
+      std::cerr << "zorvik: " << (error ? error->message : "the application could not register") << std::endl;
+    }
     g_clear_error(&error);
     g_object_unref(app);
     app = new_gtk_application(id, G_APPLICATION_NON_UNIQUE);

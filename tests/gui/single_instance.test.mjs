@@ -112,3 +112,46 @@ test("parallel applications on different data directories run side by side", asy
     assert.equal(app.pids().length, 1);
   }
 });
+
+// A killed application keeps its folder locked until the kernel has torn it
+// down, seconds on a busy machine, and whatever inherited the descriptor
+// keeps it longer. Here the lock's taker has ended and a program it started
+// still holds the descriptor: the restart waits for it, then starts.
+test("a restart after a kill waits for what the ended application left holding its folder", async (t) => {
+  const first = await startApp(t);
+  const killed = first.pids();
+  for (const pid of killed) process.kill(pid, "SIGKILL");
+  await waitFor(() => first.pids().length === 0, { what: "the application to die" });
+
+  // `flock` takes the lock on descriptor 9 and ends; the shell then becomes
+  // `sleep`, which still has the descriptor.
+  const holder = spawn("sh", ["-c", 'exec 9<"$1" && flock -x 9 && exec sleep 600', "sh", first.dataDir], {
+    stdio: "ignore",
+  });
+  t.after(() => holder.kill("SIGKILL"));
+  const held = () => {
+    try {
+      execFileSync("flock", ["-x", "-n", first.dataDir, "true"], { stdio: "ignore" });
+      return false;
+    } catch {
+      return true;
+    }
+  };
+  await waitFor(held, { what: "the folder to be held" });
+
+  let log = "";
+  const restart = startApp(t, { dataHome: first.dataHome, onLog: (text) => (log = text) });
+  restart.catch(() => {});
+  await waitFor(() => /waiting for the ZORVIK that ended|another ZORVIK process|already running/.test(log), {
+    timeout: 120000,
+    what: "the restarted application to find its folder held",
+  });
+  assert.match(log, /waiting for the ZORVIK that ended to let go of .*com\.zorvik\.desktop/, log);
+  assert.equal(first.pids().length, 1, "the restarted application waits; it does not end");
+
+  holder.kill("SIGKILL");
+  const second = await restart;
+  assert.notDeepEqual(second.pids(), killed);
+  assert.equal((await second.invoke("get_pack_state", {})).ok, true);
+  assert.equal((await second.invoke("get_storage_space", {})).ok, true);
+});

@@ -181,23 +181,22 @@ export function windowTitles() {
 }
 
 // Starts the application for test t. Options: dataHome (reuse a data
-// directory, e.g. for a restart), env (extra environment).
+// directory, e.g. for a restart), env (extra environment), onLog (called
+// with the driver's and the application's standard error as it grows).
 //
-// On a heavily loaded machine a restart right after the application was
-// killed has been seen to leave WebKitWebDriver waiting for a browser that
-// never connects; such a start is given up after two minutes (with the
-// driver's log as a diagnostic) and made once more.
+// WebKitWebDriver waits for ever for a browser that ended before it
+// connected, so a start that has not connected in four minutes fails with
+// the driver's log, which holds the application's own last words.
 export async function startApp(t, options = {}) {
   try {
-    return await startAppOnce(t, options, AbortSignal.timeout(120000));
+    return await startAppOnce(t, options, AbortSignal.timeout(240000));
   } catch (error) {
     if (error?.name !== "TimeoutError" && error?.cause?.name !== "TimeoutError") throw error;
-    t.diagnostic(`the application did not connect to its driver; starting it again (${error.driverLog ?? ""})`);
-    return startAppOnce(t, options, undefined);
+    throw new Error(`the application never connected to its driver: ${error.driverLog ?? ""}`);
   }
 }
 
-async function startAppOnce(t, { dataHome, env = {} } = {}, signal) {
+async function startAppOnce(t, { dataHome, env = {}, onLog } = {}, signal) {
   if (!BINARY) throw new Error("ZORVIK_BINARY is not set (run through tests/gui/run.sh)");
   const home = dataHome ?? tempDir();
   const port = await freePort();
@@ -206,7 +205,10 @@ async function startAppOnce(t, { dataHome, env = {} } = {}, signal) {
     stdio: ["ignore", "ignore", "pipe"],
   });
   let driverLog = "";
-  driver.stderr.on("data", (chunk) => (driverLog += chunk));
+  driver.stderr.on("data", (chunk) => {
+    driverLog += chunk;
+    onLog?.(driverLog);
+  });
   const driverUrl = `http://127.0.0.1:${port}`;
   let app;
   const stop = async () => {
