@@ -19,6 +19,9 @@ ROOT="$PWD"
 JOBS="${JOBS:-$(nproc)}"
 FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
 READER_FUZZ_SECONDS="${READER_FUZZ_SECONDS:-30}"
+# Both builds optimise lightly and keep line tables only: they compile in
+# about 60 % of the time, and reports still name files and lines.
+QUICK_OPT="-O1 -g1 -DNDEBUG"
 passed=0
 failed=0
 outcome() {
@@ -30,6 +33,7 @@ echo "== ThreadSanitizer: every unit test"
 (
   set -e
   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$QUICK_OPT" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$QUICK_OPT" \
     -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_C_FLAGS="-fsanitize=thread" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
   units=()
@@ -50,6 +54,7 @@ echo "== libFuzzer: zorvik-bank request handler for ${FUZZ_SECONDS}s"
 (
   set -e
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$QUICK_OPT" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$QUICK_OPT" \
     -DZORVIK_FUZZ=ON -DZORVIK_BUILD_TESTS=OFF \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
     -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
