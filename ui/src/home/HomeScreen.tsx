@@ -12,7 +12,7 @@ import { setAppLocale, updatePrefs, useAppLocale, usePrefs } from "../prefs/pref
 import type { ProgressStore } from "../progress/types";
 import { watchActiveExamOnHome, type LiveExam } from "../session/activeExam";
 import { useAppUpdate } from "../updates/appUpdateStore";
-import { ensureCategoryReady, refreshPackState, usePackFlow } from "../updates/packFlow";
+import { currentPackState, ensureCategoryReady, usePackFlow } from "../updates/packFlow";
 import { PrefsCountdownChip } from "../countdown/PrefsCountdown";
 import { reopenWizard } from "../onboarding/onboardingStore";
 import { HomeDialogs, type BackupActions, isHomeOwnedDialog, openAppUpdate, openPackUpdates } from "./HomeDialogs";
@@ -69,7 +69,7 @@ export function HomeScreen(props: HomeScreenProps) {
   const examList = useMemo(() => catalogExamList(language), [language]);
 
   useEffect(() => {
-    void refreshPackState();
+    void currentPackState();
   }, []);
 
   // Opening an exam makes its bank ready (inside the shell a missing pack is downloaded first).

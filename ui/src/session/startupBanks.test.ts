@@ -83,6 +83,9 @@ describe("start-up banks", { timeout: 60_000 }, () => {
     expect(started.record?.paperId).toBe(PAPER);
     expect(packCalls()).toEqual(["get_pack_state"]);
     expect(page.startupBanks()).toBe(started);
+    // Home, shown meanwhile, shares that read rather than sending a second one.
+    const homeRead = page.currentPackState();
+    expect(packCalls()).toEqual(["get_pack_state"]);
 
     packState.resolve(INSTALLED);
     await vi.waitFor(() => expect(requests).toContain(BUNDLE));
@@ -101,6 +104,10 @@ describe("start-up banks", { timeout: 60_000 }, () => {
     expect(shell.calls.filter((c) => c.name === "get_pack_state")).toHaveLength(1);
     expect(requests.filter((r) => r.startsWith("/zv-banks/hotel/"))).toEqual([]);
     expect(requests.filter((r) => r === BUNDLE)).toHaveLength(1);
+    expect(await homeRead).toEqual(INSTALLED);
+    // With no read running, home coming back reads the state anew.
+    await page.currentPackState();
+    expect(shell.calls.filter((c) => c.name === "get_pack_state")).toHaveLength(2);
   });
 
   it("starts the banks home shows at once when no exam is stored", async () => {

@@ -171,10 +171,18 @@ export function refreshPackState(): Promise<PackState | undefined> {
   return read;
 }
 
+/** The pack state as it is now: a read already running is joined, since
+ *  it answers as freshly as a second one would. At start-up the home screen
+ *  thus shares the read the start-up banks began instead of sending its own,
+ *  whose answer would draw the page once more while the bank loads. */
+export function currentPackState(): Promise<PackState | undefined> {
+  return packStateRead ?? refreshPackState();
+}
+
 /** The latest pack state, read first when none is known (joining a read already running). */
 function knownPackState(): Promise<PackState | undefined> {
   if (state.packState) return Promise.resolve(state.packState);
-  return packStateRead ?? refreshPackState();
+  return currentPackState();
 }
 
 function isInstalled(packState: PackState | undefined, categoryId: string): boolean {
