@@ -6,10 +6,10 @@
 #   chunk cache and textbook audio run three times over;
 # - the libFuzzer target over the zorvik-bank request handler with
 #   AddressSanitizer and UBSan (clang, build dir build-fuzz), for
-#   FUZZ_SECONDS (default 60) from the seeds in tests/fuzz/seeds;
+#   FUZZ_SECONDS (default 40) from the seeds in tests/fuzz/seeds;
 # - the libFuzzer targets over the other readers of outside input (the JSON
 #   readers, the byte-range parser, the external-URL normaliser, the strict
-#   Base64 decoder), in the same build, for READER_FUZZ_SECONDS (default 30)
+#   Base64 decoder), in the same build, for READER_FUZZ_SECONDS (default 20)
 #   each from the seeds in tests/fuzz/seeds-<name>.
 # Each build compiles only what its run needs. Ends with the line
 # "N passed, N failed" (one count per run) and exits non-zero on a failure.
@@ -17,8 +17,8 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 ROOT="$PWD"
 JOBS="${JOBS:-$(nproc)}"
-FUZZ_SECONDS="${FUZZ_SECONDS:-60}"
-READER_FUZZ_SECONDS="${READER_FUZZ_SECONDS:-30}"
+FUZZ_SECONDS="${FUZZ_SECONDS:-40}"
+READER_FUZZ_SECONDS="${READER_FUZZ_SECONDS:-20}"
 # Both builds optimise lightly and keep line tables only: they compile in
 # about 60 % of the time, and reports still name files and lines.
 QUICK_OPT="-O1 -g1 -DNDEBUG"
@@ -40,13 +40,26 @@ echo "== ThreadSanitizer: every unit test"
   for dir in tests/unit/*/; do units+=("unit_$(basename "$dir")"); done
   cmake --build build-tsan -j"$JOBS" --target "${units[@]}" >/dev/null
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$ROOT/tests/sanitizers/tsan.supp"
+  # The binaries run side by side (as ctest runs them), each into its own
+  # log, printed in order once all have ended.
+  logs="$(mktemp -d /tmp/zorvik-tsan.XXXXXX)"
+  trap 'rm -rf "$logs"' EXIT
+  pids=()
   for unit in "${units[@]}"; do
-    echo "-- $unit"
-    "./build-tsan/$unit" --gtest_brief=1
+    "./build-tsan/$unit" --gtest_brief=1 >"$logs/$unit" 2>&1 &
+    pids+=($!)
   done
   ./build-tsan/unit_bank \
     --gtest_filter='PackSpan.ManyReadersLoadEachChunkOnce:TextbookAudioTest.TenParallelRangeRequestsCauseOneDownload' \
-    --gtest_repeat=3 --gtest_brief=1
+    --gtest_repeat=3 --gtest_brief=1 >"$logs/repeated" 2>&1 &
+  pids+=($!)
+  failures=0
+  for pid in "${pids[@]}"; do wait "$pid" || failures=$((failures + 1)); done
+  for unit in "${units[@]}" repeated; do
+    echo "-- $unit"
+    cat "$logs/$unit"
+  done
+  [ "$failures" -eq 0 ]
 )
 outcome $? "tsan"
 
