@@ -86,8 +86,15 @@ export class Ui {
          return !arguments[1] || !(el.disabled || el.getAttribute("aria-disabled") === "true");`,
         selector, enabled);
       if (!ready) return false;
-      const found = await this.app.request("POST", "/element", { using: "css selector", value: selector });
-      return Object.values(found)[0];
+      // The page may have gone between the two calls (a reload, a new
+      // render): then it is looked for again.
+      try {
+        const found = await this.app.request("POST", "/element", { using: "css selector", value: selector });
+        return Object.values(found)[0];
+      } catch (error) {
+        if (error.webdriver === "no such element") return false;
+        throw error;
+      }
     }, { timeout, what: target }));
   }
 
