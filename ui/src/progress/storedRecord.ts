@@ -898,34 +898,16 @@ export function writeProgress(record: ProgressStore, storage: Storage | undefine
   if (!storage) return { ok: false, reason: "unavailable" };
   let failure: unknown;
   try {
-    let layout = layouts.get(storage);
-    if (!layout) {
-      layout = readStored(storage).layout;
-      layouts.set(storage, layout);
-    }
+    const layout = layouts.get(storage) ?? readStored(storage).layout;
+    layouts.set(storage, layout);
     // Parts the key does not name may be all that is left of a record read in part: they stay.
     if (!layout.swept && !layout.incomplete) removeKeys(storage, strayParts(storage, layout));
-    const budgets = [Infinity, SPLIT_STEP_CHARS, 0];
-    for (const budget of layout.inline ? budgets.slice(1) : budgets) {
-      try {
-        const plan = planWrite(record, storage, layout, budget);
-        if (options.holdNewParts && plan.parts.length > 0) return { ok: false, reason: "held" };
-        const next = storeBeside(plan, storage, layout);
-        layouts.set(storage, next);
-        return written(storage, next.bytes);
-      } catch (err) {
-        failure = err;
-        if (!isQuotaError(err)) break;
-      }
-    }
-    if (!layout.forgotten && isQuotaError(failure)) {
-      // Short of room for the changed parts beside the old ones: records taken out stay in the parts
-      // that hold them, marked as left out, so the write needs room for the index and the key alone;
-      // the parts no longer named go once the key names the new index. The next write with room
-      // stores those parts again without what was left out.
-      for (const budget of [Infinity, 0]) {
+    // The changed parts stored beside the old ones, at each budget in turn;
+    // undefined when none fits.
+    const beside = (tried: number[], keepInParts: boolean): ProgressWrite | undefined => {
+      for (const budget of tried) {
         try {
-          const plan = planWrite(record, storage, layout, budget, true, true);
+          const plan = planWrite(record, storage, layout, budget, true, keepInParts);
           if (options.holdNewParts && plan.parts.length > 0) return { ok: false, reason: "held" };
           const next = storeBeside(plan, storage, layout);
           layouts.set(storage, next);
@@ -935,6 +917,18 @@ export function writeProgress(record: ProgressStore, storage: Storage | undefine
           if (!isQuotaError(err)) break;
         }
       }
+      return undefined;
+    };
+    const budgets = [Infinity, SPLIT_STEP_CHARS, 0];
+    const stored = beside(layout.inline ? budgets.slice(1) : budgets, false);
+    if (stored) return stored;
+    if (!layout.forgotten && isQuotaError(failure)) {
+      // Short of room for the changed parts beside the old ones: records taken out stay in the parts
+      // that hold them, marked as left out, so the write needs room for the index and the key alone;
+      // the parts no longer named go once the key names the new index. The next write with room
+      // stores those parts again without what was left out.
+      const leftOut = beside([Infinity, 0], true);
+      if (leftOut) return leftOut;
     }
     if (layout.forgotten && isQuotaError(failure)) {
       // No room for a second copy: every part is stored again in its place,
