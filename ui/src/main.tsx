@@ -1,8 +1,8 @@
 // Entry point: guards the reload keys inside the shell and the step buttons
 // against double clicks, applies the stored interface language before the
 // first paint, asks for the start-up banks (the stored exam's, else the ones
-// home shows) so that they load while the page draws, and renders the root
-// into #root. Japanese and Chinese text draws with the system's Noto Sans
+// home shows), and renders the root into #root once they and the first
+// screen's fonts are in, or a short wait has passed. Japanese and Chinese text draws with the system's Noto Sans
 // CJK; the bundled copy of it loads only where the system lacks it.
 import "@fontsource/open-sans/400.css";
 import "@fontsource/open-sans/600.css";
@@ -14,11 +14,12 @@ import { createRoot } from "react-dom/client";
 import { App, isStandaloneTextbook } from "./app/App";
 import { isDesktopShell } from "./bridge/backendBridge";
 import { applyUiLanguage } from "./locale/applyUiLanguage";
+import { loadFirstScreenFaces } from "./locale/firstScreenFaces";
 import { hasSystemFamily } from "./locale/systemFonts";
 import { getPrefs } from "./prefs/prefsStore";
 import { loadProgressOnce } from "./progress/store";
 import { settleStoredExams } from "./session/activeExam";
-import { startupBanks } from "./session/startupBanks";
+import { FIRST_DRAW_WAIT_MS, firstBanksIn, startupBanks } from "./session/startupBanks";
 import { installReloadGuard } from "./shell/reloadGuard";
 import { installStepGuard } from "./shell/stepGuard";
 
@@ -28,16 +29,24 @@ if (hasSystemFamily("Noto Sans CJK JP") !== true) void import("./locale/bundledC
 applyUiLanguage(getPrefs().appLocale);
 // The textbook window shows one reader and needs no bank. A stored exam that
 // was already submitted is dropped before anything reads it.
+let firstBanks: Promise<void> | undefined;
 if (!isStandaloneTextbook(window.location.search)) {
   settleStoredExams(loadProgressOnce());
-  startupBanks();
+  firstBanks = firstBanksIn(startupBanks());
 }
 
-const rootElement = document.getElementById("root");
-if (rootElement) {
+const render = () => {
+  const rootElement = document.getElementById("root");
+  if (!rootElement) return;
   createRoot(rootElement).render(
     <StrictMode>
       <App search={window.location.search} />
     </StrictMode>,
   );
-}
+};
+// The first screen is drawn once its fonts and the first banks are in, or
+// after a short wait at most: home then shows with its own faces, a stored
+// exam's resume banner and its practice in its first frame, instead of being
+// laid out and painted again as each arrives.
+const firstScreen = Promise.all([loadFirstScreenFaces(getPrefs().appLocale), firstBanks]);
+void Promise.race([firstScreen, new Promise((resolve) => setTimeout(resolve, FIRST_DRAW_WAIT_MS))]).then(render);

@@ -316,6 +316,48 @@ describe("single flight and stale loads", () => {
   });
 });
 
+describe("files asked for ahead of a load", () => {
+  const bundleCalls = (calls: string[]) => calls.filter((c) => c.endsWith("bundle.json")).length;
+
+  it("loads from the answers asked for ahead, asking for each file once", async () => {
+    const { loader, calls } = makeLoader();
+    loader.prefetchBank("hotel");
+    loader.prefetchBank("hotel");
+    expect(calls).toEqual([bundleUrl("hotel"), readingsUrl("hotel")]);
+    const bank = await loader.loadBank("hotel");
+    expect(bank?.mockPapers.length).toBeGreaterThan(0);
+    expect(calls).toHaveLength(2);
+    // Once loaded, nothing more is asked for ahead.
+    loader.prefetchBank("hotel");
+    expect(calls).toHaveLength(2);
+  });
+
+  it.each([
+    ["the category's caches are dropped", (l: ReturnType<typeof makeLoader>["loader"]) => l.dropBankCaches("hotel")],
+    ["every cache is dropped", (l: ReturnType<typeof makeLoader>["loader"]) => l.dropBankCaches()],
+    ["the answers asked for ahead are dropped", (l: ReturnType<typeof makeLoader>["loader"]) => l.dropPrefetched()],
+  ])("never loads an answer asked for before %s", async (_name, drop) => {
+    const overrides: Record<string, Served> = { [bundleUrl("hotel")]: { status: 500 } };
+    const { loader, calls } = makeLoader(overrides);
+    loader.prefetchBank("hotel");
+    delete overrides[bundleUrl("hotel")];
+    drop(loader);
+    expect(await loader.loadBank("hotel")).toBeDefined();
+    expect(bundleCalls(calls)).toBe(2);
+  });
+
+  it("takes a failed answer once: the next load asks again", async () => {
+    const overrides: Record<string, Served> = { [bundleUrl("hotel")]: { status: 500 } };
+    const { loader, calls, errors } = makeLoader(overrides);
+    loader.prefetchBank("hotel");
+    expect(await loader.loadBank("hotel")).toBeUndefined();
+    expect(errorText(errors)).toContain("HTTP 500");
+    delete overrides[bundleUrl("hotel")];
+    expect(await loader.loadBank("hotel")).toBeDefined();
+    expect(bundleCalls(calls)).toBe(2);
+  });
+});
+
 describe("mock papers without a time limit", () => {
   it.each([
     ["no minutes and sections without their own", { minutes: undefined }, [{ minutes: undefined }], false],

@@ -1,7 +1,9 @@
 // Loads installed packs into papers. One load per category at a time (later
 // callers join it); a finished load is cached for the page's life until its
 // category's caches are dropped, and a load whose caches were dropped while
-// it ran is discarded so a stale bundle never replaces a newer one.
+// it ran is discarded so a stale bundle never replaces a newer one. A
+// category's files can be asked for ahead of its load (`prefetchBank`): the
+// load then takes those answers, once, instead of asking again.
 import { BANK_CATALOG, EXAM_CATALOG, bankOfCategory, setLoadedIdIndex, type BankCatalogEntry } from "../catalog";
 import { fetchContentFile, toSchemeUrl, type ContentResponse } from "../bridge/backendBridge";
 import { loadQuestionReadings } from "../readings/readings";
@@ -38,6 +40,10 @@ export interface QuestionPool {
 
 export interface BankLoader {
   loadBank(categoryId: string): Promise<LoadedBank | undefined>;
+  /** Asks for a category's bank files now, for its next load; dropped with the category's caches. */
+  prefetchBank(categoryId: string): void;
+  /** Forgets every answer asked for ahead and not yet taken by a load. */
+  dropPrefetched(): void;
   isBankLoaded(categoryId: string): boolean;
   loadedBank(categoryId: string): LoadedBank | undefined;
   rawBank(categoryId: string): RawBank | undefined;
@@ -57,13 +63,31 @@ export function createBankLoader(deps: BankLoaderDeps): BankLoader {
   const inFlight = new Map<string, { token: object; promise: Promise<LoadedBank | undefined> }>();
   const questionIndex = new Map<string, string>();
   const dropListeners = new Set<(categoryId: string | undefined) => void>();
+  // Answers asked for ahead of a load, by address, with their category.
+  const prefetched = new Map<string, { categoryId: string; response: Promise<ContentResponse> }>();
+
+  function filesOf(record: BankCatalogEntry): { bundleUrl: string; folder: string; readingsUrl: string } {
+    const bundleUrl = deps.toSchemeUrl(record.bundleUrl);
+    const folder = bundleUrl.slice(0, bundleUrl.lastIndexOf("/"));
+    return { bundleUrl, folder, readingsUrl: `${folder}/questionReadings.json` };
+  }
+
+  function fetchOnce(url: string): Promise<ContentResponse> {
+    const early = prefetched.get(url);
+    if (!early) return deps.fetch(url);
+    prefetched.delete(url);
+    return early.response;
+  }
+
+  function forgetPrefetched(categoryId: string | undefined): void {
+    for (const [url, entry] of prefetched) if (categoryId === undefined || entry.categoryId === categoryId) prefetched.delete(url);
+  }
 
   async function runLoad(categoryId: string, record: BankCatalogEntry, token: object): Promise<LoadedBank | undefined> {
     try {
-      const bundleUrl = deps.toSchemeUrl(record.bundleUrl);
-      const folder = bundleUrl.slice(0, bundleUrl.lastIndexOf("/"));
-      const bundleRequest = deps.fetch(bundleUrl);
-      const readingsRequest = deps.fetch(`${folder}/questionReadings.json`);
+      const { bundleUrl, folder, readingsUrl } = filesOf(record);
+      const bundleRequest = fetchOnce(bundleUrl);
+      const readingsRequest = fetchOnce(readingsUrl);
       // Both requests run at once; a rejection of the second must not go unobserved.
       readingsRequest.catch(() => undefined);
 
@@ -150,10 +174,24 @@ export function createBankLoader(deps: BankLoaderDeps): BankLoader {
       entry.promise = runLoad(categoryId, record, token);
       return entry.promise;
     },
+    prefetchBank(categoryId) {
+      const record = deps.bankOf(categoryId);
+      if (!record || loaded.has(categoryId) || inFlight.has(categoryId)) return;
+      const { bundleUrl, readingsUrl } = filesOf(record);
+      for (const url of [bundleUrl, readingsUrl]) {
+        if (prefetched.has(url)) continue;
+        const response = deps.fetch(url);
+        // A failed read is met again by the load that takes it.
+        response.catch(() => undefined);
+        prefetched.set(url, { categoryId, response });
+      }
+    },
+    dropPrefetched: () => forgetPrefetched(undefined),
     isBankLoaded: (categoryId) => loaded.has(categoryId),
     loadedBank: (categoryId) => loaded.get(categoryId),
     rawBank: (categoryId) => raw.get(categoryId),
     dropBankCaches(categoryId) {
+      forgetPrefetched(categoryId);
       if (categoryId === undefined) {
         loaded.clear();
         raw.clear();
@@ -203,6 +241,8 @@ export const bankLoader: BankLoader = createBankLoader({
 setLoadedIdIndex((id) => bankLoader.categoryOfQuestion(id));
 
 export const loadBank = (categoryId: string) => bankLoader.loadBank(categoryId);
+export const prefetchBank = (categoryId: string) => bankLoader.prefetchBank(categoryId);
+export const dropPrefetchedBanks = () => bankLoader.dropPrefetched();
 export const isBankLoaded = (categoryId: string) => bankLoader.isBankLoaded(categoryId);
 export const dropBankCaches = (categoryId?: string) => bankLoader.dropBankCaches(categoryId);
 export const allMockPapers = () => bankLoader.allMockPapers();

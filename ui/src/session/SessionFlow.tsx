@@ -39,7 +39,11 @@ import { paperTitleFor } from "../bank/paperTitle";
 
 function initFlow(): FlowState {
   const progress = loadProgressOnce();
-  return initialFlow(progress, largestRunId(progress, loadActiveExam()?.id));
+  const flow = initialFlow(progress, largestRunId(progress, loadActiveExam()?.id));
+  // A stored exam whose bank came in before the page first drew is there from the first frame.
+  const { record, examBankIn } = startupBanks();
+  const restored = record && examBankIn ? restoreActiveExam(record, allMockPapers()) : undefined;
+  return restored ? reduceFlow(flow, { type: "restore", live: restored }) : flow;
 }
 
 function stopSpeech(): void {
@@ -71,10 +75,12 @@ export function SessionFlow() {
 
   // Start-up: the stored mock exam's bank, asked for before the first render, is restored once as
   // the live session when it has loaded; the banks the progress record names follow it.
+  // An exam restored into the first state (its bank came in before the first frame) is not restored again.
+  const restoredAtStart = useRef(state.live !== undefined);
   useEffect(() => {
     let cancelled = false;
     const { record, examBank } = startupBanks();
-    if (!record || !examBank) return;
+    if (!record || !examBank || restoredAtStart.current) return;
     // A bank that fails to load leaves the record stored for a later start, and the learner is told why.
     void examBank
       .then((bank) => {
@@ -112,6 +118,7 @@ export function SessionFlow() {
       removeHeldExams: () => removeHeldExams(),
     },
     state.progress,
+    state.live,
   );
   useEffect(() => {
     onHeldProgressWritten((record) => storage.current?.confirmWritten(record));

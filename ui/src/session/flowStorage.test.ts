@@ -8,7 +8,7 @@ import { diskHasRoom } from "../progress/diskRoom";
 import { onHeldProgressWritten, persistProgress } from "../progress/persist";
 import { clearToast } from "../shell/statusToast";
 import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
-import { HELD_EXAMS_KEY, type LiveExam, loadActiveExam, removeActiveExam, removeHeldExams, saveActiveExam, setActiveExamAside, settleStoredExams } from "./activeExam";
+import { HELD_EXAMS_KEY, type LiveExam, loadActiveExam, removeActiveExam, removeHeldExams, restoreActiveExam, saveActiveExam, setActiveExamAside, settleStoredExams } from "./activeExam";
 import { FlowStorage } from "./flowStorage";
 import { initialFlow, reduceFlow, type FlowAction, type FlowState, type LiveSession } from "./sessionFlow";
 
@@ -98,6 +98,38 @@ describe("submitting an exam", () => {
     h.storage.quota = 0;
     expect(h.run({ type: "abandon" })).toBe(false);
     expect(loadActiveExam(T0, h.storage)).toBeUndefined();
+  });
+});
+
+describe("an exam restored before the first save", () => {
+  it.each([
+    ["with room in the store", Infinity, false],
+    ["when the store is full", 0, true],
+  ])("finished %s, its stored form goes once its result is written", (_name, quota, pausedKept) => {
+    const h = harness();
+    h.run(...enterMock);
+    // A new page restores the stored exam into its first state, before anything is synced.
+    const { progress, exam } = h.restart();
+    const restored = restoreActiveExam(exam!, [MOCK], T0);
+    let state = reduceFlow(initialFlow(progress, exam!.id), { type: "restore", live: restored! });
+    const sync = new FlowStorage<LiveSession>(
+      {
+        writeProgress: (record) => saveProgress(record, h.storage),
+        saveActiveExam: (live) => saveActiveExam(live, h.storage),
+        removeActiveExam: () => removeActiveExam(h.storage),
+        setActiveExamAside: () => setActiveExamAside(h.storage),
+        removeHeldExams: () => removeHeldExams(h.storage),
+      },
+      state.progress,
+      state.live,
+    );
+    h.storage.quota = quota;
+    if (quota === 0) h.storage.fill();
+    state = reduceFlow(state, { type: "finish", answers: { m1: 0 }, usedSec: 3000, timedOut: true, now: T0 + 3_600_000 });
+    expect(state.live).toBeUndefined();
+    expect(sync.sync(state.progress, state.live).examHeld).toBe(pausedKept);
+    expect(loadProgress(h.storage).attempts.length).toBe(pausedKept ? 0 : 1);
+    expect(loadActiveExam(T0, h.storage) !== undefined).toBe(pausedKept);
   });
 });
 

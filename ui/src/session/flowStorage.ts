@@ -35,12 +35,15 @@ export class FlowStorage<Live extends Session> {
   /** Finished exams wait under their own key. */
   private heldAside = false;
 
+  /** `restored`: a live exam read back from its stored form before the first sync, which is stored already. */
   constructor(
     private readonly io: FlowStorageIo<Live>,
     written: ProgressStore,
+    restored?: Live,
   ) {
     this.written = written;
     this.latest = written;
+    this.stored = restored;
   }
 
   sync(progress: ProgressStore, live: Live | undefined): SyncResult {

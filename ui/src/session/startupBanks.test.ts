@@ -1,6 +1,6 @@
 // The start-up bank loads inside the shell: asked for before anything is
-// drawn, the pack state read once for all of them, the bundle read while
-// ensure_exam_pack answers, and the failures of each step kept apart.
+// drawn, the pack state read once for all of them, the bundle asked for at
+// once and read while ensure_exam_pack answers, and the failures of each step kept apart.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { packFetch, type Served } from "../bank/testPacks";
 import { installFakeShell, removeFakeShell, type FakeShell } from "../testing/fakeShell";
@@ -86,10 +86,11 @@ describe("start-up banks", { timeout: 60_000 }, () => {
     // Home, shown meanwhile, shares that read rather than sending a second one.
     const homeRead = page.currentPackState();
     expect(packCalls()).toEqual(["get_pack_state"]);
+    // The bundle is asked for at once, while the pack state is read.
+    await vi.waitFor(() => expect(requests).toContain(BUNDLE));
 
     packState.resolve(INSTALLED);
-    await vi.waitFor(() => expect(requests).toContain(BUNDLE));
-    expect(packCalls()).toEqual(["get_pack_state", "ensure_exam_pack"]);
+    await vi.waitFor(() => expect(packCalls()).toEqual(["get_pack_state", "ensure_exam_pack"]));
     // Screens hear of the bank only once ensure_exam_pack has answered.
     await settle();
     expect(page.bankRevision()).toBe(0);
@@ -124,12 +125,13 @@ describe("start-up banks", { timeout: 60_000 }, () => {
 
   it.each<{ name: string; packState: unknown; ensure: () => unknown; check?: () => unknown; answers: Record<string, Served[]>; calls: string[]; bundleReads: number; damaged: boolean; serverDamaged?: boolean }>([
     {
-      name: "a pack that is not installed is neither downloaded nor read",
+      // Its bundle was asked for ahead, before the pack state answered; nothing is made of the answer.
+      name: "a pack that is not installed is not downloaded and not loaded",
       packState: { installedPacks: {}, availableUpdates: [] },
       ensure: () => PACK_RESULT,
       answers: {},
       calls: ["get_pack_state"],
-      bundleReads: 0,
+      bundleReads: 1,
       damaged: false,
     },
     {
@@ -218,15 +220,40 @@ describe("start-up banks", { timeout: 60_000 }, () => {
 });
 
 describe("the entry point", () => {
-  it("asks for the start-up banks before the root is rendered", async () => {
-    storeExam();
-    shell = installFakeShell({ get_pack_state: () => new Promise(() => undefined) });
-    serveScheme();
-    document.body.innerHTML = '<div id="root"></div>';
-    vi.resetModules();
-    await import("../main");
-    expect(shell.calls.map((c) => c.name)).toContain("get_pack_state");
-    expect(document.getElementById("root")?.childElementCount).toBe(0);
-    await vi.waitFor(() => expect(document.getElementById("root")?.childElementCount).toBeGreaterThan(0), { timeout: 30_000 });
-  }, 60_000); // loading every module of the page takes a while on a busy machine
+  // Loading every module of the page takes a while on a busy machine.
+  describe("the first screen", { timeout: 60_000 }, () => {
+    const root = () => document.getElementById("root")!;
+    afterEach(() => vi.useRealTimers());
+
+    it("asks for the start-up banks first and waits for them no longer than its wait", async () => {
+      storeExam();
+      shell = installFakeShell({ get_pack_state: () => new Promise(() => undefined) });
+      serveScheme();
+      document.body.innerHTML = '<div id="root"></div>';
+      vi.resetModules();
+      vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+      const { FIRST_DRAW_WAIT_MS } = await import("./startupBanks");
+      await import("../main");
+      expect(shell.calls.map((c) => c.name)).toContain("get_pack_state");
+      await vi.advanceTimersByTimeAsync(FIRST_DRAW_WAIT_MS - 1);
+      expect(root().childElementCount).toBe(0);
+      await vi.advanceTimersByTimeAsync(1);
+      vi.useRealTimers();
+      await vi.waitFor(() => expect(root().childElementCount).toBeGreaterThan(0), { timeout: 30_000 });
+    });
+
+    it("draws as soon as the stored exam's bank is in, with the exam to resume", async () => {
+      storeExam();
+      shell = installFakeShell({ get_pack_state: () => INSTALLED, ensure_exam_pack: () => PACK_RESULT });
+      serveScheme();
+      document.body.innerHTML = '<div id="root"></div>';
+      vi.resetModules();
+      vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+      await import("../main");
+      // No timer has run: the root is drawn because the bank came in.
+      await vi.waitFor(() => expect(root().childElementCount).toBeGreaterThan(0), { timeout: 30_000 });
+      const { startupBanks } = await import("./startupBanks");
+      expect(startupBanks().examBankIn?.mockPapers.map((p) => p.id)).toContain(PAPER);
+    });
+  });
 });
