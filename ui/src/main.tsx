@@ -2,8 +2,9 @@
 // against double clicks, applies the stored interface language before the
 // first paint, asks for the start-up banks (the stored exam's, else the ones
 // home shows), and renders the root into #root once they and the first
-// screen's fonts are in, or a short wait has passed. Japanese and Chinese text draws with the system's Noto Sans
-// CJK; the bundled copy of it loads only where the system lacks it.
+// screen's fonts are in, or a short wait has passed. Japanese and Chinese
+// text draws with the system's Noto Sans CJK; the bundled copy of it loads
+// only where the system lacks it.
 import "@fontsource/open-sans/400.css";
 import "@fontsource/open-sans/600.css";
 import "@fontsource/open-sans/700.css";
