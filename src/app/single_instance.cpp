@@ -16,6 +16,7 @@
 
 #include "base/sha256.h"
 #include "core/app_identity.h"
+#include "packs/pack_files.h"
 
 std::string application_id_for(const std::filesystem::path& data_dir,
                                 const std::optional<std::filesystem::path>& default_data_dir) {
@@ -26,12 +27,10 @@ std::string application_id_for(const std::filesystem::path& data_dir,
 
 namespace {
 
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+// A /proc text, or "" when the process has gone.
+std::string proc_text(const std::filesystem::path& path) {
+  auto text = read_whole_file(path);
+  return text.ok() ? std::move(text.value()) : std::string();
 }
 
 // The hexadecimal signal mask after `key` ("SigPnd:", "ShdPnd:") in a
@@ -96,7 +95,7 @@ LockHolder lock_holder_of(const std::filesystem::path& dir) {
     // A locker outside this process's view of pids shows as 0 or less.
     if (pid <= 0) return LockHolder::Ending;
     const std::filesystem::path proc = "/proc/" + std::to_string(pid);
-    return process_is_ending(read_text(proc / "stat"), read_text(proc / "status")) ? LockHolder::Ending
+    return process_is_ending(proc_text(proc / "stat"), proc_text(proc / "status")) ? LockHolder::Ending
                                                                                    : LockHolder::Running;
   }
   return LockHolder::None;

@@ -5,8 +5,8 @@
 // all at once. Without a stored exam the others start at once. Started once
 // per page; the session flow takes the exam's load from here to restore it.
 // Inside the shell the first banks' files are asked for at once, while the
-// pack state is still being read and home is drawn; the built-in readings
-// the questions show load meanwhile.
+// pack state is still being read and before anything is drawn; the built-in
+// readings the questions show load meanwhile.
 import { categoriesOfId, categoryOfId } from "../catalog";
 import { dropPrefetchedBanks, isBankLoaded, loadBank, prefetchBank } from "../bank/loader";
 import { isDesktopShell } from "../bridge/backendBridge";
