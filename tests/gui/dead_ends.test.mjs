@@ -70,7 +70,7 @@ async function onboard(app) {
     localStorage.setItem("zorvik_onboarding_consent_v1", JSON.stringify({ termsVersion: "2026.12-v3", agreedTerms: true, agreedAt: 1767225600000, uiLang: "en" }));
     localStorage.setItem("zorvik_user_prefs_v1", JSON.stringify({ appLocale: "en", completedWizard: true }));
     location.reload();`);
-  await waitFor(() => app.exec("return document.querySelector('[data-testid=home-practice]') !== null"),
+  await waitFor(() => app.poll("return document.querySelector('[data-testid=home-practice]') !== null"),
     { timeout: 30000, what: "the home screen" });
 }
 

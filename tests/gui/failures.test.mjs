@@ -55,7 +55,7 @@ async function onboard(app) {
 }
 
 function waitForSelector(app, selector, what = selector) {
-  return waitFor(() => app.exec("return document.querySelector(arguments[0]) !== null;", selector), { timeout: 30000, what });
+  return waitFor(() => app.poll("return document.querySelector(arguments[0]) !== null;", selector), { timeout: 30000, what });
 }
 
 async function click(app, selector) {

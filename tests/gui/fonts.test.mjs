@@ -48,7 +48,7 @@ async function switchLanguage(app, code) {
     code,
   );
   await waitFor(
-    () => app.exec(`return document.documentElement.lang === arguments[0] && !!document.querySelector('[data-testid="terms-screen"]');`, code),
+    () => app.poll(`return document.documentElement.lang === arguments[0] && !!document.querySelector('[data-testid="terms-screen"]');`, code),
     { what: `the terms screen in ${code}` },
   );
   await app.execAsync(`const done = arguments[arguments.length - 1]; document.fonts.ready.then(() => done(true));`);

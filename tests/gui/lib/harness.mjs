@@ -104,6 +104,17 @@ class App {
     return this.request("POST", "/execute/sync", { script, args });
   }
 
+  // exec for polling a page that may be between two documents (a reload
+  // just asked for): then there is no frame to run in, and it gives null.
+  async poll(script, ...args) {
+    try {
+      return await this.exec(script, ...args);
+    } catch (error) {
+      if (error.webdriver === "no such frame") return null;
+      throw error;
+    }
+  }
+
   // The script's last argument is the callback that finishes it.
   execAsync(script, ...args) {
     return this.request("POST", "/execute/async", { script, args });

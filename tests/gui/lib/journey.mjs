@@ -80,7 +80,7 @@ export class Ui {
   async element(target, { enabled = false, timeout = 60000 } = {}) {
     const selector = this.selector(target);
     return this.shootOnFailure(() => waitFor(async () => {
-      const ready = await this.app.exec(
+      const ready = await this.app.poll(
         `const el = document.querySelector(arguments[0]);
          if (!el || !(el.offsetParent || el.getClientRects().length)) return false;
          return !arguments[1] || !(el.disabled || el.getAttribute("aria-disabled") === "true");`,
@@ -145,8 +145,8 @@ export class Ui {
   async waitText(target, pattern, timeout = 20000) {
     let text = "";
     return this.shootOnFailure(() => waitFor(async () => {
-      text = await this.app.exec("const el = document.querySelector(arguments[0]); return el ? el.innerText : ''",
-        this.selector(target));
+      text = (await this.app.poll("const el = document.querySelector(arguments[0]); return el ? el.innerText : ''",
+        this.selector(target))) ?? "";
       return pattern.test(text) && text;
     }, { timeout, what: `${target} to show ${pattern}` }));
   }
@@ -154,9 +154,9 @@ export class Ui {
   // Clicks the first button (or element matching css) whose text matches.
   async clickText(pattern, selector = "button") {
     const index = await this.shootOnFailure(() => waitFor(async () => {
-      const texts = await this.app.exec(
+      const texts = (await this.app.poll(
         `return [...document.querySelectorAll(arguments[0])].map((el) =>
-           (el.offsetParent || el.getClientRects().length) && !el.disabled ? el.innerText : null);`, selector);
+           (el.offsetParent || el.getClientRects().length) && !el.disabled ? el.innerText : null);`, selector)) ?? [];
       const i = texts.findIndex((text) => text !== null && pattern.test(text));
       return i >= 0 ? i + 1 : false;
     }, { what: `a ${selector} showing ${pattern}` }));
