@@ -182,7 +182,7 @@ export function FeedbackForm({ open, uiLang, defaultTopic = "question", onClose 
       <div className="zv-fb-panel" role="dialog" aria-modal="true" aria-labelledby="zv-fb-title" lang={uiLang === "zh" ? "zh-CN" : uiLang}>
         <div className="zv-fb-head">
           <h2 id="zv-fb-title">{t.feedbackTitle}</h2>
-          <button type="button" className="zv-fb-close" aria-label={t.closeLabel} title={t.closeLabel} onClick={onClose}>
+          <button type="button" className="zv-fb-close zv-mark" aria-label={t.closeLabel} title={t.closeLabel} onClick={onClose}>
             ✕
           </button>
         </div>
@@ -229,7 +229,9 @@ export function FeedbackForm({ open, uiLang, defaultTopic = "question", onClose 
                   onClick={() => setMenuOpen((v) => !v)}
                 >
                   <span id="zv-fb-topic-value">{t.topics[topic]}</span>
-                  <span aria-hidden="true">▾</span>
+                  <span className="zv-mark" aria-hidden="true">
+                    ▾
+                  </span>
                 </button>
                 {menuOpen ? (
                   <ul className="zv-fb-topic-list" role="listbox" aria-labelledby="zv-fb-topic-label">

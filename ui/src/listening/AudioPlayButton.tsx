@@ -44,7 +44,7 @@ export function AudioPlayButton(props: AudioPlayButtonProps) {
         aria-label={label}
       >
         <span className="zv-audio-icon" aria-hidden="true">
-          {props.state === "playing" ? "❚❚" : "▶"}
+          {props.state === "playing" ? <span className="zv-mark">❚❚</span> : "▶"}
         </span>
         <span className="zv-audio-label">{label}</span>
       </button>

@@ -232,7 +232,8 @@ export function CustomAudioPlayer({ src, lang, seekCommand, playToggleSeq, dropd
           aria-expanded={menu === "speed"}
           onClick={() => setMenu(menu === "speed" ? undefined : "speed")}
         >
-          {speed !== 1 ? `${speed}x ` : ""}⋮
+          {speed !== 1 ? `${speed}x ` : ""}
+          <span className="zv-mark">⋮</span>
         </button>
         {menu === "speed" ? (
           <ul className="zv-player-pop zv-player-speeds" role="listbox" aria-label={texts.speedAria}>

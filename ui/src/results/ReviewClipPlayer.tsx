@@ -89,7 +89,7 @@ export function ReviewClipPlayer({ src, language, seekCommand, onPlayingChange }
         aria-label={playing ? "❚❚" : t.play}
         title={playing ? "❚❚" : t.play}
       >
-        <span aria-hidden="true">{playing ? "❚❚" : "▶"}</span>
+        <span aria-hidden="true">{playing ? <span className="zv-mark">❚❚</span> : "▶"}</span>
       </button>
       <div
         className="zv-clip-bar"

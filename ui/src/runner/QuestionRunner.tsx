@@ -279,7 +279,9 @@ export function QuestionRunner(props: QuestionRunnerProps) {
 
   const center = live ? (
     <div className={`zv-runner-clock ${clock.warn ? "zv-runner-clock-warn" : ""}`} data-testid="runner-clock">
-      <span aria-hidden="true">⏱</span>
+      <span className="zv-mark" aria-hidden="true">
+        ⏱
+      </span>
       <span className="zv-runner-clock-label" title={tip(clock.basis === "section" ? t.sectionRemaining : t.totalRemaining)}>
         {clock.label}
       </span>
@@ -354,7 +356,8 @@ export function QuestionRunner(props: QuestionRunnerProps) {
                   aria-current={current ? "true" : undefined}
                   onClick={() => dispatch({ type: "goto", sec: progress.sec, qi: i })}
                 >
-                  {!live && st === "correct" ? "✓ " : !live && st === "incorrect" ? "✕ " : ""}
+                  {!live && st === "correct" ? "✓ " : null}
+                  {!live && st === "incorrect" ? <span className="zv-mark">✕ </span> : null}
                   {i + 1}
                   {(live || review) && progress.flags.includes(q.id) ? <span className="zv-runner-flagmark">⚑</span> : null}
                 </button>

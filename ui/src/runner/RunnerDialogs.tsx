@@ -340,7 +340,8 @@ function QuestionList(p: DialogsProps) {
                 disabled={disabled}
                 onClick={() => (state.pickMode ? dispatch({ type: "pick", id: q.id }) : dispatch({ type: "goto", sec: shownSec, qi: i }))}
               >
-                {!live && st === "correct" ? "✓ " : !live && st === "incorrect" ? "✕ " : ""}
+                {!live && st === "correct" ? "✓ " : null}
+                {!live && st === "incorrect" ? <span className="zv-mark">✕ </span> : null}
                 {i + 1}
                 {(live || p.review) && state.progress.flags.includes(q.id) ? <span className="zv-runner-flagmark">⚑</span> : null}
               </button>

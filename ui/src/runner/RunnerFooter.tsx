@@ -100,7 +100,7 @@ export function RunnerFooter(p: FooterProps) {
             title={p.hints ? t.flag : EXAM_CHROME.flag}
             onClick={() => dispatch({ type: "flag" })}
           >
-            ⚑ {EXAM_CHROME.flag}
+            <span className="zv-mark">⚑</span> {EXAM_CHROME.flag}
           </button>
         ) : null}
         {!p.listHidden ? (

@@ -113,7 +113,7 @@ export function ModalDialog({ title, children, width = 470, language, dir, tone,
           <h2 id={titleId}>{title}</h2>
           {titleRight ??
             (onBackdrop ? (
-              <button type="button" className="zv-dialog-close" onClick={onBackdrop} aria-label={close} title={close}>
+              <button type="button" className="zv-dialog-close zv-mark" onClick={onBackdrop} aria-label={close} title={close}>
                 ✕
               </button>
             ) : null)}

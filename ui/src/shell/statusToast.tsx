@@ -109,7 +109,7 @@ export function StatusToast() {
   return createPortal(
     <div className={docked ? "zv-toast zv-toast-docked" : "zv-toast"} role="status">
       <span>{text}</span>
-      <button type="button" onClick={() => clearToast()} aria-label={close} title={close}>
+      <button type="button" className="zv-mark" onClick={() => clearToast()} aria-label={close} title={close}>
         ✕
       </button>
     </div>,

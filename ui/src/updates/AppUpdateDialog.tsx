@@ -227,7 +227,7 @@ function AppUpdatePanel({ info, checking, checkError, uiLang, onRecheck, onClose
         <div className="zv-upd-head">
           <h2 id="zv-appupd-title">{t.appUpdModalTitle}</h2>
           {running ? null : (
-            <button type="button" className="zv-upd-x" aria-label={close} title={close} onClick={onClose}>
+            <button type="button" className="zv-upd-x zv-mark" aria-label={close} title={close} onClick={onClose}>
               ✕
             </button>
           )}

@@ -100,7 +100,7 @@ export function PackUpdateList(props: PackUpdateListProps) {
       <div className="zv-upd-panel" style={{ maxWidth: 580 }} role="dialog" aria-modal="true" aria-label={t.updAriaLabel}>
         <div className="zv-upd-head">
           <h2>{title}</h2>
-          <button type="button" className="zv-upd-x" aria-label={close} title={close} onClick={props.onClose}>
+          <button type="button" className="zv-upd-x zv-mark" aria-label={close} title={close} onClick={props.onClose}>
             ✕
           </button>
         </div>
