@@ -1,7 +1,7 @@
 // Entry point: guards the reload keys inside the shell and the step buttons
-// against double clicks, applies the stored interface language before the
-// first paint, asks for the start-up banks (the stored exam's, else the ones
-// home shows), and renders the root into #root once they and the first
+// against double clicks, asks for the start-up banks (the stored exam's, else
+// the ones home shows), applies the stored interface language before the
+// first paint, and renders the root into #root once they and the first
 // screen's fonts are in, or a short wait has passed. Japanese and Chinese
 // text draws with the system's Noto Sans CJK; the bundled copy of it loads
 // only where the system lacks it.
@@ -26,15 +26,16 @@ import { installStepGuard } from "./shell/stepGuard";
 
 if (isDesktopShell()) installReloadGuard();
 installStepGuard();
-if (hasSystemFamily("Noto Sans CJK JP") !== true) void import("./locale/bundledCjkFaces");
-applyUiLanguage(getPrefs().appLocale);
 // The textbook window shows one reader and needs no bank. A stored exam that
-// was already submitted is dropped before anything reads it.
+// was already submitted is dropped before anything reads it. The banks are
+// asked for first: the native side reads them while the fonts are looked at.
 let firstBanks: Promise<void> | undefined;
 if (!isStandaloneTextbook(window.location.search)) {
   settleStoredExams(loadProgressOnce());
   firstBanks = firstBanksIn(startupBanks());
 }
+if (hasSystemFamily("Noto Sans CJK JP") !== true) void import("./locale/bundledCjkFaces");
+applyUiLanguage(getPrefs().appLocale);
 
 const render = () => {
   const rootElement = document.getElementById("root");
