@@ -9,7 +9,6 @@ import { defineConfig, type Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import pkg from "./package.json" with { type: "json" };
 import { pdfjsAssets } from "./build-tools/pdfjsAssets";
-import { preloadFaces } from "./build-tools/preloadFaces";
 import { samplePathResolver } from "./build-tools/samplePaths";
 import { unusedFacesDropped } from "./build-tools/unusedFaces";
 import { woff2Only } from "./build-tools/woff2Only";
@@ -46,7 +45,7 @@ function samplePacksPlugin(): Plugin {
 
 export default defineConfig({
   base: "/",
-  plugins: [react(), samplePacksPlugin(), pdfjsAssets(), woff2Only(), unusedFacesDropped(), preloadFaces()],
+  plugins: [react(), samplePacksPlugin(), pdfjsAssets(), woff2Only(), unusedFacesDropped()],
   define: { __APP_VERSION__: JSON.stringify(pkg.version) },
   resolve: {
     alias: { "@config": configDir },

@@ -2,7 +2,6 @@ import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { describe, expect, it } from "vitest";
 import { dropUnusedFaces } from "../../build-tools/unusedFaces";
-import { faceLinks } from "../../build-tools/preloadFaces";
 import { dropWoffFallbacks } from "../../build-tools/woff2Only";
 
 const require = createRequire(import.meta.url);
@@ -55,27 +54,5 @@ describe("dropUnusedFaces", () => {
     expect(dropUnusedFaces(other)).toBe(other);
     const unnamed = `@font-face{font-family:'Noto Sans JP';src:url(a.woff2)}`;
     expect(dropUnusedFaces(unnamed)).toBe(unnamed);
-  });
-});
-
-describe("faceLinks", () => {
-  it("preloads Open Sans's Latin, symbols and math faces of the page's weights, and nothing else", () => {
-    const files = [
-      "assets/index-2JFA6pur.js",
-      "assets/open-sans-latin-400-normal-Bk63H6sG.woff2",
-      "assets/open-sans-latin-ext-400-normal-URAvo6nN.woff2",
-      "assets/open-sans-math-700-normal-EYnC2qGX.woff2",
-      "assets/open-sans-symbols-600-normal-Dg_Z-EXg.woff2",
-      "assets/open-sans-vietnamese-400-normal-Dqpvjuft.woff2",
-      "assets/open-sans-latin-300-normal-Aaaaaaaa.woff2",
-      "assets/noto-sans-jp-0-400-normal-DBpdCeh6.woff2",
-    ];
-    expect(faceLinks(files).map((link) => link.attrs.href)).toEqual([
-      "/assets/open-sans-latin-400-normal-Bk63H6sG.woff2",
-      "/assets/open-sans-math-700-normal-EYnC2qGX.woff2",
-      "/assets/open-sans-symbols-600-normal-Dg_Z-EXg.woff2",
-    ]);
-    // Fonts are fetched in CORS mode: a preload without it would not be used.
-    expect(faceLinks(files)[0]!.attrs).toMatchObject({ rel: "preload", as: "font", type: "font/woff2", crossorigin: "" });
   });
 });
