@@ -10,6 +10,7 @@ export default defineConfig({
   test: {
     include: ["tests/browser/**/*.spec.ts"],
     environment: "node",
+    setupFiles: ["tests/setup/allLanguages.ts"],
     fileParallelism: false,
     testTimeout: 60_000,
     hookTimeout: 60_000,

@@ -9,6 +9,7 @@ export default mergeConfig(
     test: {
       include: ["src/**/*.test.{ts,tsx}"],
       environment: "jsdom",
+      setupFiles: ["tests/setup/allLanguages.ts"],
       restoreMocks: true,
     },
   }),

@@ -1,10 +1,10 @@
 // Entry point: guards the reload keys inside the shell and the step buttons
 // against double clicks, asks for the start-up banks (the stored exam's, else
 // the ones home shows), applies the stored interface language before the
-// first paint, and renders the root into #root once they and the first
-// screen's fonts are in, or a short wait has passed. Japanese and Chinese
-// text draws with the system's Noto Sans CJK; the bundled copy of it loads
-// only where the system lacks it.
+// first paint, and renders the root into #root once they, the language's
+// texts and the first screen's fonts are in, or a short wait has passed.
+// Japanese and Chinese text draws with the system's Noto Sans CJK; the
+// bundled copy of it loads only where the system lacks it.
 import "@fontsource/open-sans/400.css";
 import "@fontsource/open-sans/600.css";
 import "@fontsource/open-sans/700.css";
@@ -14,8 +14,10 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App, isStandaloneTextbook } from "./app/App";
 import { isDesktopShell } from "./bridge/backendBridge";
+import { parseStandaloneQuery } from "./documents/standaloneQuery";
 import { applyUiLanguage } from "./locale/applyUiLanguage";
 import { loadFirstScreenFaces } from "./locale/firstScreenFaces";
+import { loadLanguageTables } from "./locale/languageTables";
 import { hasSystemFamily } from "./locale/systemFonts";
 import { getPrefs } from "./prefs/prefsStore";
 import { loadProgressOnce } from "./progress/store";
@@ -34,8 +36,11 @@ if (!isStandaloneTextbook(window.location.search)) {
   settleStoredExams(loadProgressOnce());
   firstBanks = firstBanksIn(startupBanks());
 }
+// The textbook window draws in the language of its address.
+const language = isStandaloneTextbook(window.location.search) ? parseStandaloneQuery(window.location.search).lang : getPrefs().appLocale;
+const languageIn = loadLanguageTables(language);
 if (hasSystemFamily("Noto Sans CJK JP") !== true) void import("./locale/bundledCjkFaces");
-applyUiLanguage(getPrefs().appLocale);
+applyUiLanguage(language);
 
 const render = () => {
   const rootElement = document.getElementById("root");
@@ -46,9 +51,9 @@ const render = () => {
     </StrictMode>,
   );
 };
-// The first screen is drawn once its fonts and the first banks are in, or
-// after a short wait at most: home then shows with its own faces, a stored
+// The first screen is drawn once the language's texts, its fonts and the
+// first banks are in, or after a short wait at most: home then shows with its own faces, a stored
 // exam's resume banner and its practice in its first frame, instead of being
 // laid out and painted again as each arrives.
-const firstScreen = Promise.all([loadFirstScreenFaces(getPrefs().appLocale), firstBanks]);
+const firstScreen = Promise.all([languageIn.then(() => loadFirstScreenFaces(language)), firstBanks]);
 void Promise.race([firstScreen, new Promise((resolve) => setTimeout(resolve, FIRST_DRAW_WAIT_MS))]).then(render);

@@ -5,9 +5,8 @@ import { describe, expect, it } from "vitest";
 import { TERMS_DOCUMENTS } from "../onboarding/termsDocuments";
 import en from "./dictionaries/en";
 import { EXAM_LANGUAGE_RESULT_TEXTS } from "./dictionaries/examLanguages";
-import { SCREEN_TEXTS } from "./screens";
 import enScreens from "./screens/en";
-import { DICTIONARIES } from "./uiText";
+import { languageTables } from "./languageTables";
 import { UI_LANGUAGE_CODES } from "./uiLanguages";
 
 const EXAM_ONLY_LANGUAGES = ["ne", "uz", "si", "ta", "hi", "bn", "ur"];
@@ -40,7 +39,7 @@ function faults(name: string, table: object | undefined, english: object): strin
 
 describe("every interface language is complete", () => {
   it.each(UI_LANGUAGE_CODES)("%s: dictionary tables", (code) => {
-    const dict = DICTIONARIES[code] as Record<string, object | undefined>;
+    const dict = languageTables(code)!.dictionary as Record<string, object | undefined>;
     const found: string[] = [];
     for (const [section, english] of Object.entries(en)) {
       found.push(...faults(section, dict[section], english));
@@ -50,7 +49,7 @@ describe("every interface language is complete", () => {
   });
 
   it.each(UI_LANGUAGE_CODES)("%s: screen tables", (code) => {
-    const screens = SCREEN_TEXTS[code] as unknown as Record<string, object | undefined>;
+    const screens = languageTables(code)!.screens as unknown as Record<string, object | undefined>;
     const found = Object.entries(enScreens).flatMap(([table, english]) => faults(table, screens[table], english));
     expect(found).toEqual([]);
   });

@@ -6,7 +6,8 @@ import en from "./dictionaries/en";
 import { EXAM_LANGUAGE_RESULT_TEXTS } from "./dictionaries/examLanguages";
 import km from "./dictionaries/km";
 import zh from "./dictionaries/zh";
-import { DICTIONARIES, appText, formatText, homeText, menuText, pickUiText, resultText, uiText } from "./uiText";
+import { languageTables } from "./languageTables";
+import { appText, formatText, homeText, menuText, pickUiText, resultText, uiText } from "./uiText";
 import { UI_LANGUAGES, isUiLanguage } from "./uiLanguages";
 
 const SECTIONS = {
@@ -44,7 +45,7 @@ describe("dictionary integrity", () => {
     }
   });
 
-  it.each(Object.entries(DICTIONARIES))("%s has no unknown keys, no empty texts and the placeholders of en", (_language, dict) => {
+  it.each(UI_LANGUAGES.map((l) => [l.code, languageTables(l.code)!.dictionary] as const))("%s has no unknown keys, no empty texts and the placeholders of en", (_language, dict) => {
     for (const [section, texts] of Object.entries(dict)) {
       const allowed = SECTIONS[section as keyof typeof SECTIONS] as readonly string[] | undefined;
       expect(allowed, `unknown section ${section}`).toBeDefined();
@@ -59,7 +60,7 @@ describe("dictionary integrity", () => {
 
   it("lists the eleven interface languages in order, each with a dictionary", () => {
     expect(UI_LANGUAGES.map((l) => l.code)).toEqual(["zh", "zh-TW", "ja", "en", "id", "vi", "th", "lo", "my", "km", "mn"]);
-    expect(Object.keys(DICTIONARIES).sort()).toEqual(UI_LANGUAGES.map((l) => l.code).sort());
+    for (const l of UI_LANGUAGES) expect(languageTables(l.code)?.dictionary, l.code).toBeDefined();
     expect(isUiLanguage("zh-tw")).toBe(false);
     expect(isUiLanguage("en")).toBe(true);
   });

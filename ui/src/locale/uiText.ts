@@ -5,70 +5,56 @@
 // language, so every interface language carries them.
 import en from "./dictionaries/en";
 import { EXAM_LANGUAGE_RESULT_TEXTS } from "./dictionaries/examLanguages";
-import id from "./dictionaries/id";
-import ja from "./dictionaries/ja";
-import km from "./dictionaries/km";
-import lo from "./dictionaries/lo";
-import mn from "./dictionaries/mn";
-import my from "./dictionaries/my";
-import th from "./dictionaries/th";
-import vi from "./dictionaries/vi";
-import zhTW from "./dictionaries/zh-TW";
-import zh from "./dictionaries/zh";
 import type { AppTexts, CompleteDictionary, HomeTexts, LanguageDictionary, MenuTexts, ResultTexts, UiText } from "./dictionaryTypes";
-import { isUiLanguage, type UiLanguage } from "./uiLanguages";
+import { hasLanguageTables, languageTables, loadLanguageTables } from "./languageTables";
 
-export const DICTIONARIES: Readonly<Record<UiLanguage, LanguageDictionary>> = {
-  zh,
-  "zh-TW": zhTW,
-  ja,
-  en,
-  id,
-  vi,
-  th,
-  lo,
-  my,
-  km,
-  mn,
-};
+/** A language's own dictionary, once its texts are in. */
+export function languageDictionary(language: string): LanguageDictionary | undefined {
+  return languageTables(language)?.dictionary;
+}
 
 export const ENGLISH: CompleteDictionary = en;
 
 function section<S extends keyof CompleteDictionary>(language: string, name: S): CompleteDictionary[S] {
-  const own = isUiLanguage(language) ? DICTIONARIES[language][name] : undefined;
+  const own = languageDictionary(language)?.[name];
   return own ? ({ ...ENGLISH[name], ...own } as CompleteDictionary[S]) : ENGLISH[name];
 }
 
 const cache = new Map<string, unknown>();
 
-function cached<T>(key: string, build: () => T): T {
-  if (!cache.has(key)) cache.set(key, build());
-  return cache.get(key) as T;
+// A language whose texts are not in yet reads English for now, is not
+// cached that way, and is asked for: the hooks draw again once it arrives.
+function cached<T>(key: string, language: string, build: () => T): T {
+  if (cache.has(key)) return cache.get(key) as T;
+  const value = build();
+  if (hasLanguageTables(language)) cache.set(key, value);
+  else void loadLanguageTables(language);
+  return value;
 }
 
 /** Result words: the 11 interface languages and the exam-only languages. */
 export function resultText(language: string): ResultTexts {
-  return cached(`result:${language}`, () => {
+  return cached(`result:${language}`, language, () => {
     const extra = EXAM_LANGUAGE_RESULT_TEXTS[language];
     return extra ? { ...ENGLISH.result, ...extra } : section(language, "result");
   });
 }
 
 export function homeText(language: string): HomeTexts {
-  return cached(`home:${language}`, () => section(language, "home"));
+  return cached(`home:${language}`, language, () => section(language, "home"));
 }
 
 export function appText(language: string): AppTexts {
-  return cached(`app:${language}`, () => section(language, "app"));
+  return cached(`app:${language}`, language, () => section(language, "app"));
 }
 
 export function menuText(language: string): MenuTexts {
-  return cached(`menu:${language}`, () => section(language, "menu"));
+  return cached(`menu:${language}`, language, () => section(language, "menu"));
 }
 
 /** The merged dictionary of a language (default ja). */
 export function uiText(language: string = "ja"): UiText {
-  return cached(`ui:${language}`, () => {
+  return cached(`ui:${language}`, language, () => {
     const exam = section(language, "exam");
     const controls = section(language, "controls");
     return {

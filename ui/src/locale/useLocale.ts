@@ -4,6 +4,7 @@ import { useLayoutEffect, useMemo } from "react";
 import { setAppLocale, useAppLocale } from "../prefs/prefsStore";
 import { applyUiLanguage } from "./applyUiLanguage";
 import type { AppTexts, HomeTexts, MenuTexts, UiText } from "./dictionaryTypes";
+import { useLanguageTablesRevision } from "./languageTables";
 import { appText, homeText, menuText, uiText } from "./uiText";
 import type { UiLanguage } from "./uiLanguages";
 
@@ -12,7 +13,8 @@ export { setAppLocale, useAppLocale };
 export function useUiText(language?: string): UiText {
   const current = useAppLocale();
   const lang = language ?? current;
-  return useMemo(() => uiText(lang), [lang]);
+  const revision = useLanguageTablesRevision();
+  return useMemo(() => uiText(lang), [lang, revision]);
 }
 
 export function useHomeText(language?: string): HomeTexts {
@@ -30,7 +32,9 @@ export function useMenuText(language?: string): MenuTexts {
   return menuText(language ?? current);
 }
 
-/** Applies the language to the document now and on every change. */
+/** Applies the language to the document now and on every change; the
+ *  screen draws again when the language's texts arrive. */
 export function useDocumentLanguage(language: UiLanguage): void {
+  useLanguageTablesRevision();
   useLayoutEffect(() => applyUiLanguage(language), [language]);
 }

@@ -2,6 +2,7 @@
 // storage at start, written whole after every change; a failed write keeps the
 // change in effect for the running page.
 import { useSyncExternalStore } from "react";
+import { hasLanguageTables, loadLanguageTables, useLanguageTablesRevision } from "../locale/languageTables";
 import type { UiLanguage } from "../locale/uiLanguages";
 import { readUserPrefs, writeUserPrefs, type UserPrefs } from "./userPrefs";
 
@@ -34,18 +35,34 @@ export function subscribePrefs(listener: Listener): () => void {
 /** Re-reads storage (after a backup restore, or in tests). */
 export function reloadPrefs(): UserPrefs {
   current = readUserPrefs();
+  void loadLanguageTables(current.appLocale);
   for (const l of Array.from(listeners)) l();
   return current;
 }
 
+// Screens read their texts while they draw: the hooks of the settings make
+// them draw again when a language's texts arrive.
 export function usePrefs(): UserPrefs {
+  useLanguageTablesRevision();
   return useSyncExternalStore(subscribePrefs, getPrefs, getPrefs);
 }
 
 export function useAppLocale(): UiLanguage {
+  useLanguageTablesRevision();
   return useSyncExternalStore(subscribePrefs, () => getPrefs().appLocale, () => getPrefs().appLocale);
 }
 
+let wantedLocale: UiLanguage | undefined;
+
+/** Switches the interface language once its texts are in (at once when they
+ *  are); of several switches in a row the last one wins. */
 export function setAppLocale(language: UiLanguage): void {
-  updatePrefs({ appLocale: language });
+  wantedLocale = language;
+  if (hasLanguageTables(language)) {
+    updatePrefs({ appLocale: language });
+    return;
+  }
+  void loadLanguageTables(language).then(() => {
+    if (wantedLocale === language) updatePrefs({ appLocale: language });
+  });
 }

@@ -1,8 +1,10 @@
 // The interface-language list: a button with the current language's native
 // name opening the eleven languages in their fixed order. Choosing one sets
-// appLocale of the user's settings (or calls onChange when given).
+// appLocale of the user's settings (or calls onChange when given), once the
+// language's texts are in: a screen never draws half in the fallback.
 import { useCallback, useLayoutEffect, useRef, useState, type CSSProperties } from "react";
 import { createPortal } from "react-dom";
+import { hasLanguageTables, loadLanguageTables } from "../locale/languageTables";
 import { uiText } from "../locale/uiText";
 import { UI_LANGUAGES, uiLanguageInfo, type UiLanguage } from "../locale/uiLanguages";
 import { setAppLocale, useAppLocale } from "../prefs/prefsStore";
@@ -47,11 +49,17 @@ export function LocaleSelect({ value, onChange, variant = "light" }: LocaleSelec
     }
   }, [open, placedHeight]);
 
+  const chosen = useRef<UiLanguage | undefined>(undefined);
   const choose = (language: UiLanguage) => {
     setOpen(false);
     buttonRef.current?.focus();
-    if (onChange) onChange(language);
-    else setAppLocale(language);
+    if (!onChange) return setAppLocale(language);
+    chosen.current = language;
+    if (hasLanguageTables(language)) return onChange(language);
+    // Of several choices in a row the last one wins.
+    void loadLanguageTables(language).then(() => {
+      if (chosen.current === language) onChange(language);
+    });
   };
 
   return (

@@ -9,9 +9,8 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import enDictionary from "../../src/locale/dictionaries/en";
-import { SCREEN_TEXTS } from "../../src/locale/screens";
 import enScreens from "../../src/locale/screens/en";
-import { DICTIONARIES } from "../../src/locale/uiText";
+import { languageTables } from "../../src/locale/languageTables";
 import { UI_LANGUAGE_CODES, type UiLanguage } from "../../src/locale/uiLanguages";
 import { TERMS_DOCUMENTS } from "../../src/onboarding/termsDocuments";
 import enTerms from "../../src/onboarding/terms/en";
@@ -49,7 +48,7 @@ function templatePattern(text: string): RegExp {
 
 /** The English texts that would be wrong in this language: those it does not use itself. */
 function foreignEnglish(code: UiLanguage): RegExp[] {
-  const own = new Set([...strings(DICTIONARIES[code]), ...strings(SCREEN_TEXTS[code]), ...strings(TERMS_DOCUMENTS[code])].map((t) => t.trim()));
+  const own = new Set([...strings(languageTables(code)!.dictionary), ...strings(languageTables(code)!.screens), ...strings(TERMS_DOCUMENTS[code])].map((t) => t.trim()));
   return FLAGGED_ENGLISH.filter((text) => !own.has(text.trim())).map(templatePattern);
 }
 

@@ -1,0 +1,102 @@
+// Which interface languages' texts are in the page. English (every
+// language's fallback) and Chinese (the default language and the feedback
+// form's fallback) are part of the page's script; each other language is a
+// file of its own, loaded when it is first used, so that the script the web
+// view parses at start stays small. Loads are kept for the page's life; a
+// failed one is forgotten so that the next use tries again.
+import { useSyncExternalStore } from "react";
+import enDictionary from "./dictionaries/en";
+import zhDictionary from "./dictionaries/zh";
+import type { LanguageDictionary } from "./dictionaryTypes";
+import enScreens from "./screens/en";
+import type { ScreenTexts } from "./screens/screenTexts";
+import zhScreens from "./screens/zh";
+import { isUiLanguage, type UiLanguage } from "./uiLanguages";
+
+export interface LanguageTables {
+  dictionary: LanguageDictionary;
+  screens: ScreenTexts;
+}
+
+type LoadedLater = Exclude<UiLanguage, "en" | "zh">;
+
+const LOADERS: Readonly<Record<LoadedLater, () => Promise<LanguageTables>>> = {
+  "zh-TW": () => import("./languages/zh-TW"),
+  ja: () => import("./languages/ja"),
+  id: () => import("./languages/id"),
+  vi: () => import("./languages/vi"),
+  th: () => import("./languages/th"),
+  lo: () => import("./languages/lo"),
+  my: () => import("./languages/my"),
+  km: () => import("./languages/km"),
+  mn: () => import("./languages/mn"),
+};
+
+const BUILT_IN: Readonly<Partial<Record<UiLanguage, LanguageTables>>> = {
+  en: { dictionary: enDictionary, screens: enScreens },
+  zh: { dictionary: zhDictionary, screens: zhScreens },
+};
+
+const tables = new Map<UiLanguage, LanguageTables>(Object.entries(BUILT_IN) as [UiLanguage, LanguageTables][]);
+const loading = new Map<UiLanguage, Promise<void>>();
+const listeners = new Set<() => void>();
+let revision = 0;
+
+/** The tables of a language that is in, else undefined. */
+export function languageTables(language: string): LanguageTables | undefined {
+  return isUiLanguage(language) ? tables.get(language) : undefined;
+}
+
+/** Whether a language's texts can be read now (codes that are no interface language read the fallback). */
+export function hasLanguageTables(language: string): boolean {
+  return !isUiLanguage(language) || tables.has(language);
+}
+
+/** Settles once the language's texts are in, or could not be loaded (its texts then fall back). */
+export function loadLanguageTables(language: string): Promise<void> {
+  if (!isUiLanguage(language) || tables.has(language)) return Promise.resolve();
+  const running = loading.get(language);
+  if (running) return running;
+  const load = LOADERS[language as LoadedLater]().then(
+    (loaded) => {
+      tables.set(language, { dictionary: loaded.dictionary, screens: loaded.screens });
+      loading.delete(language);
+      revision += 1;
+      for (const l of Array.from(listeners)) l();
+    },
+    () => {
+      loading.delete(language);
+    },
+  );
+  loading.set(language, load);
+  return load;
+}
+
+/** Loads every interface language (tests, and lists that show them all). */
+export function loadAllLanguageTables(): Promise<void> {
+  return Promise.all(Object.keys(LOADERS).map((l) => loadLanguageTables(l))).then(() => undefined);
+}
+
+/** Called whenever a language's texts arrive. */
+export function subscribeLanguageTables(listener: () => void): () => void {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}
+
+/** Changes whenever a language's texts arrive. */
+export function languageTablesRevision(): number {
+  return revision;
+}
+
+/** For screens that read texts while they draw: they draw again when a
+ *  language's texts arrive. */
+export function useLanguageTablesRevision(): number {
+  return useSyncExternalStore(subscribeLanguageTables, languageTablesRevision, languageTablesRevision);
+}
+
+/** Forgets the languages loaded later (tests of the loading itself). */
+export function forgetLoadedLanguagesForTests(): void {
+  for (const language of Array.from(tables.keys())) if (!BUILT_IN[language]) tables.delete(language);
+  loading.clear();
+  revision += 1;
+}
