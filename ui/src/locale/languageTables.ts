@@ -72,7 +72,7 @@ export function loadLanguageTables(language: string): Promise<void> {
   return load;
 }
 
-/** Loads every interface language (tests, and lists that show them all). */
+/** Loads every interface language (tests read any language at once). */
 export function loadAllLanguageTables(): Promise<void> {
   return Promise.all(Object.keys(LOADERS).map((l) => loadLanguageTables(l))).then(() => undefined);
 }
