@@ -52,8 +52,8 @@ const render = () => {
   );
 };
 // The first screen is drawn once the language's texts, its fonts and the
-// first banks are in, or after a short wait at most: home then shows with its own faces, a stored
-// exam's resume banner and its practice in its first frame, instead of being
-// laid out and painted again as each arrives.
+// first banks are in, or after a short wait at most: home then shows with
+// its own faces, a stored exam's resume banner and its practice in its first
+// frame, instead of being laid out and painted again as each arrives.
 const firstScreen = Promise.all([languageIn.then(() => loadFirstScreenFaces(language)), firstBanks]);
 void Promise.race([firstScreen, new Promise((resolve) => setTimeout(resolve, FIRST_DRAW_WAIT_MS))]).then(render);

@@ -4,7 +4,7 @@
 // reader with a fresh one built from the new query.
 import { useEffect, useState } from "react";
 import { closeTextbookWindow, listenTextbookNavigate } from "../bridge/backendBridge";
-import { loadLanguageTables } from "../locale/languageTables";
+import { languageSwitch } from "../locale/languageTables";
 import { appText } from "../locale/uiText";
 import { useDocumentLanguage } from "../locale/useLocale";
 import { TextbookReaderLoader } from "../reader/TextbookReaderLoader";
@@ -20,15 +20,14 @@ export function StandaloneTextbookWindow({ initialQuery }: { initialQuery: strin
   useEffect(() => {
     let stop: (() => void) | undefined;
     let live = true;
-    let latest = 0;
+    // The reader is built anew in the language asked for, once its texts
+    // are in; of several navigations in a row the last one wins.
+    const switchLanguage = languageSwitch();
     void listenTextbookNavigate((text) => {
       if (typeof text !== "string" || text.trim() === "") return;
       const next = parseStandaloneQuery(text);
-      const asked = ++latest;
-      // The reader is built anew in the language asked for, once its texts
-      // are in; of several navigations in a row the last one wins.
-      void loadLanguageTables(next.lang).then(() => {
-        if (!live || asked !== latest) return;
+      switchLanguage(next.lang, () => {
+        if (!live) return;
         setState((s) => ({ query: next, instance: s.instance + 1 }));
         setLang(next.lang);
       });

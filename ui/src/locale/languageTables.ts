@@ -72,6 +72,31 @@ export function loadLanguageTables(language: string): Promise<void> {
   return load;
 }
 
+/** Reads texts of a language through a cache: a language not in yet gives
+ *  what `build` makes of the fallback, which is not kept, and is asked for
+ *  (the hooks draw again once it arrives). */
+export function cachedTexts<T>(cache: Map<string, unknown>, key: string, language: string, build: () => T): T {
+  if (cache.has(key)) return cache.get(key) as T;
+  const value = build();
+  if (hasLanguageTables(language)) cache.set(key, value);
+  else void loadLanguageTables(language);
+  return value;
+}
+
+/** A switch of language for one place that switches: `apply` runs once the
+ *  language's texts are in (at once when they are), so that no screen draws
+ *  half in the fallback; of several switches in a row only the last applies. */
+export function languageSwitch(): (language: string, apply: () => void) => void {
+  let latest = 0;
+  return (language, apply) => {
+    const asked = ++latest;
+    if (hasLanguageTables(language)) return apply();
+    void loadLanguageTables(language).then(() => {
+      if (asked === latest) apply();
+    });
+  };
+}
+
 /** Loads every interface language (tests read any language at once). */
 export function loadAllLanguageTables(): Promise<void> {
   return Promise.all(Object.keys(LOADERS).map((l) => loadLanguageTables(l))).then(() => undefined);

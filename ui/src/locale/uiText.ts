@@ -6,7 +6,7 @@
 import en from "./dictionaries/en";
 import { EXAM_LANGUAGE_RESULT_TEXTS } from "./dictionaries/examLanguages";
 import type { AppTexts, CompleteDictionary, HomeTexts, LanguageDictionary, MenuTexts, ResultTexts, UiText } from "./dictionaryTypes";
-import { hasLanguageTables, languageTables, loadLanguageTables } from "./languageTables";
+import { cachedTexts, languageTables } from "./languageTables";
 
 /** A language's own dictionary, once its texts are in. */
 export function languageDictionary(language: string): LanguageDictionary | undefined {
@@ -22,14 +22,9 @@ function section<S extends keyof CompleteDictionary>(language: string, name: S):
 
 const cache = new Map<string, unknown>();
 
-// A language whose texts are not in yet reads English for now, is not
-// cached that way, and is asked for: the hooks draw again once it arrives.
+// A language whose texts are not in yet reads English for now.
 function cached<T>(key: string, language: string, build: () => T): T {
-  if (cache.has(key)) return cache.get(key) as T;
-  const value = build();
-  if (hasLanguageTables(language)) cache.set(key, value);
-  else void loadLanguageTables(language);
-  return value;
+  return cachedTexts(cache, key, language, build);
 }
 
 /** Result words: the 11 interface languages and the exam-only languages. */

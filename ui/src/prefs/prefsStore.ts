@@ -2,7 +2,7 @@
 // storage at start, written whole after every change; a failed write keeps the
 // change in effect for the running page.
 import { useSyncExternalStore } from "react";
-import { hasLanguageTables, loadLanguageTables, useLanguageTablesRevision } from "../locale/languageTables";
+import { languageSwitch, loadLanguageTables, useLanguageTablesRevision } from "../locale/languageTables";
 import type { UiLanguage } from "../locale/uiLanguages";
 import { readUserPrefs, writeUserPrefs, type UserPrefs } from "./userPrefs";
 
@@ -52,17 +52,10 @@ export function useAppLocale(): UiLanguage {
   return useSyncExternalStore(subscribePrefs, () => getPrefs().appLocale, () => getPrefs().appLocale);
 }
 
-let wantedLocale: UiLanguage | undefined;
+const switchAppLocale = languageSwitch();
 
 /** Switches the interface language once its texts are in (at once when they
  *  are); of several switches in a row the last one wins. */
 export function setAppLocale(language: UiLanguage): void {
-  wantedLocale = language;
-  if (hasLanguageTables(language)) {
-    updatePrefs({ appLocale: language });
-    return;
-  }
-  void loadLanguageTables(language).then(() => {
-    if (wantedLocale === language) updatePrefs({ appLocale: language });
-  });
+  switchAppLocale(language, () => updatePrefs({ appLocale: language }));
 }

@@ -4,7 +4,7 @@
 // language's texts are in: a screen never draws half in the fallback.
 import { useCallback, useLayoutEffect, useRef, useState, type CSSProperties } from "react";
 import { createPortal } from "react-dom";
-import { hasLanguageTables, loadLanguageTables } from "../locale/languageTables";
+import { languageSwitch } from "../locale/languageTables";
 import { uiText } from "../locale/uiText";
 import { UI_LANGUAGES, uiLanguageInfo, type UiLanguage } from "../locale/uiLanguages";
 import { setAppLocale, useAppLocale } from "../prefs/prefsStore";
@@ -49,17 +49,12 @@ export function LocaleSelect({ value, onChange, variant = "light" }: LocaleSelec
     }
   }, [open, placedHeight]);
 
-  const chosen = useRef<UiLanguage | undefined>(undefined);
+  const [switchLanguage] = useState(languageSwitch);
   const choose = (language: UiLanguage) => {
     setOpen(false);
     buttonRef.current?.focus();
-    if (!onChange) return setAppLocale(language);
-    chosen.current = language;
-    if (hasLanguageTables(language)) return onChange(language);
-    // Of several choices in a row the last one wins.
-    void loadLanguageTables(language).then(() => {
-      if (chosen.current === language) onChange(language);
-    });
+    if (onChange) switchLanguage(language, () => onChange(language));
+    else setAppLocale(language);
   };
 
   return (

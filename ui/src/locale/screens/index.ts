@@ -3,7 +3,7 @@
 // English for the runner's tables and the pace prompt, Chinese for the
 // feedback form (its own rule). A language whose texts are not in yet reads
 // the fallback for now and is asked for (see languageTables).
-import { hasLanguageTables, languageTables, loadLanguageTables } from "../languageTables";
+import { cachedTexts, languageTables } from "../languageTables";
 import en from "./en";
 import type { ScreenTexts } from "./screenTexts";
 import zh from "./zh";
@@ -16,9 +16,5 @@ const cache = new Map<string, unknown>();
 /** One table of a language laid over the same table of the fallback language. */
 export function screenTable<S extends keyof ScreenTexts>(language: string, name: S, fallback: ScreenTexts): ScreenTexts[S] {
   const key = `${name}:${language}:${fallback === zh ? "zh" : "en"}`;
-  if (cache.has(key)) return cache.get(key) as ScreenTexts[S];
-  const table = { ...fallback[name], ...languageTables(language)?.screens[name] };
-  if (hasLanguageTables(language)) cache.set(key, table);
-  else void loadLanguageTables(language);
-  return table;
+  return cachedTexts(cache, key, language, () => ({ ...fallback[name], ...languageTables(language)?.screens[name] }));
 }
