@@ -2,7 +2,6 @@
 // the screen-owned tables and the terms document, each with exactly the keys
 // of English, no empty text, and the placeholders of the English text.
 import { describe, expect, it } from "vitest";
-import { TERMS_DOCUMENTS } from "../onboarding/termsDocuments";
 import en from "./dictionaries/en";
 import { EXAM_LANGUAGE_RESULT_TEXTS } from "./dictionaries/examLanguages";
 import enScreens from "./screens/en";
@@ -60,10 +59,10 @@ describe("every interface language is complete", () => {
 });
 
 describe("terms documents", () => {
-  const chinese = TERMS_DOCUMENTS.zh!;
+  const chinese = languageTables("zh")!.terms;
 
   it.each(UI_LANGUAGE_CODES)("%s has every section of the Chinese document, none of them empty", (code) => {
-    const doc = TERMS_DOCUMENTS[code];
+    const doc = languageTables(code)?.terms;
     expect(doc, `no terms document for ${code}`).toBeTruthy();
     expect(doc!.version).toBe(chinese.version);
     expect(doc!.date).toBe(chinese.date);

@@ -1,5 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { paceTexts } from "../clock/paceTexts";
+import enTerms from "../onboarding/terms/en";
+import thTerms from "../onboarding/terms/th";
+import { termsDocument } from "../onboarding/termsDocuments";
 import { getPrefs, reloadPrefs, setAppLocale, updatePrefs } from "../prefs/prefsStore";
 import en from "./dictionaries/en";
 import th from "./dictionaries/th";
@@ -25,6 +28,7 @@ describe("interface languages loaded as they are used", () => {
 
     expect(uiText("th").close).toBe(en.controls.close);
     expect(paceTexts("th").imHereBtn).toBe(enScreens.pace.imHereBtn);
+    expect(termsDocument("th")).toBe(enTerms);
     // The reads above asked for the language; a second ask joins that load.
     await loadLanguageTables("th");
     stop();
@@ -32,6 +36,7 @@ describe("interface languages loaded as they are used", () => {
     expect(seen).toHaveLength(1);
     expect(uiText("th").close).toBe(th.controls.close);
     expect(paceTexts("th").imHereBtn).toBe(thScreens.pace.imHereBtn);
+    expect(termsDocument("th")).toBe(thTerms);
     expect(th.controls.close).not.toBe(en.controls.close);
   });
 

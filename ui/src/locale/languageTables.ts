@@ -5,6 +5,9 @@
 // view parses at start stays small. Loads are kept for the page's life; a
 // failed one is forgotten so that the next use tries again.
 import { useSyncExternalStore } from "react";
+import type { TermsDocument } from "../onboarding/termsDocuments";
+import enTerms from "../onboarding/terms/en";
+import zhTerms from "../onboarding/terms/zh";
 import enDictionary from "./dictionaries/en";
 import zhDictionary from "./dictionaries/zh";
 import type { LanguageDictionary } from "./dictionaryTypes";
@@ -16,6 +19,8 @@ import { isUiLanguage, type UiLanguage } from "./uiLanguages";
 export interface LanguageTables {
   dictionary: LanguageDictionary;
   screens: ScreenTexts;
+  /** The terms of service and privacy policy the onboarding shows. */
+  terms: TermsDocument;
 }
 
 type LoadedLater = Exclude<UiLanguage, "en" | "zh">;
@@ -33,8 +38,8 @@ const LOADERS: Readonly<Record<LoadedLater, () => Promise<LanguageTables>>> = {
 };
 
 const BUILT_IN: Readonly<Partial<Record<UiLanguage, LanguageTables>>> = {
-  en: { dictionary: enDictionary, screens: enScreens },
-  zh: { dictionary: zhDictionary, screens: zhScreens },
+  en: { dictionary: enDictionary, screens: enScreens, terms: enTerms },
+  zh: { dictionary: zhDictionary, screens: zhScreens, terms: zhTerms },
 };
 
 const tables = new Map<UiLanguage, LanguageTables>(Object.entries(BUILT_IN) as [UiLanguage, LanguageTables][]);
@@ -59,7 +64,7 @@ export function loadLanguageTables(language: string): Promise<void> {
   if (running) return running;
   const load = LOADERS[language as LoadedLater]().then(
     (loaded) => {
-      tables.set(language, { dictionary: loaded.dictionary, screens: loaded.screens });
+      tables.set(language, { dictionary: loaded.dictionary, screens: loaded.screens, terms: loaded.terms });
       loading.delete(language);
       revision += 1;
       for (const l of Array.from(listeners)) l();

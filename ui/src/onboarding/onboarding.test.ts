@@ -6,7 +6,8 @@ import { CONSENT_STORAGE_KEY, TERMS_VERSION } from "./consentKeys";
 import { gateOf } from "./onboardingStore";
 import { navAfterWizard } from "./OnboardingRoot";
 import { canTick, hasReadToEnd, initialTermsState, reduceTerms, type TermsAction, type TermsState } from "./termsModel";
-import { TERMS_DOCUMENTS, termsDocument } from "./termsDocuments";
+import enTerms from "./terms/en";
+import { termsDocument } from "./termsDocuments";
 import { JFT_INDUSTRY, WIZARD_INDUSTRIES, chooseIndustry, filterIndustries, finishedPrefs, nextStep, previousStep } from "./wizardModel";
 
 afterEach(() => window.localStorage.clear());
@@ -87,7 +88,7 @@ describe("terms screen", () => {
       expect(doc.version).toBe(TERMS_VERSION);
       expect(doc.sections.map((s) => s.id)).toEqual(["intro", "service", "privacy", "conduct", "ip", "backup", "disclaimer", "notices", "governing"]);
     }
-    expect(termsDocument("ne")).toBe(TERMS_DOCUMENTS.en);
+    expect(termsDocument("ne")).toBe(enTerms);
     expect(termsDocument("zh").versionLabel).toBe("版本 2026.12-v3");
   });
 });

@@ -12,7 +12,6 @@ import enDictionary from "../../src/locale/dictionaries/en";
 import enScreens from "../../src/locale/screens/en";
 import { languageTables } from "../../src/locale/languageTables";
 import { UI_LANGUAGE_CODES, type UiLanguage } from "../../src/locale/uiLanguages";
-import { TERMS_DOCUMENTS } from "../../src/onboarding/termsDocuments";
 import enTerms from "../../src/onboarding/terms/en";
 import { openApp, passPreExam, startHarness, type AppHandle, type Harness } from "./harness";
 
@@ -48,7 +47,7 @@ function templatePattern(text: string): RegExp {
 
 /** The English texts that would be wrong in this language: those it does not use itself. */
 function foreignEnglish(code: UiLanguage): RegExp[] {
-  const own = new Set([...strings(languageTables(code)!.dictionary), ...strings(languageTables(code)!.screens), ...strings(TERMS_DOCUMENTS[code])].map((t) => t.trim()));
+  const own = new Set([...strings(languageTables(code)!.dictionary), ...strings(languageTables(code)!.screens), ...strings(languageTables(code)!.terms)].map((t) => t.trim()));
   return FLAGGED_ENGLISH.filter((text) => !own.has(text.trim())).map(templatePattern);
 }
 
