@@ -28,11 +28,12 @@
 // launch within the snapshot's paint + 300 ms; click to checked p95 under
 // 50 ms.
 import { spawn } from "node:child_process";
-import { chmodSync, cpSync, existsSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, cpSync, existsSync, readFileSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
 import { sleep, startApp, tempDir, waitFor } from "../../tests/gui/lib/harness.mjs";
+import { writeSnapshot } from "../lib/snapshot.mjs";
 import { launchStamped } from "../lib/stamped.mjs";
 import { closeApp, onboard, passPreExam, startSampleServer, Ui } from "../../tests/gui/lib/journey.mjs";
 
@@ -72,32 +73,8 @@ async function bareStartup(page) {
   }
 }
 
-// A static copy of the question screen as the application painted it: its
-// document, attributes and every rule of its style sheets (fonts read from
-// ui/dist), no script. The bare window painting it is the floor of launch to
-// the first question: WebKit's own start-up, parse, style, layout and paint
-// of that screen, with none of the page's work.
-const SNAPSHOT_SCRIPT = `
-  const done = arguments[arguments.length - 1];
-  const attrs = (el) => [...el.attributes].map((a) => a.name + '="' + a.value.replace(/&/g, "&amp;").replace(/"/g, "&quot;") + '"').join(" ");
-  let css = "";
-  for (const sheet of document.styleSheets) {
-    try { css += [...sheet.cssRules].map((r) => r.cssText).join("\\n") + "\\n"; } catch (e) {}
-  }
-  const body = document.body.cloneNode(true);
-  body.querySelectorAll("script").forEach((s) => s.remove());
-  done({ html: attrs(document.documentElement), body: attrs(body), css, content: body.innerHTML });
-`;
-
-const PROBE = `<script>
-  window.webkit.messageHandlers.probe.postMessage("first-command");
-  requestAnimationFrame(() => {
-    const ch = new MessageChannel();
-    ch.port1.onmessage = () => window.webkit.messageHandlers.probe.postMessage("painted");
-    ch.port2.postMessage(0);
-  });
-</script>`;
-
+// A static copy of the question screen as the application painted it (see
+// ../lib/snapshot.mjs): the floor of launch to the first question.
 async function questionSnapshot(template, env, dir) {
   const home = tempDir("zorvik-bench-snap-");
   const stampDir = tempDir("zorvik-bench-stamp-");
@@ -106,14 +83,7 @@ async function questionSnapshot(template, env, dir) {
   try {
     const marks = await app.execAsync(LAUNCH_SCRIPT, "resume");
     if (marks.error) throw new Error(`snapshot: ${marks.error}`);
-    const snap = await app.execAsync(SNAPSHOT_SCRIPT);
-    const dist = path.resolve("ui/dist");
-    const css = snap.css.replace(/url\(\s*(["']?)(?:zorvik:\/\/localhost)?\/(assets\/[^"')]+)\1\s*\)/g,
-      (_m, _q, file) => `url("file://${dist}/${file}")`);
-    const file = path.join(dir, "question-snapshot.html");
-    writeFileSync(file, `<!doctype html><html ${snap.html}><head><meta charset="utf-8"><style>${css}</style></head>` +
-      `<body ${snap.body}>${snap.content}${PROBE}</body></html>`);
-    return file;
+    return await writeSnapshot(app, path.join(dir, "question-snapshot.html"));
   } finally {
     await app.stop();
     rmSync(home, { recursive: true, force: true });

@@ -9,7 +9,9 @@
 // bare window reports it itself; the application, started through
 // WebKitWebDriver with its launch stamped, is watched from inside its page).
 // Goals: start-up within 1.3 times the bare window, memory (PSS) no more
-// than 1.3 times. Given the
+// than 1.3 times. Beside them, the bare window painting a static snapshot of
+// the application's first screen (taken from it at the start of the run;
+// see ../lib/snapshot.mjs): WebKit's own cost of that screen. Given the
 // application built with only the stand-in page, it shows that too, which
 // tells the shell's own cost from the page's.
 //
@@ -25,6 +27,7 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync, existsSync } from "node
 import os from "node:os";
 import path from "node:path";
 
+import { writeSnapshot } from "../lib/snapshot.mjs";
 import { childrenOf, launchStamped } from "../lib/stamped.mjs";
 
 const [app, bare, runsArg, standinArg, earlier] = process.argv.slice(2);
@@ -93,11 +96,28 @@ async function measureStamped(binary) {
   }
 }
 
-async function measure(binary) {
+// The application's first screen on a fresh start, once painted and its
+// fonts are in, as a static page for the bare window.
+async function firstScreenSnapshot(binary, dir) {
+  const home = mkdtempSync(path.join(os.tmpdir(), "zorvik-bench-"));
+  const stampDir = mkdtempSync(path.join(os.tmpdir(), "zorvik-bench-stamp-"));
+  const app = await launchStamped(home, {}, stampDir, path.resolve(binary));
+  try {
+    await app.execAsync(PAINTED_SCRIPT);
+    await app.execAsync(`const done = arguments[arguments.length - 1]; document.fonts.ready.then(() => done(true));`);
+    return await writeSnapshot(app, path.join(dir, "first-screen-snapshot.html"));
+  } finally {
+    await app.stop();
+    rmSync(home, { recursive: true, force: true });
+    rmSync(stampDir, { recursive: true, force: true });
+  }
+}
+
+async function measure(binary, page) {
   const home = mkdtempSync(path.join(os.tmpdir(), "zorvik-bench-"));
   const probe = path.join(home, "probe.txt");
   const started = monotonicMicros();
-  const child = spawn(binary, [], {
+  const child = spawn(binary, page ? [page] : [], {
     env: { ...process.env, XDG_DATA_HOME: home, ZORVIK_STARTUP_PROBE: probe },
     stdio: "ignore",
   });
@@ -125,16 +145,20 @@ async function measure(binary) {
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 if (process.argv[1] === new URL(import.meta.url).pathname) {
-  const results = { app: [], bare: [], standin: [], earlier: [] };
+  const results = { app: [], bare: [], snapshot: [], standin: [], earlier: [] };
+  const snapshotDir = mkdtempSync(path.join(os.tmpdir(), "zorvik-bench-snapshot-"));
+  const snapshot = await firstScreenSnapshot(app, snapshotDir);
   const loads = [];
   for (let i = 0; i < runs; i++) {
     loads.push(os.loadavg()[0]);
     results.bare.push(await measure(bare));
+    results.snapshot.push(await measure(bare, snapshot));
     results.app.push(await measureStamped(app));
     if (standin) results.standin.push(await measureStamped(standin));
     if (earlier) results.earlier.push(await measureStamped(earlier));
   }
   loads.push(os.loadavg()[0]);
+  rmSync(snapshotDir, { recursive: true, force: true });
   const row = (name, list) => ({
     name,
     millis: median(list.map((r) => r.millis)),
@@ -157,6 +181,10 @@ if (process.argv[1] === new URL(import.meta.url).pathname) {
   figures(a);
   figures(b);
   ratios("ratio", a);
+  const s = row("snapshot of the first screen", results.snapshot);
+  figures(s);
+  ratios("ratio of the snapshot", s);
+  console.log(`  application beyond the snapshot's paint (its script, the first screen's fonts, React): ${(a.millis - s.millis).toFixed(0)} ms`);
   const split = (list) => {
     const names = [...new Set(list.flatMap((r) => Object.keys(r.byName)))].filter((n) => median(list.map((r) => r.byName[n] ?? 0)) >= 1);
     return names.map((n) => `${n} ${median(list.map((r) => r.byName[n] ?? 0)).toFixed(1)}`).join(", ");
