@@ -78,17 +78,14 @@ const PAINTED_SCRIPT = `
   }
 `;
 
-async function measureStamped(binary) {
+// The application on a fresh data directory, started with its launch
+// stamped; `use` gets its handle, and everything is torn down after.
+async function withFreshApp(binary, use) {
   const home = mkdtempSync(path.join(os.tmpdir(), "zorvik-bench-"));
   const stampDir = mkdtempSync(path.join(os.tmpdir(), "zorvik-bench-stamp-"));
   const app = await launchStamped(home, {}, stampDir, path.resolve(binary));
   try {
-    const painted = await app.execAsync(PAINTED_SCRIPT);
-    const millis = painted - app.launched();
-    const firstCommand = app.firstCommand() - app.launched();
-    await sleep(3000);  // let the page settle (fonts, first frames) before reading memory
-    const pid = app.appPid();
-    return { millis, firstCommand, policy: undefined, ...treeMemory(pid) };
+    return await use(app);
   } finally {
     await app.stop();
     rmSync(home, { recursive: true, force: true });
@@ -96,21 +93,25 @@ async function measureStamped(binary) {
   }
 }
 
+function measureStamped(binary) {
+  return withFreshApp(binary, async (app) => {
+    const painted = await app.execAsync(PAINTED_SCRIPT);
+    const millis = painted - app.launched();
+    const firstCommand = app.firstCommand() - app.launched();
+    await sleep(3000);  // let the page settle (fonts, first frames) before reading memory
+    const pid = app.appPid();
+    return { millis, firstCommand, policy: undefined, ...treeMemory(pid) };
+  });
+}
+
 // The application's first screen on a fresh start, once painted and its
 // fonts are in, as a static page for the bare window.
-async function firstScreenSnapshot(binary, dir) {
-  const home = mkdtempSync(path.join(os.tmpdir(), "zorvik-bench-"));
-  const stampDir = mkdtempSync(path.join(os.tmpdir(), "zorvik-bench-stamp-"));
-  const app = await launchStamped(home, {}, stampDir, path.resolve(binary));
-  try {
+function firstScreenSnapshot(binary, dir) {
+  return withFreshApp(binary, async (app) => {
     await app.execAsync(PAINTED_SCRIPT);
     await app.execAsync(`const done = arguments[arguments.length - 1]; document.fonts.ready.then(() => done(true));`);
-    return await writeSnapshot(app, path.join(dir, "first-screen-snapshot.html"));
-  } finally {
-    await app.stop();
-    rmSync(home, { recursive: true, force: true });
-    rmSync(stampDir, { recursive: true, force: true });
-  }
+    return writeSnapshot(app, path.join(dir, "first-screen-snapshot.html"));
+  });
 }
 
 async function measure(binary, page) {

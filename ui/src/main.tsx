@@ -31,13 +31,14 @@ installStepGuard();
 // The textbook window shows one reader and needs no bank. A stored exam that
 // was already submitted is dropped before anything reads it. The banks are
 // asked for first: the native side reads them while the fonts are looked at.
+const standalone = isStandaloneTextbook(window.location.search);
 let firstBanks: Promise<void> | undefined;
-if (!isStandaloneTextbook(window.location.search)) {
+if (!standalone) {
   settleStoredExams(loadProgressOnce());
   firstBanks = firstBanksIn(startupBanks());
 }
 // The textbook window draws in the language of its address.
-const language = isStandaloneTextbook(window.location.search) ? parseStandaloneQuery(window.location.search).lang : getPrefs().appLocale;
+const language = standalone ? parseStandaloneQuery(window.location.search).lang : getPrefs().appLocale;
 const languageIn = loadLanguageTables(language);
 if (hasSystemFamily("Noto Sans CJK JP") !== true) void import("./locale/bundledCjkFaces");
 applyUiLanguage(language);

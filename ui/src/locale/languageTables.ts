@@ -47,9 +47,14 @@ const loading = new Map<UiLanguage, Promise<void>>();
 const listeners = new Set<() => void>();
 let revision = 0;
 
-/** The tables of a language that is in, else undefined. */
+/** The tables of a language that is in, else undefined; an interface
+ *  language not in yet is asked for (readers fall back meanwhile, and the
+ *  hooks draw again once it arrives). */
 export function languageTables(language: string): LanguageTables | undefined {
-  return isUiLanguage(language) ? tables.get(language) : undefined;
+  if (!isUiLanguage(language)) return undefined;
+  const found = tables.get(language);
+  if (!found) void loadLanguageTables(language);
+  return found;
 }
 
 /** Whether a language's texts can be read now (codes that are no interface language read the fallback). */
@@ -64,7 +69,7 @@ export function loadLanguageTables(language: string): Promise<void> {
   if (running) return running;
   const load = LOADERS[language as LoadedLater]().then(
     (loaded) => {
-      tables.set(language, { dictionary: loaded.dictionary, screens: loaded.screens, terms: loaded.terms });
+      tables.set(language, loaded);
       loading.delete(language);
       revision += 1;
       for (const l of Array.from(listeners)) l();
@@ -78,13 +83,12 @@ export function loadLanguageTables(language: string): Promise<void> {
 }
 
 /** Reads texts of a language through a cache: a language not in yet gives
- *  what `build` makes of the fallback, which is not kept, and is asked for
- *  (the hooks draw again once it arrives). */
+ *  what `build` makes of the fallback (reading it through `languageTables`
+ *  asks for the language), which is not kept. */
 export function cachedTexts<T>(cache: Map<string, unknown>, key: string, language: string, build: () => T): T {
   if (cache.has(key)) return cache.get(key) as T;
   const value = build();
   if (hasLanguageTables(language)) cache.set(key, value);
-  else void loadLanguageTables(language);
   return value;
 }
 

@@ -3,7 +3,7 @@
 // other texts; a language without its own document, or whose texts are not
 // in yet, uses the English one. Every document carries the same version and
 // date.
-import { hasLanguageTables, languageTables, loadLanguageTables } from "../locale/languageTables";
+import { languageTables } from "../locale/languageTables";
 import en from "./terms/en";
 
 export interface TermsSection {
@@ -29,8 +29,7 @@ export interface TermsDocument {
   continueBtn: string;
 }
 
-/** The language's document; English while its texts are not in, which are then asked for. */
+/** The language's document; English while its texts are not in. */
 export function termsDocument(uiLang: string): TermsDocument {
-  if (!hasLanguageTables(uiLang)) void loadLanguageTables(uiLang);
   return languageTables(uiLang)?.terms ?? en;
 }
