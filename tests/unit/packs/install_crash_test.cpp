@@ -127,7 +127,13 @@ TEST(PackInstallCrash, RandomKillsNeverLeaveABrokenOrCorruptStore) {
     const std::string target = recorded == "1.0.0" ? "2.0.0" : "1.0.0";
     serve_manifest(target);
     // A damaged chunk left on disk must be fetched again, never trusted.
-    std::optional<std::pair<std::filesystem::path, std::string>> damaged;
+    // The victim's path, its damaged bytes and its intact bytes.
+    struct Damaged {
+      std::filesystem::path path;
+      std::string bytes;
+      std::string intact;
+    };
+    std::optional<Damaged> damaged;
     const auto target_chunks = world.version_dir(CROP, target) / "chunks";
     if (std::filesystem::exists(target_chunks)) {
       std::vector<std::filesystem::path> named;
@@ -136,10 +142,11 @@ TEST(PackInstallCrash, RandomKillsNeverLeaveABrokenOrCorruptStore) {
       }
       if (!named.empty()) {
         const auto& victim = named[random() % named.size()];
-        std::string bytes = read_test_file(victim);
+        const std::string intact = read_test_file(victim);
+        std::string bytes = intact;
         bytes[bytes.size() / 2] = static_cast<char>(~bytes[bytes.size() / 2]);
         write_test_file(victim, bytes);
-        damaged.emplace(victim, bytes);
+        damaged = Damaged{victim, bytes, intact};
       }
     }
 
@@ -170,10 +177,13 @@ TEST(PackInstallCrash, RandomKillsNeverLeaveABrokenOrCorruptStore) {
     for (const auto& [path, bytes] : crash_pack_files(now)) {
       ASSERT_EQ(world.served(CROP, path), bytes) << path;
     }
-    // The one file damaged on purpose may still be waiting for its turn.
-    if (damaged && std::filesystem::exists(damaged->first) &&
-        read_test_file(damaged->first) == damaged->second) {
-      std::filesystem::remove(damaged->first);
+    // The one file damaged on purpose may still be waiting for its turn when
+    // the kill came first. It is mended rather than removed: the version it
+    // belongs to may be sealed, and a missing chunk there would be the test's
+    // doing, not the installer's.
+    if (damaged && std::filesystem::exists(damaged->path) &&
+        read_test_file(damaged->path) == damaged->bytes) {
+      write_test_file(damaged->path, damaged->intact);
     }
     for (const auto& [version, pack] : packs) {
       expect_every_named_chunk_verified(world.version_dir(CROP, version), pack);
