@@ -82,6 +82,19 @@ test("fullscreen covers a 1280 x 800 screen and maximise its work area", async (
   const ui = new Ui(app, t);
   const fitted = geometry(main.id);
   assert.ok(fitted.width < screen.width, `the fit already fills the screen: ${JSON.stringify(fitted)}`);
+  // An ordinary window: 16:10, inside the work area. (Where exactly the
+  // window manager puts it back after fullscreen or maximise is its own
+  // affair.)
+  const ordinary = (g) => {
+    const outer = outerGeometry(main.id);
+    const area = workArea();
+    return g.width < screen.width && Math.abs(g.width / g.height - 1.6) < 0.02 && outer.x >= area.x && outer.y >= area.y &&
+      outer.x + outer.width <= area.x + area.width && outer.y + outer.height <= area.y + area.height;
+  };
+  const settleOrdinary = (what) =>
+    waitFor(() => ordinary(geometry(main.id)), { timeout: 20000, what }).catch(() => {
+      throw new Error(`${what}: ${JSON.stringify(outerGeometry(main.id))} in ${JSON.stringify(workArea())}`);
+    });
 
   // The page's own command, as F11 and the fullscreen button send it.
   assert.deepEqual(await app.invoke("set_window_fullscreen", { fullscreen: true }), { ok: true, value: true });
@@ -93,7 +106,7 @@ test("fullscreen covers a 1280 x 800 screen and maximise its work area", async (
   }, { timeout: 20000, what: "the page to take the whole screen" });
   await ui.screenshot("fullscreen-1280x800");
   assert.deepEqual(await app.invoke("set_window_fullscreen", { fullscreen: false }), { ok: true, value: false });
-  await settleTo("back from fullscreen", () => geometry(main.id), fitted);
+  await settleOrdinary("back from fullscreen");
 
   // Maximise as a learner does it: a double click on the title bar.
   const frame = outerGeometry(main.id);
@@ -103,12 +116,12 @@ test("fullscreen covers a 1280 x 800 screen and maximise its work area", async (
 
   // Restored, an ordinary resize is held inside the work area again.
   execFileSync("xdotool", ["mousemove", "--sync", String(workArea().x + 200), String(workArea().y + 8), "click", "--repeat", "2", "1"]);
-  await settleTo("restored", () => geometry(main.id), fitted);
+  await settleOrdinary("restored");
+  execFileSync("xdotool", ["windowsize", main.id, "500", "312"]);
+  await waitFor(() => geometry(main.id).width < 1100, { timeout: 20000, what: "the window to shrink" });
   execFileSync("xdotool", ["windowsize", main.id, "3200", "1400"]);
-  await waitFor(() => geometry(main.id).width > fitted.width, { timeout: 20000, what: "the window to grow" });
-  const large = outerGeometry(main.id);
-  const area = workArea();
-  assert.ok(large.x >= area.x && large.y >= area.y && large.x + large.width <= area.x + area.width && large.y + large.height <= area.y + area.height, `past the work area: ${JSON.stringify(large)}`);
+  await waitFor(() => geometry(main.id).width > 1100, { timeout: 20000, what: "the window to grow" });
+  await settleOrdinary("grown");
 });
 
 test("a resize stops at the readable minimum and inside the screen", async (t) => {
