@@ -57,12 +57,30 @@ bool holds_json(int fd, uint64_t size) {
   return nlohmann::json::accept(bytes);
 }
 
-// The cached file, served; a zero-byte file, or a manifest that is not JSON,
-// counts as missing (the remains of an interrupted or cut-short store) and
-// is fetched again. Opened without following links.
+// How many first bytes of a track looks_like_track needs.
+constexpr size_t TRACK_HEAD_BYTES = 12;
+
+// Whether the open file begins as a track of its kind.
+bool holds_track(int fd, std::string_view path) {
+  char head[TRACK_HEAD_BYTES];
+  size_t got = 0;
+  while (got < sizeof head) {
+    const ssize_t n = ::pread(fd, head + got, sizeof head - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return looks_like_track(path, std::string_view(head, got));
+}
+
+// The cached file, served; a zero-byte file, a manifest that is not JSON or
+// a track that is no audio counts as missing (the remains of an interrupted
+// or cut-short store, or a page stored by an earlier version in place of
+// the track) and is fetched again. Opened without following links.
 std::optional<BankResponse> serve_cached(const fs::path& base, const std::vector<std::string>& segments,
                                          const std::string& content_type, bool manifest,
-                                         const std::optional<std::string>& range) {
+                                         std::string_view path, const std::optional<std::string>& range) {
   if (!resolve_under_base(base, segments)) return std::nullopt;
   UniqueFd fd = open_under_base_no_follow(base, segments);
   if (!fd) return not_found_response();
@@ -70,6 +88,7 @@ std::optional<BankResponse> serve_cached(const fs::path& base, const std::vector
   if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
     if (st.st_size == 0) return std::nullopt;
     if (manifest && !holds_json(fd.get(), static_cast<uint64_t>(st.st_size))) return std::nullopt;
+    if (!manifest && !holds_track(fd.get(), path)) return std::nullopt;
   }
   return serve_open_file(fd, content_type, range);
 }
@@ -172,6 +191,15 @@ bool store_file(const fs::path& target, const std::string& bytes) {
 
 }  // namespace
 
+bool looks_like_track(std::string_view path, std::string_view head) {
+  if (head.starts_with("OggS") || head.starts_with("RIFF")) return true;
+  if (ends_with_any_case(path, ".m4a")) return head.size() >= 8 && head.substr(4, 4) == "ftyp";
+  if (head.starts_with("ID3")) return true;
+  // The eleven set bits that begin every MPEG audio frame.
+  return head.size() >= 2 && static_cast<unsigned char>(head[0]) == 0xFF &&
+         (static_cast<unsigned char>(head[1]) & 0xE0) == 0xE0;
+}
+
 std::optional<TextbookAudioSource> qualify_textbook_audio(std::string_view bank_code,
                                                           std::string_view path) {
   if (bank_code == "jft-basic") {
@@ -206,13 +234,13 @@ std::optional<BankResponse> serve_textbook_audio(BankRegistry& registry, std::st
   for (auto& piece : split_path(path)) segments.push_back(std::move(piece));
   const std::string content_type = content_type_for_name(path);
 
-  if (auto cached = serve_cached(*base, segments, content_type, qualified->manifest, range)) return cached;
+  if (auto cached = serve_cached(*base, segments, content_type, qualified->manifest, path, range)) return cached;
   const DownloadKey key{qualified->source, std::string(path)};
   if (recently_failed(registry, key)) return not_found_response();
 
   DownloadSlot slot(registry, key);
   slot.acquire();  // waits while another request fetches the same file
-  if (auto cached = serve_cached(*base, segments, content_type, qualified->manifest, range)) return cached;
+  if (auto cached = serve_cached(*base, segments, content_type, qualified->manifest, path, range)) return cached;
   if (recently_failed(registry, key)) return not_found_response();
 
   // Directories are made only for a file that arrived, so failed requests
@@ -229,7 +257,7 @@ std::optional<BankResponse> serve_textbook_audio(BankRegistry& registry, std::st
     remember_failure(registry, key);
     return not_found_response();
   }
-  if (auto stored = serve_cached(*base, segments, content_type, qualified->manifest, range)) return stored;
+  if (auto stored = serve_cached(*base, segments, content_type, qualified->manifest, path, range)) return stored;
   return not_found_response();
 }
 
@@ -246,7 +274,9 @@ Result<std::string> download_textbook_audio(const AudioCacheSettings& settings,
     auto checked = check_asset_origin_for(url, origin);
     if (!checked.ok()) return checked.failure();
   }
-  return fetch_textbook_audio(url, manifest, settings.download_timeout);
+  auto bytes = fetch_textbook_audio(url, manifest, settings.download_timeout);
+  if (bytes.ok() && !manifest && !looks_like_track(path, *bytes)) return fail(std::string(UNEXPECTED_AUDIO_FORMAT));
+  return bytes;
 }
 
 Result<std::string> fetch_textbook_audio(const std::string& address, bool manifest,
@@ -277,6 +307,10 @@ Result<std::string> fetch_textbook_audio(const std::string& address, bool manife
   }
   const HttpResponse& response = *outcome.response;
   if (!response.is_success()) return fail("HTTP " + status_text(response.status));
+  // No range was asked for: only the whole file, as stored, is kept (a 206
+  // or a gzip-coded body would be served for good as the track).
+  if (response.status != 200) return fail("HTTP " + status_text(response.status));
+  if (!is_whole_stored_body(response)) return fail(std::string(CODED_BODY));
   if (response.content_length &&
       (*response.content_length == 0 || *response.content_length > TEXTBOOK_AUDIO_MAX_BYTES)) {
     return fail(std::string(ASSET_SIZE_OUT_OF_RANGE));

@@ -675,6 +675,24 @@ std::string status_text(int status) {
   return text;
 }
 
+bool is_whole_stored_body(const HttpResponse& response) {
+  if (response.status != 200) return false;
+  for (const auto& [name, value] : response.headers) {
+    if (name != "content-encoding") continue;
+    // A list of codings, applied in order; only identity leaves the bytes.
+    std::string_view rest = value;
+    while (!rest.empty()) {
+      const size_t comma = rest.find(',');
+      std::string_view coding = rest.substr(0, comma);
+      rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+      while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
+      while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
+      if (!coding.empty() && lower(coding) != "identity") return false;
+    }
+  }
+  return true;
+}
+
 std::string status_error_text(const HttpResponse& response) {
   const char* kind = response.status >= 500   ? "server error"
                      : response.status >= 400 ? "client error"

@@ -167,6 +167,13 @@ class HttpClient {
   std::unique_ptr<Shared> shared_;
 };
 
+// Whether the answer to a request that asked for no range is the stored
+// file as it is: status 200 (not a part of it, not another success) and no
+// content coding but identity. Bodies are never decoded here, so a body
+// sent gzip-coded (as an object store does for a file uploaded compressed)
+// would otherwise be kept in its coded form.
+bool is_whole_stored_body(const HttpResponse& response);
+
 // Standard reason phrase of a status code ("Not Found"), empty when unknown.
 std::string_view reason_phrase(int status);
 

@@ -30,7 +30,7 @@ Result<HttpResponse> read_body_capped(const HttpClient& client, HttpRequest requ
 }
 
 Result<HttpResponse> get_from_content_server(const HttpClient& client, const std::string& address,
-                                             uint64_t cap) {
+                                             uint64_t cap, const HeadCheck& head_check) {
   auto checked = check_asset_origin(address);
   if (!checked.ok()) return checked.failure();
   HttpRequest request;
@@ -39,9 +39,10 @@ Result<HttpResponse> get_from_content_server(const HttpClient& client, const std
   // What comes from the content server is kept (assets for good), so a body
   // cut short or longer than announced is refused here, not found later.
   request.exact_length = true;
-  const auto final_address_checked = [](const HttpResponse& head) -> Result<void> {
+  const auto final_address_checked = [&head_check](const HttpResponse& head) -> Result<void> {
     auto final_address = check_asset_origin(head.final_url);
     if (!final_address.ok()) return final_address.failure();
+    if (head_check) return head_check(head);
     return success();
   };
   return read_body_capped(client, std::move(request), cap, final_address_checked);

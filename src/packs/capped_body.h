@@ -28,6 +28,7 @@ Result<HttpResponse> read_body_capped(const HttpClient& client, HttpRequest requ
 // GET of an address on the content server, with the shared client's own
 // time-out: check_asset_origin refuses the address before any request,
 // every redirect hop before it is followed and the final address before any
-// body byte is read. The body must be exactly as long as announced.
+// body byte is read, then the caller's head check, if any. The body must be
+// exactly as long as announced.
 Result<HttpResponse> get_from_content_server(const HttpClient& client, const std::string& address,
-                                             uint64_t cap);
+                                             uint64_t cap, const HeadCheck& head_check = {});

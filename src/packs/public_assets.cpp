@@ -17,6 +17,7 @@
 namespace {
 
 constexpr std::string_view ASSET_PREFIX = "/public-assets";
+constexpr std::string_view UNEXPECTED_PUBLIC_ASSET_FORMAT = "Unexpected public asset format";
 
 // Creates each directory below the base that is missing, one level at a
 // time, never stepping through a link or into a file.
@@ -150,9 +151,15 @@ Result<std::string> ensure_public_asset(const RuntimeState& runtime,
 
   // The configured origin is checked like every later address, so a
   // misconfigured one is refused before any request.
-  auto response = get_from_content_server(*runtime.http_client, address, cap);
+  // Kept for good, so only the file as stored: a 206 to a request that
+  // asked for no range, or a gzip-coded body, is refused before its body.
+  const auto whole_file = [](const HttpResponse& head) -> Result<void> {
+    if (!is_whole_stored_body(head)) return fail(std::string(UNEXPECTED_PUBLIC_ASSET_FORMAT));
+    return success();
+  };
+  auto response = get_from_content_server(*runtime.http_client, address, cap, whole_file);
   if (!response.ok()) return response.failure();
-  if (!complete_asset(magic, response->body)) return fail("Unexpected public asset format");
+  if (!complete_asset(magic, response->body)) return fail(std::string(UNEXPECTED_PUBLIC_ASSET_FORMAT));
   TRY_RESULT(atomic_write(cache_file, response->body));
   return answer;
 }

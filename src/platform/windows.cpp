@@ -66,6 +66,10 @@ gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) 
   w->fullscreen = event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN;
   w->maximized = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
   w->iconified = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
+  // Fullscreen and maximised take what the window manager gives; the
+  // limits of ordinary resizes come back when the window leaves them. The
+  // window manager applies changed hints to the window at once.
+  if (event->changed_mask & (GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_MAXIMIZED)) apply_geometry_hints(*w);
   if (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) w->fullscreen_waiters.answer_matching(w->fullscreen);
   return FALSE;
 }
@@ -194,6 +198,13 @@ void apply_geometry_hints(AppWindow& w) {
   int mask = GDK_HINT_MIN_SIZE;
   geometry.min_width = std::max(w.min_width, 1);
   geometry.min_height = std::max(w.min_height, 1);
+  // The maximum (the work area) and the 16:10 shape bound ordinary resizes
+  // only: a fullscreen window covers the screen and a maximised one the
+  // work area, whatever their shape; the page scales its stage into them.
+  if (w.fullscreen || w.maximized) {
+    gtk_window_set_geometry_hints(w.window, nullptr, &geometry, static_cast<GdkWindowHints>(mask));
+    return;
+  }
   if (w.max_width > 0 && w.max_height > 0) {
     geometry.max_width = std::max(w.max_width, geometry.min_width);
     geometry.max_height = std::max(w.max_height, geometry.min_height);

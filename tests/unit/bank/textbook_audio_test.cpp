@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -17,6 +18,15 @@ using namespace std::chrono_literals;
 namespace {
 
 const char* const AGRI_TRACK = "/public-assets/textbook-audio/agri/textbooks/audio/T01-01.m4a";
+
+// Tracks as far as the cache looks: the first bytes of their kind, then
+// `size` bytes in all.
+std::string mp3(size_t size, char filler = 'a') {
+  std::string track("ID3\x04\0\0\0\0\0\0", 10);
+  track.resize(std::max(size, track.size()), filler);
+  return track;
+}
+std::string m4a(std::string body) { return std::string("\0\0\0\x18" "ftypM4A ", 12) + body; }
 
 }  // namespace
 
@@ -79,7 +89,7 @@ TEST_F(TextbookAudioTest, QualifiesOnlyTheTwoTextbooks) {
 }
 
 TEST_F(TextbookAudioTest, TenParallelRangeRequestsCauseOneDownload) {
-  const std::string track = patterned_bytes(100000, 3);
+  const std::string track = m4a(patterned_bytes(100000 - 12, 3));
   const std::pair<std::string, std::string> key{"agri", "textbooks/audio/T01-01.m4a"};
   // The server holds its answer until all ten requests wait on the file's
   // download lock (each holds a share of it besides the table's own).
@@ -133,17 +143,17 @@ TEST_F(TextbookAudioTest, RefusesBodiesOfTheWrongSizeAndStoresNothing) {
   };
   std::vector<Case> cases;
   cases.push_back({"empty body", Reply::bytes(""), 404});
-  cases.push_back({"one byte over, announced", Reply::bytes(std::string(cap + 1, 'a')), 404});
-  cases.push_back({"over, chunked", Reply::bytes(std::string(cap + 4096, 'a')).with_fault(Fault::NoContentLength), 404});
+  cases.push_back({"one byte over, announced", Reply::bytes(mp3(cap + 1)), 404});
+  cases.push_back({"over, chunked", Reply::bytes(mp3(cap + 4096)).with_fault(Fault::NoContentLength), 404});
   cases.push_back({"server error", Reply::code(500, "down"), 404});
   // Kept for good, so it must be whole: 7,398 of 14,796 bytes is refused.
-  Reply longer = Reply::bytes(std::string(14796, 'a'));
+  Reply longer = Reply::bytes(mp3(14796));
   longer.announced_length = 7398;
   cases.push_back({"longer than announced", longer, 404});
-  Reply shorter = Reply::bytes(std::string(14796, 'a')).with_fault(Fault::Truncate);
+  Reply shorter = Reply::bytes(mp3(14796)).with_fault(Fault::Truncate);
   shorter.truncate_at = 7398;
   cases.push_back({"shorter than announced", shorter, 404});
-  cases.push_back({"exactly the cap", Reply::bytes(std::string(cap, 'a')), 200});
+  cases.push_back({"exactly the cap", Reply::bytes(mp3(cap)), 200});
   int n = 0;
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,11 +205,11 @@ TEST_F(TextbookAudioTest, RedirectsLeavingTheContentServerOrHttpsAreRefused) {
   EXPECT_FALSE(fs::exists(cached("agri")));
 }
 
-TEST_F(TextbookAudioTest, ManifestsMustBeJsonWhileAudioIsNotInspected) {
+TEST_F(TextbookAudioTest, ManifestsMustBeJson) {
   server.serve("/public-assets/textbook-audio/jft-basic/irodori-audio/manifest.json", Reply::bytes("not json"));
   server.serve("/public-assets/textbook-audio/agri/textbooks/agri-listening-manifest.json",
                Reply::json(R"({"tracks":[]})"));
-  server.serve("/public-assets/textbook-audio/jft-basic/irodori-audio/L1/a b.mp3", Reply::bytes("not json"));
+  server.serve("/public-assets/textbook-audio/jft-basic/irodori-audio/L1/a b.mp3", Reply::bytes(mp3(40)));
   EXPECT_EQ(get("/zv-banks/jft-basic/irodori-audio/manifest.json").status, 404);
   EXPECT_FALSE(fs::exists(cached("jft-basic/irodori-audio/manifest.json")));
   auto manifest = get("/zv-banks/crop/textbooks/agri-listening-manifest.json");
@@ -209,7 +219,7 @@ TEST_F(TextbookAudioTest, ManifestsMustBeJsonWhileAudioIsNotInspected) {
   auto track = get("/zv-banks/jft-basic/irodori-audio/L1/a%20b.mp3");
   EXPECT_EQ(track.status, 200);
   EXPECT_EQ(track.content_type, "audio/mpeg");
-  EXPECT_EQ(track.body, "not json");
+  EXPECT_EQ(track.body, mp3(40));
 }
 
 TEST_F(TextbookAudioTest, ACachedManifestThatIsNotJsonIsFetchedAgain) {
@@ -246,18 +256,92 @@ TEST_F(TextbookAudioTest, ADeadServerIsAskedAgainOnlyAfterAWhile) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(get("/zv-banks/agri/textbooks/audio/T09.mp3").status, 404);
   EXPECT_EQ(server.hits(remote), 1);
   now += registry->audio.failure_memory;
-  server.serve(remote, Reply::bytes("ok"));
+  server.serve(remote, Reply::bytes(mp3(20)));
   EXPECT_EQ(get("/zv-banks/agri/textbooks/audio/T09.mp3").status, 200);
   EXPECT_EQ(server.hits(remote), 2);
 }
 
 TEST_F(TextbookAudioTest, AnEmptyCachedFileCountsAsMissing) {
   tmp.write("data/public-assets/textbook-audio/agri/textbooks/audio/T03.mp3", "");
-  server.serve("/public-assets/textbook-audio/agri/textbooks/audio/T03.mp3", Reply::bytes("sound"));
+  server.serve("/public-assets/textbook-audio/agri/textbooks/audio/T03.mp3", Reply::bytes(mp3(20)));
   auto r = get("/zv-banks/agri/textbooks/audio/T03.mp3");
   EXPECT_EQ(r.status, 200);
-  EXPECT_EQ(r.body, "sound");
-  EXPECT_EQ(TestDir::read(cached("agri/textbooks/audio/T03.mp3")), "sound");
+  EXPECT_EQ(r.body, mp3(20));
+  EXPECT_EQ(TestDir::read(cached("agri/textbooks/audio/T03.mp3")), mp3(20));
+}
+
+// Only a file as stored and of its kind is kept: whatever else a server or
+// a portal in between answers is refused (404) and nothing is stored.
+TEST_F(TextbookAudioTest, KeepsOnlyTracksSentAsStored) {
+  const std::string html = "<!DOCTYPE html><html><body>Sign in to the network</body></html>";
+  struct Case {
+    const char* name;
+    const char* file;
+    Reply reply;
+    int status;
+  };
+  Reply partial = Reply::bytes(mp3(64), "audio/mpeg");
+  partial.status = 206;  // and no Content-Range, to a request for no range
+  std::vector<Case> cases;
+  cases.push_back({"gzip-coded body", "G1.mp3", Reply::bytes(mp3(64), "audio/mpeg").with_header("Content-Encoding", "gzip"), 404});
+  cases.push_back({"gzip stream as body", "G2.mp3",
+                   Reply::bytes(std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10) + "compressed", "audio/mpeg")
+                       .with_header("Content-Encoding", "gzip"),
+                   404});
+  cases.push_back({"HTML page as 200 for an .mp3", "H1.mp3", Reply::bytes(html, "text/html"), 404});
+  cases.push_back({"HTML page as 200 for an .m4a", "H2.m4a", Reply::bytes(html, "text/html"), 404});
+  cases.push_back({"206 without Content-Range", "P1.mp3", partial, 404});
+  cases.push_back({"an MP3 tag as an .m4a", "W1.m4a", Reply::bytes(mp3(64)), 404});
+  cases.push_back({"identity coding", "I1.mp3", Reply::bytes(mp3(64)).with_header("Content-Encoding", "identity"), 200});
+  cases.push_back({"ID3 tag", "A1.mp3", Reply::bytes(mp3(64)), 200});
+  cases.push_back({"MPEG frame sync", "A2.MP3", Reply::bytes(std::string("\xFF\xFB\x90\x64", 4) + std::string(60, '\0')), 200});
+  cases.push_back({"MP4 ftyp box", "A3.m4a", Reply::bytes(m4a("moov")), 200});
+  cases.push_back({"Ogg stream", "A4.mp3", Reply::bytes("OggS" + std::string(60, '\0')), 200});
+  cases.push_back({"RIFF wave", "A5.m4a", Reply::bytes("RIFF" + std::string(60, '\0')), 200});
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string body = c.reply.body;
+    server.serve(std::string("/public-assets/textbook-audio/agri/textbooks/audio/") + c.file, std::move(c.reply));
+    auto r = get(std::string("/zv-banks/agri/textbooks/audio/") + c.file);
+    EXPECT_EQ(r.status, c.status);
+    if (c.status == 404) {
+      EXPECT_EQ(r.body, "not found");
+      EXPECT_FALSE(fs::exists(cached(std::string("agri/textbooks/audio/") + c.file)));
+    } else {
+      EXPECT_EQ(r.body, body);
+      EXPECT_EQ(TestDir::read(cached(std::string("agri/textbooks/audio/") + c.file)), body);
+    }
+  }
+}
+
+// What an earlier version stored in place of a track is fetched again and
+// replaced by the track.
+TEST_F(TextbookAudioTest, ACachedTrackThatIsNoAudioIsFetchedAgain) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string cached;
+    std::string track;
+  };
+  const Case cases[] = {
+      {"a portal's page", "D1.mp3", "<html><body>Sign in</body></html>", mp3(80)},
+      {"a gzip stream", "D2.mp3", std::string("\x1f\x8b\x08\0", 4) + "coded", mp3(80)},
+      {"a page as an .m4a", "D3.m4a", "<!DOCTYPE html>", m4a("moov")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string remote = std::string("/public-assets/textbook-audio/agri/textbooks/audio/") + c.file;
+    const std::string local = std::string("/zv-banks/agri/textbooks/audio/") + c.file;
+    tmp.write(std::string("data/public-assets/textbook-audio/agri/textbooks/audio/") + c.file, c.cached);
+    server.serve(remote, Reply::bytes(c.track));
+    auto r = get(local, "bytes=0-3");
+    EXPECT_EQ(r.status, 206);
+    EXPECT_EQ(r.body, c.track.substr(0, 4));
+    EXPECT_EQ(TestDir::read(cached(std::string("agri/textbooks/audio/") + c.file)), c.track);
+    // A track now: served from disk.
+    EXPECT_EQ(get(local).body, c.track);
+    EXPECT_EQ(server.hits(remote), 1);
+  }
 }
 
 TEST_F(TextbookAudioTest, LinksAlongTheCachePathRefuseWithoutDownloading) {
@@ -278,12 +362,12 @@ TEST_F(TextbookAudioTest, LinksAlongTheCachePathRefuseWithoutDownloading) {
 
 TEST(TextbookAudioDownload, NamesTheRemoteFileWithEncodedSegments) {
   LoopbackServer server;
-  server.serve("/public-assets/textbook-audio/agri/textbooks/audio/日本 1.mp3", Reply::bytes("x"));
+  server.serve("/public-assets/textbook-audio/agri/textbooks/audio/日本 1.mp3", Reply::bytes(mp3(12)));
   AudioCacheSettings settings;
   settings.content_origin = server.origin();
   auto bytes = download_textbook_audio(settings, "agri", "textbooks/audio/日本 1.mp3", false);
   ASSERT_TRUE(bytes.ok()) << bytes.error();
-  EXPECT_EQ(*bytes, "x");
+  EXPECT_EQ(*bytes, mp3(12));
   auto missing = download_textbook_audio(settings, "agri", "textbooks/audio/none.mp3", false);
   EXPECT_EQ(missing.error(), "HTTP 404 Not Found");
 }

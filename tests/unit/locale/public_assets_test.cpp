@@ -129,6 +129,12 @@ TEST_F(PublicAssets, RefusesBadDownloadsAndKeepsTheCachedFile) {
   cases.push_back({"wrong magic", Reply::bytes("<html>"), "Unexpected public asset format"});
   cases.push_back({"only the magic", Reply::bytes("wOF2"), "Unexpected public asset format"});
   cases.push_back({"a font cut short", Reply::bytes(FONT.substr(0, 60)), "Unexpected public asset format"});
+  // Only the file as stored is kept: not a coded body, not a part.
+  cases.push_back({"the font sent gzip-coded", Reply::bytes(FONT).with_header("Content-Encoding", "gzip"),
+                   "Unexpected public asset format"});
+  Reply partial = Reply::bytes(FONT);
+  partial.status = 206;  // without Content-Range, to a request for no range
+  cases.push_back({"206 to a request for no range", partial, "Unexpected public asset format"});
   cases.push_back({"over the cap", Reply::bytes(woff2(LOCALE_FONT_MAX_BYTES + 1)),
                    "Download exceeds size limit"});
   cases.push_back({"over the cap, unannounced",

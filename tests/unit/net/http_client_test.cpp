@@ -492,3 +492,28 @@ TEST(HttpClient, TrustsATestCaOnlyWhenTold) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error->kind, HttpErrorKind::Transport);
 }
+
+TEST(HttpClient, AWholeStoredBodyIsA200WithoutContentCoding) {
+  struct Case {
+    const char* name;
+    int status;
+    HttpHeaders headers;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"plain 200", 200, {}, true},
+      {"identity, any case", 200, {{"content-encoding", " Identity "}}, true},
+      {"gzip", 200, {{"content-encoding", "gzip"}}, false},
+      {"gzip after identity", 200, {{"content-encoding", "identity, gzip"}}, false},
+      {"br in a second header", 200, {{"content-encoding", "identity"}, {"content-encoding", "br"}}, false},
+      {"206", 206, {}, false},
+      {"203", 203, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpResponse response;
+    response.status = c.status;
+    response.headers = c.headers;
+    EXPECT_EQ(is_whole_stored_body(response), c.whole);
+  }
+}

@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -287,6 +288,55 @@ TEST(SampleServer, KeepsAnsweringBesideSlowAndIdleClients) {
   for (const int fd : idle) ::close(fd);
   ASSERT_TRUE(answer) << "no answer beside idle connections";
   EXPECT_EQ(answer->status, 200);
+}
+
+// Hundreds of clients that send their request head, or their body, a byte
+// at a time hold no worker: an ordinary request beside them is answered as
+// if they were not there, not after each has had its turn.
+TEST(SampleServer, AnswersBesideHundredsOfSlowClients) {
+  // Both ends of every connection are in this process: keep well inside
+  // its open-files limit.
+  rlimit files{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+  const rlim_t room = files.rlim_cur == RLIM_INFINITY ? 4096 : files.rlim_cur;
+  const size_t count = std::min<size_t>(600, room > 512 ? (room - 256) / 2 : 0);
+  if (count < 200) GTEST_SKIP() << "open-files limit " << room << " leaves no room for the slow clients";
+
+  TestDir root, feedback;
+  RunningServer running(root.path(), feedback.path());
+  const std::string slow_head = "GET /v1/locales/catalog HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+  const std::string slow_body =
+      "POST /api/contact HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n"
+      "Content-Length: 100000\r\n\r\n";
+  std::vector<int> slow;
+  for (size_t i = 0; i < count; ++i) {
+    const int fd = running.connect_raw();
+    ASSERT_GE(fd, 0) << "connection " << i;
+    slow.push_back(fd);
+    const std::string& start = i % 2 ? slow_body : slow_head;
+    ASSERT_GT(::send(fd, start.data(), start.size(), MSG_NOSIGNAL), 0);
+  }
+  // One more byte on each, every second, so none runs into a read time-out;
+  // for at most a minute, or until the probe has its answer.
+  std::atomic<bool> probed = false;
+  std::thread trickle([&] {
+    for (int second = 0; second < 60 && !probed; ++second) {
+      for (int tick = 0; tick < 10 && !probed; ++tick) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      for (const int fd : slow) (void)::send(fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+  });
+  // Taking turns, the slow clients ahead of it would hold it for minutes;
+  // twenty seconds is ample for an answer on a busy machine.
+  httplib::Client client("127.0.0.1", running.server->port());
+  client.set_connection_timeout(20);
+  client.set_read_timeout(20);
+  auto answer = client.Get("/v1/locales/catalog");
+  probed = true;
+  trickle.join();
+  for (const int fd : slow) ::close(fd);
+  ASSERT_TRUE(answer) << "no answer beside " << count << " slow clients";
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_TRUE(std::filesystem::is_empty(feedback.path()));
 }
 
 TEST(SampleServer, StoresNoPartOfAFormWithAFieldThatIsNotUtf8) {
