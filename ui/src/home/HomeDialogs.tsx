@@ -144,7 +144,7 @@ export function HomeDialogs(props: HomeDialogsProps) {
       const name = await exportBackup(backup, getPrefs().appLocale);
       if (name === undefined) return;
       onClose();
-      showToast((lang) => formatText(appText(lang).backupExportedToast, { name }));
+      showToast((lang) => formatText(appText(lang).backupExportedToast, { name }), { passing: true });
     } catch (err) {
       const error = failureText(err);
       showToast((lang) => saveFailureText(error, lang));
@@ -197,10 +197,14 @@ export function HomeDialogs(props: HomeDialogsProps) {
       setPreview(undefined);
       onClose();
       // The restored settings may bring another interface language: the toast reads in it.
-      showToast((lang) => {
-        const t = appText(lang);
-        return pausedLost ? t.backupPausedMockNotRestored : mode === "merge" ? t.backupMergedToast : t.backupRestoredToast;
-      });
+      // A plain confirmation goes by itself; the paused mock that could not be kept is told until closed.
+      showToast(
+        (lang) => {
+          const t = appText(lang);
+          return pausedLost ? t.backupPausedMockNotRestored : mode === "merge" ? t.backupMergedToast : t.backupRestoredToast;
+        },
+        { passing: !pausedLost },
+      );
     } catch (err) {
       showToast(failureText(err));
     } finally {

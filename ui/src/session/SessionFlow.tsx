@@ -58,6 +58,9 @@ function asLiveExam(live: LiveSession): LiveExam {
   return { mode: "exam", id: live.id, paper: live.paper, lang: live.lang, volume: live.volume, deadline: live.deadline, phase: live.phase, progress: live.progress };
 }
 
+/** The flow's confirmations, which may go by themselves; its notices stay until closed. */
+const PASSING_FLOW_TOASTS: ReadonlySet<string> = new Set(["clearedMockToast", "candidateUpdatedToast"]);
+
 export function SessionFlow() {
   const language = useAppLocale();
   const prefs = usePrefs();
@@ -139,10 +142,13 @@ export function SessionFlow() {
   useEffect(() => {
     const toast = state.toast;
     if (!toast) return;
-    showToast((lang) => {
-      const app = appText(lang);
-      return toast.key === "clearedMockToast" ? formatText(app.clearedMockToast, { title: paperTitleFor(toast.title ?? "", lang) }) : app[toast.key];
-    });
+    showToast(
+      (lang) => {
+        const app = appText(lang);
+        return toast.key === "clearedMockToast" ? formatText(app.clearedMockToast, { title: paperTitleFor(toast.title ?? "", lang) }) : app[toast.key];
+      },
+      { passing: PASSING_FLOW_TOASTS.has(toast.key) },
+    );
     // Shown once per toast; a language change does not show it again.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [state.toast?.seq]);
