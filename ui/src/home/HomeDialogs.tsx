@@ -66,7 +66,8 @@ export interface HomeDialogsProps {
   onPausedMockRestored: (exam: LiveExam | undefined) => void;
   onOpen: (dialog: HomeDialog) => void;
   onClose: () => void;
-  onStartMock?: (paper: Paper, options?: { retake?: boolean }) => void;
+  /** Takes a mock paper changed by a pack update again from the start, its records cleared at once. */
+  onRedoFullMock?: (paper: Paper) => void;
   onStartPractice?: (paper: Paper, scope?: string) => void;
   /** Colour of the download dialog: green while choosing a mock exam. */
   tone?: "blue" | "green";
@@ -256,7 +257,7 @@ export function HomeDialogs(props: HomeDialogsProps) {
     if (!paper) return;
     setReconcilePrompt(undefined);
     onClose();
-    props.onStartMock?.(paper, { retake: true });
+    props.onRedoFullMock?.(paper);
   };
 
   const closeList = () => {
