@@ -45,8 +45,6 @@ export interface CountdownFormProps {
   candidateId: string;
   canEditCandidate: boolean;
   embedded?: boolean;
-  /** Saving confirms the schedule shown, touched or not (the first-run wizard). */
-  savesShownSchedule?: boolean;
   formId?: string;
   onSave: (countdown: CountdownRecord) => void;
   onSaveCandidate: (candidate: StoredCandidate) => void;
@@ -131,7 +129,7 @@ export function CountdownForm(props: CountdownFormProps) {
 
   const submit = (event?: FormEvent) => {
     event?.preventDefault();
-    const result = saveForm(state, stored, canEditCandidate, uiLang, now(), props.savesShownSchedule);
+    const result = saveForm(state, stored, canEditCandidate, uiLang, now());
     if (!result.ok) {
       dispatch({ type: "errors", nameError: result.nameError, idError: result.idError });
       return;

@@ -130,9 +130,21 @@ describe("schedule form", () => {
     expect(saved).toEqual({ ok: true, candidate: { candidateName: "YAMADA Hanako", candidateId: "JP1234567" } });
   });
 
-  it("saves the proposed schedule untouched where saving confirms it (the first-run wizard)", () => {
-    const saved = saveForm(form(), { countdown: defaultCountdown(), ...CANDIDATE }, true, "zh", NOW, true);
-    expect(saved.ok && saved.countdown).toMatchObject({ isSet: true, examDate: "2026-04-07", examTime: "09:30" });
+  // The proposed date and Tokyo centre become the learner's only once touched (or once saved before).
+  it.each([
+    ["untouched, nothing saved before", {}, [], undefined],
+    ["untouched, a schedule saved before", { isSet: true, examDate: "2026-05-01" }, [], { isSet: true, examDate: "2026-05-01" }],
+    ["only the time touched", {}, [{ type: "slot", time: "10:00" }], { isSet: true, examDate: "2026-04-07", examTime: "10:00" }],
+    ["only the region touched", {}, [{ type: "region", region: "overseas" }], { isSet: true, region: "overseas", examDate: "2026-04-07" }],
+  ] as [string, Partial<CountdownRecord>, FormAction[], Partial<CountdownRecord> | undefined][])("saves the schedule %s as %j", (_name, record, actions, want) => {
+    const stored = { ...defaultCountdown(), ...record };
+    const s = run(initialFormState(stored, CANDIDATE, "zh", NOW), [{ type: "name", name: "YAMADA Hanako" }, ...actions]);
+    const saved = saveForm(s, { countdown: stored, ...CANDIDATE }, true, "zh", NOW);
+    expect(saved.ok).toBe(true);
+    if (!saved.ok) return;
+    expect(saved.candidate?.candidateName).toBe("YAMADA Hanako");
+    if (want === undefined) expect(saved.countdown).toBeUndefined();
+    else expect(saved.countdown).toMatchObject(want);
   });
 
   it("refuses an empty name for a named candidate and a bad id, and saves nothing", () => {

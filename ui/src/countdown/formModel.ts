@@ -262,15 +262,14 @@ export type FormSave =
   | { ok: true; candidate?: StoredCandidate; countdown?: CountdownRecord };
 
 /** What saving the form writes: the candidate (when it may be edited) and the
- *  schedule (only when one was set before or the schedule was touched, or
- *  always where saving is what confirms the schedule shown: the first-run wizard). */
+ *  schedule, only when one was set before or the schedule was touched: the
+ *  date and centre the form proposes are not the learner's until they touch them. */
 export function saveForm(
   state: CountdownFormState,
   stored: { countdown: CountdownRecord } & StoredCandidate,
   canEditCandidate: boolean,
   uiLang: string,
   now: Date,
-  savesShownSchedule = false,
 ): FormSave {
   const result: { ok: true; candidate?: StoredCandidate; countdown?: CountdownRecord } = { ok: true };
   if (canEditCandidate) {
@@ -281,7 +280,7 @@ export function saveForm(
     if (nameError || idError) return { ok: false, nameError, idError };
     result.candidate = { candidateName: name, candidateId: (id as { value: string }).value };
   }
-  if (stored.countdown.isSet || state.touched || savesShownSchedule) {
+  if (stored.countdown.isSet || state.touched) {
     const time = parseTime(`${state.hour}:${state.minute}`);
     result.countdown = {
       ...defaultCountdown(),

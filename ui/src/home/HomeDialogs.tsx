@@ -66,7 +66,8 @@ export interface HomeDialogsProps {
   onPausedMockRestored: (exam: LiveExam | undefined) => void;
   onOpen: (dialog: HomeDialog) => void;
   onClose: () => void;
-  onStartMock?: (paper: Paper, options?: { retake?: boolean }) => void;
+  /** Takes a mock paper changed by a pack update again from the start, its records cleared at once. */
+  onRedoFullMock?: (paper: Paper) => void;
   onStartPractice?: (paper: Paper, scope?: string) => void;
   /** Colour of the download dialog: green while choosing a mock exam. */
   tone?: "blue" | "green";
@@ -144,7 +145,7 @@ export function HomeDialogs(props: HomeDialogsProps) {
       const name = await exportBackup(backup, getPrefs().appLocale);
       if (name === undefined) return;
       onClose();
-      showToast((lang) => formatText(appText(lang).backupExportedToast, { name }));
+      showToast((lang) => formatText(appText(lang).backupExportedToast, { name }), { passing: true });
     } catch (err) {
       const error = failureText(err);
       showToast((lang) => saveFailureText(error, lang));
@@ -197,10 +198,14 @@ export function HomeDialogs(props: HomeDialogsProps) {
       setPreview(undefined);
       onClose();
       // The restored settings may bring another interface language: the toast reads in it.
-      showToast((lang) => {
-        const t = appText(lang);
-        return pausedLost ? t.backupPausedMockNotRestored : mode === "merge" ? t.backupMergedToast : t.backupRestoredToast;
-      });
+      // A plain confirmation goes by itself; the paused mock that could not be kept is told until closed.
+      showToast(
+        (lang) => {
+          const t = appText(lang);
+          return pausedLost ? t.backupPausedMockNotRestored : mode === "merge" ? t.backupMergedToast : t.backupRestoredToast;
+        },
+        { passing: !pausedLost },
+      );
     } catch (err) {
       showToast(failureText(err));
     } finally {
@@ -252,7 +257,7 @@ export function HomeDialogs(props: HomeDialogsProps) {
     if (!paper) return;
     setReconcilePrompt(undefined);
     onClose();
-    props.onStartMock?.(paper, { retake: true });
+    props.onRedoFullMock?.(paper);
   };
 
   const closeList = () => {

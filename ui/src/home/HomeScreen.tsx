@@ -27,8 +27,9 @@ export interface HomeScreenProps {
   progress: ProgressStore;
   /** The running mock exam, shown in the banner. */
   liveExam?: LiveExam | undefined;
-  /** `retake`: the paper's mock records are cleared when the new session is created. */
-  onStartMock?: (paper: Paper, options?: { retake?: boolean }) => void;
+  onStartMock?: (paper: Paper) => void;
+  /** A mock paper changed by a pack update, taken again from the start (its records cleared at once). */
+  onRedoFullMock?: (paper: Paper) => void;
   /** `scope` names the practice run when it is not the whole bank. */
   onStartPractice?: (paper: Paper, scope?: string) => void;
   onResume?: () => void;
@@ -170,7 +171,7 @@ export function HomeScreen(props: HomeScreenProps) {
         candidateLocked={liveExam !== undefined}
         backupActions={backupActions}
         onClose={closeDialog}
-        onStartMock={props.onStartMock}
+        onRedoFullMock={props.onRedoFullMock}
         onStartPractice={props.onStartPractice}
       />
     </>

@@ -9,6 +9,7 @@ import zh from "./dictionaries/zh";
 import { languageTables } from "./languageTables";
 import { appText, formatText, homeText, menuText, pickUiText, resultText, uiText } from "./uiText";
 import { UI_LANGUAGES, isUiLanguage } from "./uiLanguages";
+import { chromeModeText } from "../runner/runnerText";
 
 const SECTIONS = {
   result: keys.RESULT_KEYS,
@@ -117,6 +118,25 @@ describe("uiText layering", () => {
   it("fills named placeholders", () => {
     expect(formatText(menuText("en").passReached, { line: "60%" })).toBe("Passed target line (60%)");
     expect(formatText("{a} {missing}", { a: 1 })).toBe("1 {missing}");
+  });
+});
+
+describe("texts under the names the screens use", () => {
+  const CHROME_NOTICE_EN =
+    "Mock exams follow Prometric's two-layer language setup: question content uses the selected exam language, while navigation buttons and confirmation prompts use official English (language cannot be changed mid-exam).";
+  it.each([
+    ["zh", "未答", "列表", "返回列表", "模考采用 Prometric 官方双层语言机制：题目正文按所选考试语言出题，操作按钮与交卷确认框固定为官方英文（开考中不可切换，可在右下角设置开启母语辅助提示）。"],
+    ["en", "Skipped", "List", "Back to list", CHROME_NOTICE_EN],
+  ])("%s: a skipped question, the schedule form's way back to a list, the review's, and the rules page's language note", (language, skipped, list, reviewList, notice) => {
+    expect(appText(language).unansweredLabel).toBe(skipped);
+    expect(homeText(language).backToList).toBe(list);
+    expect(appText(language).backToList).toBe(reviewList);
+    expect(chromeModeText(language).preExamChromeNotice).toBe(notice);
+  });
+
+  it.each(UI_LANGUAGES.filter((l) => l.code !== "en").map((l) => l.code))("%s has its own rules-page language note and a shorter List than the review's", (language) => {
+    expect(chromeModeText(language).preExamChromeNotice).not.toBe(CHROME_NOTICE_EN);
+    expect(homeText(language).backToList.length).toBeLessThan(appText(language).backToList.length);
   });
 });
 

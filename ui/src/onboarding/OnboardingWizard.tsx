@@ -155,7 +155,6 @@ export function OnboardingWizard(props: OnboardingWizardProps) {
           <div className="zv-ob-profile-form">
             <CountdownForm
               embedded
-              savesShownSchedule
               formId={PROFILE_FORM_ID}
               countdown={props.countdown}
               uiLang={uiLang}

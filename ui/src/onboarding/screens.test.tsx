@@ -1,7 +1,9 @@
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { defaultCountdown } from "../prefs/userPrefs";
 import { CandidateInfoDialog } from "./CandidateInfoDialog";
+import { OnboardingWizard } from "./OnboardingWizard";
 import { TermsModal } from "./TermsModal";
 import { TERMS_VERSION } from "./consentKeys";
 
@@ -70,5 +72,34 @@ describe("terms screen", () => {
     act(() => box.click());
     act(() => byText("Agree & Continue").click());
     expect(onComplete).toHaveBeenCalledWith({ termsVersion: TERMS_VERSION, agreedTerms: true, agreedAt: 1234, uiLang: "en" });
+  });
+});
+
+describe("wizard's last step", () => {
+  it("saves only the name typed there, and no exam date or centre the learner never chose", () => {
+    const saved = { countdown: vi.fn(), candidate: vi.fn(), complete: vi.fn() };
+    act(() =>
+      root.render(
+        <OnboardingWizard
+          initialStep="profile"
+          uiLang="zh"
+          countdown={defaultCountdown()}
+          candidateName=""
+          candidateId=""
+          onLangChange={() => undefined}
+          onConsentComplete={() => undefined}
+          onOpenCountdownModal={() => undefined}
+          onSaveCountdown={saved.countdown}
+          onSaveCandidate={saved.candidate}
+          onClearCountdown={() => undefined}
+          onComplete={saved.complete}
+        />,
+      ),
+    );
+    act(() => type(document.querySelector<HTMLInputElement>('[data-testid="countdown-name"]')!, "YAMADA Hanako"));
+    act(() => document.querySelector<HTMLButtonElement>('[data-testid="wizard-save"]')!.click());
+    expect(saved.candidate).toHaveBeenCalledWith({ candidateName: "YAMADA Hanako", candidateId: "JPN2025-0412-7781" });
+    expect(saved.countdown).not.toHaveBeenCalled();
+    expect(saved.complete).toHaveBeenCalledWith({ examId: "", destination: "home" });
   });
 });

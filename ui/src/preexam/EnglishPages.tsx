@@ -5,6 +5,7 @@ import { useState, type ReactNode } from "react";
 import type { Paper } from "../bank/types";
 import { uiText } from "../locale/uiText";
 import { STATE_COLORS } from "../runner/runnerLook";
+import { chromeModeText } from "../runner/runnerText";
 import { ModalDialog } from "../shell/ModalDialog";
 import { DialogActionButton, FooterButton } from "../shell/buttons";
 import { BlackBar, PreExamFrame } from "./PreExamFrame";
@@ -191,10 +192,7 @@ export function ExamRulesPage(props: EnglishPageBase & { remaining?: number; pla
         <div className="zv-rules-body">
           <div className="zv-rules-notice">
             <p>{en.officialLanguageNotice}</p>
-            <p>
-              Mock exams follow Prometric&apos;s two-layer language setup: question content uses the selected exam language, while navigation buttons and confirmation prompts use official
-              English (language cannot be changed mid-exam).
-            </p>
+            <p>{chromeModeText("en").preExamChromeNotice}</p>
           </div>
           <h2>1. Exam Room Conduct</h2>
           <ul>

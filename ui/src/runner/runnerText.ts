@@ -12,6 +12,8 @@ export interface ChromeModeTexts {
   strictLabel: string;
   bilingualLabel: string;
   midExamLockedNote: string;
+  /** The rules page's note on the exam's two languages (drawn there in English). */
+  preExamChromeNotice: string;
   exitExamHint: string;
   discardInterruptedMock: string;
 }

@@ -6,6 +6,7 @@
 import { useEffect, useMemo, useReducer, useRef, useState, type ReactNode } from "react";
 import { categoriesOfId, categoryDisplayName, categoryOfId } from "../catalog";
 import { allMockPapers, buildQuestionPool, isBankLoaded, type PoolEntry } from "../bank/loader";
+import type { Paper } from "../bank/types";
 import { raiseBankRevision } from "../bank/revision";
 import { failureText } from "../bridge/backendBridge";
 import { HomeScreen } from "../home/HomeScreen";
@@ -57,6 +58,9 @@ function stopSpeech(): void {
 function asLiveExam(live: LiveSession): LiveExam {
   return { mode: "exam", id: live.id, paper: live.paper, lang: live.lang, volume: live.volume, deadline: live.deadline, phase: live.phase, progress: live.progress };
 }
+
+/** The flow's confirmations, which may go by themselves; its notices stay until closed. */
+const PASSING_FLOW_TOASTS: ReadonlySet<string> = new Set(["clearedMockToast", "candidateUpdatedToast"]);
 
 export function SessionFlow() {
   const language = useAppLocale();
@@ -139,10 +143,13 @@ export function SessionFlow() {
   useEffect(() => {
     const toast = state.toast;
     if (!toast) return;
-    showToast((lang) => {
-      const app = appText(lang);
-      return toast.key === "clearedMockToast" ? formatText(app.clearedMockToast, { title: paperTitleFor(toast.title ?? "", lang) }) : app[toast.key];
-    });
+    showToast(
+      (lang) => {
+        const app = appText(lang);
+        return toast.key === "clearedMockToast" ? formatText(app.clearedMockToast, { title: paperTitleFor(toast.title ?? "", lang) }) : app[toast.key];
+      },
+      { passing: PASSING_FLOW_TOASTS.has(toast.key) },
+    );
     // Shown once per toast; a language change does not show it again.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [state.toast?.seq]);
@@ -164,14 +171,26 @@ export function SessionFlow() {
     showToast((lang) => formatText(appText(lang).pausedMockBackToast, { title: categoryDisplayName(waiting.categoryId, lang) }));
   }, [waiting, live, packFlow]);
 
+  // A new mock exam would overwrite the stored one that is waiting for its bank: it asks first.
+  const examWaitsForBank = () => waiting !== undefined && !live && loadActiveExam()?.id === waiting.id;
   const start = (request: StartRequest) => {
     clearToast();
-    // A new mock exam would overwrite the stored one that is waiting for its bank: ask first.
-    if (request.mode === "exam" && waiting && !live && loadActiveExam()?.id === waiting.id) {
+    if (request.mode === "exam" && examWaitsForBank()) {
       setReplaceWaiting(request);
       return;
     }
     dispatch({ type: "start", request, uiLang: language, now: Date.now(), skipRetake: request.retake === true });
+  };
+  // A paper changed by a pack update, taken again: its records go at once, before any question
+  // about a stored exam that waits for its bank, which then starts it without the retake question.
+  const redoFullMock = (paper: Paper) => {
+    clearToast();
+    if (examWaitsForBank()) {
+      dispatch({ type: "clearMockPaper", paper });
+      setReplaceWaiting({ paper, mode: "exam", retake: true });
+      return;
+    }
+    dispatch({ type: "redoFullMock", paper, uiLang: language, now: Date.now() });
   };
   const replaceWaitingExam = () => {
     const request = replaceWaiting;
@@ -276,7 +295,8 @@ export function SessionFlow() {
         onNavigate={(nav) => dispatch({ type: "navigate", nav })}
         progress={state.progress}
         liveExam={live?.mode === "exam" ? asLiveExam(live) : undefined}
-        onStartMock={(paper, options) => start(options?.retake ? { paper, mode: "exam", retake: true } : { paper, mode: "exam" })}
+        onStartMock={(paper) => start({ paper, mode: "exam" })}
+        onRedoFullMock={redoFullMock}
         onStartPractice={(paper, scope) => start({ paper, mode: "practice", scope: scope ?? `${paper.categoryId}·all` })}
         onResume={() => dispatch({ type: "resume", now: Date.now() })}
         onDiscardActive={() => dispatch({ type: "abandon" })}

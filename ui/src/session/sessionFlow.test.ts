@@ -120,6 +120,34 @@ describe("mock exams", () => {
     expect(s.progress).toMatchObject({ attempts: [], evidence: [], reviewed: [] });
   });
 
+  describe("taking a paper changed by a pack update again from the start", () => {
+    const OTHER = paper("mock-2", ["n1"]);
+    const redo = (p: Paper): FlowAction => ({ type: "redoFullMock", paper: p, uiLang: "zh", now: T0 });
+    const taken = () => apply(fresh(), ...enterMock(MOCK), { type: "finish", answers: { m1: 0 }, usedSec: 5, timedOut: false, now: T0 }, { type: "markReviewed", id: "m1" }, { type: "goHome" });
+
+    it("clears its records at once, says so, and starts it without asking", () => {
+      let s = apply(taken(), redo(MOCK));
+      expect(s.progress).toMatchObject({ attempts: [], evidence: [], reviewed: [] });
+      expect(s.toast).toMatchObject({ key: "clearedMockToast", title: MOCK.title });
+      expect([s.phase, s.dialog, s.pending?.paper.id]).toEqual(["language", undefined, MOCK.id]);
+      // Backing out of the pages before the exam does not bring them back.
+      s = apply(s, pre("back"));
+      expect([s.phase, s.progress.attempts]).toEqual(["choose", []]);
+    });
+
+    it("drops a paused run of the same paper with them, and asks about a paused run of another", () => {
+      const pausedSame = apply(taken(), { type: "start", request: { paper: MOCK, mode: "exam" }, uiLang: "zh", now: T0, skipRetake: true }, pre("next", { lang: "ja" }), pre("next"), { type: "goHome" });
+      expect(pausedSame.live?.paper.id).toBe(MOCK.id);
+      const same = apply(pausedSame, redo(MOCK));
+      expect([same.live, same.dialog, same.phase, same.progress.attempts]).toEqual([undefined, undefined, "language", []]);
+
+      const pausedOther = apply(taken(), start(OTHER, "exam"), pre("next", { lang: "ja" }), pre("next"), { type: "goHome" });
+      const other = apply(pausedOther, redo(MOCK));
+      expect([other.dialog?.kind, other.live?.paper.id, other.progress.attempts]).toEqual(["replace", OTHER.id, []]);
+      expect(other.toast?.key).toBe("clearedMockToast");
+    });
+  });
+
   it("offers to resume or replace a restored exam; replacing marks it abandoned", () => {
     let s = apply(fresh(), ...enterMock(MOCK), { type: "goHome" });
     expect([s.phase, s.live?.id]).toEqual(["choose", 1]);

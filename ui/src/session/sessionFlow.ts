@@ -109,6 +109,8 @@ export type FlowAction =
   | { type: "noNewTopicQuestions" }
   | { type: "closeReview" }
   | { type: "clearMockPaper"; paper: Paper; silent?: boolean }
+  /** A mock paper changed by a pack update, taken again from the start: its records go at once. */
+  | { type: "redoFullMock"; paper: Paper; uiLang: string; now: number }
   | { type: "updateProgress"; change: (record: ProgressStore) => ProgressStore }
   | { type: "restoreProgress"; progress: ProgressStore }
   | { type: "restorePaused"; live: LiveExam | undefined }
@@ -446,6 +448,12 @@ export function reduceFlow(state: FlowState, action: FlowAction): FlowState {
       if (s.live?.mode === "exam" && s.live.paper.id === action.paper.id) s = dropLive(s);
       if (!action.silent) s.toast = { key: "clearedMockToast", title: action.paper.title, seq: (state.toast?.seq ?? 0) + 1 };
       return s;
+    }
+    case "redoFullMock": {
+      // Cleared before the start, so that a paused run of this paper goes with its records
+      // instead of being asked about; the start keeps the toast that says they are gone.
+      const cleared = reduceFlow(state, { type: "clearMockPaper", paper: action.paper });
+      return { ...start(cleared, { paper: action.paper, mode: "exam" }, action.uiLang, action.now, true), toast: cleared.toast };
     }
     case "updateProgress":
       return { ...state, progress: action.change(state.progress) };

@@ -3,12 +3,14 @@
 // the element that had it when the dialog closes. What the dialog's own
 // controls draw outside it (the lists of its drop-downs, portalled to the
 // page body) belongs to the dialog: focus may go there. Escape does what a
-// click on the backdrop does.
+// click on the backdrop does. A status message shown while the dialog is
+// open sits at the foot of its panel, among the controls Tab goes through.
 import { useEffect, useId, useRef, type KeyboardEvent, type ReactNode } from "react";
 import { createPortal } from "react-dom";
 import { uiText } from "../locale/uiText";
 import { useAppLocale } from "../prefs/prefsStore";
 import { useStage } from "./FixedStage";
+import { ToastDock } from "./statusToast";
 import type { Tone } from "./theme";
 
 export interface ModalDialogProps {
@@ -119,6 +121,7 @@ export function ModalDialog({ title, children, width = 470, language, dir, tone,
             ) : null)}
         </div>
         <div className="zv-modal-body">{children}</div>
+        <ToastDock />
       </div>
     </div>
   );

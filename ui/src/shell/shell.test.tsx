@@ -8,7 +8,8 @@ import { ModalDialog } from "./ModalDialog";
 import { filterOptions } from "./OptionSelect";
 import { isReloadKey } from "./reloadGuard";
 import { StatusToast, TOAST_MS, clearToast, currentToast, showToast } from "./statusToast";
-import { appText } from "../locale/uiText";
+import { appText, formatText, uiText } from "../locale/uiText";
+import { UI_LANGUAGES } from "../locale/uiLanguages";
 import { setAppLocale } from "../prefs/prefsStore";
 import { stageScale } from "./theme";
 
@@ -105,27 +106,104 @@ describe("reload keys", () => {
 });
 
 describe("status toast", () => {
-  it("lets a note go by itself and keeps a sticky warning", () => {
-    vi.useFakeTimers();
+  const HOUR = 3_600_000;
+
+  function mounted(body: () => void, tree = <StatusToast />) {
     const host = document.createElement("div");
     document.body.appendChild(host);
     const root = createRoot(host);
     try {
-      act(() => root.render(<StatusToast />));
-      act(() => showToast("Backup saved"));
-      act(() => vi.advanceTimersByTime(TOAST_MS - 1));
-      expect(currentToast()).toBe("Backup saved");
-      act(() => vi.advanceTimersByTime(1));
-      expect(currentToast()).toBeNull();
-      act(() => showToast("Disk full", { sticky: true }));
-      act(() => vi.advanceTimersByTime(TOAST_MS * 10));
-      expect(currentToast()).toBe("Disk full");
+      act(() => root.render(tree));
+      body();
     } finally {
       act(() => root.unmount());
       host.remove();
       clearToast();
       vi.useRealTimers();
     }
+  }
+
+  // The warnings and refusals the app sends as they are sent: none of them goes by itself.
+  it.each([
+    ["a finished exam's result not saved", appText("en").examResultNotSavedToast],
+    ["the storage nearly full", formatText(appText("en").storageNearlyFullToast, { percent: 80 })],
+    ["a refused restore", appText("en").backupTooLargeForStore],
+    ["a paused mock not resumed", formatText(appText("en").pausedMockNotResumedToast, { reason: "HTTP 500" })],
+    ["an untimed paper refused", formatText(appText("en").untimedPaperRefused, { title: "Mock 1" })],
+  ])("keeps %s until the learner closes it", (_name, text) => {
+    vi.useFakeTimers();
+    mounted(() => {
+      act(() => showToast(text));
+      act(() => vi.advanceTimersByTime(HOUR));
+      expect(currentToast()).toBe(text);
+      act(() => document.querySelector<HTMLButtonElement>(".zv-toast button")!.click());
+      expect(currentToast()).toBeNull();
+    });
+  });
+
+  it("lets a confirmation go by itself, and a warning that replaces it stays", () => {
+    vi.useFakeTimers();
+    mounted(() => {
+      act(() => showToast("Backup saved", { passing: true }));
+      act(() => vi.advanceTimersByTime(TOAST_MS - 1));
+      expect(currentToast()).toBe("Backup saved");
+      act(() => vi.advanceTimersByTime(1));
+      expect(currentToast()).toBeNull();
+      act(() => showToast("Cleared", { passing: true }));
+      act(() => vi.advanceTimersByTime(TOAST_MS - 1));
+      act(() => showToast("Backup could not be saved"));
+      act(() => vi.advanceTimersByTime(HOUR));
+      expect(currentToast()).toBe("Backup could not be saved");
+    });
+  });
+
+  it.each(UI_LANGUAGES.map((l) => l.code))("offers a close button named in %s that the keyboard reaches", (code) => {
+    mounted(() => {
+      act(() => setAppLocale(code));
+      act(() => showToast((lang) => appText(lang).examResultNotSavedToast));
+      const close = document.querySelector<HTMLButtonElement>(".zv-toast button")!;
+      expect(close.getAttribute("aria-label")).toBe(uiText(code).close);
+      expect(close.getAttribute("aria-label")).not.toBe("");
+      expect(close.tabIndex).toBe(0);
+      close.focus();
+      expect(document.activeElement).toBe(close);
+      act(() => close.click());
+      expect(document.querySelector(".zv-toast")).toBeNull();
+    });
+    act(() => setAppLocale("zh"));
+  });
+
+  it("shows a message inside an open dialog, where Tab reaches its close button, and back on the stage after", () => {
+    function WithDialog() {
+      const [open, setOpen] = useState(true);
+      return (
+        <>
+          <StatusToast />
+          {open && (
+            <ModalDialog title="Backup" onBackdrop={() => setOpen(false)}>
+              <button type="button" id="restore">
+                restore
+              </button>
+            </ModalDialog>
+          )}
+        </>
+      );
+    }
+    mounted(() => {
+      act(() => showToast("The backup is too large to restore."));
+      const panel = document.querySelector<HTMLElement>(".zv-modal-panel")!;
+      const close = () => document.querySelector<HTMLButtonElement>(".zv-toast button")!;
+      expect(panel.contains(close())).toBe(true);
+      document.getElementById("restore")!.focus();
+      act(() => {
+        document.activeElement!.dispatchEvent(new KeyboardEvent("keydown", { key: "Tab", bubbles: true }));
+      });
+      expect(document.activeElement).toBe(close());
+      act(() => document.querySelector<HTMLButtonElement>(".zv-dialog-close")!.click());
+      expect(document.querySelector(".zv-modal-panel")).toBeNull();
+      expect(close().closest(".zv-toast-dock")).toBeNull();
+      expect(currentToast()).toBe("The backup is too large to restore.");
+    }, <WithDialog />);
   });
 
   it("reads in the interface language of the moment and drops a fixed text when it changes", () => {
@@ -136,12 +214,12 @@ describe("status toast", () => {
     try {
       act(() => setAppLocale("zh"));
       act(() => root.render(<StatusToast />));
-      act(() => showToast((lang) => appText(lang).backupRestoredToast, { sticky: true }));
+      act(() => showToast((lang) => appText(lang).backupRestoredToast));
       expect(shown()).toBe("已从备份文件完整恢复学习记录。");
       act(() => setAppLocale("en"));
       expect(shown()).toBe("Study progress restored from backup.");
       expect(currentToast()).toBe("Study progress restored from backup.");
-      act(() => showToast("Saved to x.json", { sticky: true }));
+      act(() => showToast("Saved to x.json"));
       act(() => setAppLocale("zh"));
       expect(shown()).toBeNull();
       expect(currentToast()).toBeNull();

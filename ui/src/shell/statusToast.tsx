@@ -1,12 +1,14 @@
 // One status line at a time over the lower middle of the stage. A new message
-// replaces the shown one. A message goes by itself after TOAST_MS, so a
-// "saved" note does not follow the learner across dialogs; a sticky one
-// (a save that failed, with what to do) stays until closed or replaced.
+// replaces the shown one. A message stays until the learner closes it or a
+// later one replaces it, so a warning or a failure is never missed; only a
+// short confirmation ("saved", "cleared") may go by itself after TOAST_MS.
 // A message given as a function of the language reads in the interface
 // language of the moment; a fixed text goes when that language changes.
-// A screen whose controls fill the stage (the question runner) gives the
-// message a dock of its own in its layout: the message then takes room
-// there instead of lying over an answer option.
+// A screen whose controls fill the stage (the question runner) and every
+// open dialog give the message a dock of their own in their layout: the
+// message then takes room there instead of lying over an answer option or
+// under the dialog's backdrop, and its close button is among the dialog's
+// controls that Tab goes through. The dock shown last wins.
 import { useCallback, useEffect, useRef, useSyncExternalStore } from "react";
 import { createPortal } from "react-dom";
 import { uiText } from "../locale/uiText";
@@ -18,22 +20,43 @@ export const TOAST_MS = 8000;
 /** A fixed text, or the text in a given interface language. */
 export type ToastText = string | ((language: string) => string);
 
-interface ToastEntry {
-  text: ToastText;
-  sticky: boolean;
+export interface ToastOptions {
+  /** A short confirmation that goes by itself after TOAST_MS. */
+  passing?: boolean;
+  /** Stays until closed or replaced: what every message but a passing one does. */
+  sticky?: boolean;
   /** Names a message that its sender may take back (clearToast with the same id). */
   id?: string;
 }
 
+interface ToastEntry {
+  text: ToastText;
+  id?: string;
+}
+
 let entry: ToastEntry | null = null;
+let passingTimer: ReturnType<typeof setTimeout> | undefined;
 const listeners = new Set<() => void>();
 
 function emit() {
   for (const l of Array.from(listeners)) l();
 }
 
-export function showToast(text: ToastText, options: { sticky?: boolean; id?: string } = {}): void {
-  entry = { text, sticky: options.sticky === true, id: options.id };
+function stopPassingTimer() {
+  if (passingTimer !== undefined) clearTimeout(passingTimer);
+  passingTimer = undefined;
+}
+
+export function showToast(text: ToastText, options: ToastOptions = {}): void {
+  stopPassingTimer();
+  const shown: ToastEntry = { text, id: options.id };
+  entry = shown;
+  if (options.passing === true && options.sticky !== true) {
+    passingTimer = setTimeout(() => {
+      passingTimer = undefined;
+      if (entry === shown) clearToast();
+    }, TOAST_MS);
+  }
   emit();
 }
 
@@ -41,6 +64,7 @@ export function showToast(text: ToastText, options: { sticky?: boolean; id?: str
 export function clearToast(id?: string): void {
   if (entry === null) return;
   if (id !== undefined && entry.id !== id) return;
+  stopPassingTimer();
   entry = null;
   emit();
 }
@@ -63,7 +87,8 @@ function subscribe(listener: () => void) {
   return () => listeners.delete(listener);
 }
 
-let dock: HTMLElement | null = null;
+/** The docks in the order they were shown: a dialog's dock goes over the runner's, and back. */
+let docks: HTMLElement[] = [];
 const dockListeners = new Set<() => void>();
 
 function subscribeDock(listener: () => void) {
@@ -71,14 +96,14 @@ function subscribeDock(listener: () => void) {
   return () => dockListeners.delete(listener);
 }
 
-const currentDock = () => dock;
+const currentDock = () => docks[docks.length - 1] ?? null;
 
-/** A place in a screen's layout where the message shows while the screen is up. */
+/** A place in a screen's or a dialog's layout where the message shows while it is up. */
 export function ToastDock({ className = "" }: { className?: string }) {
   const own = useRef<HTMLDivElement | null>(null);
   const ref = useCallback((el: HTMLDivElement | null) => {
-    if (el !== null) dock = el;
-    else if (dock === own.current) dock = null;
+    if (own.current) docks = docks.filter((d) => d !== own.current);
+    if (el !== null) docks = [...docks, el];
     own.current = el;
     for (const l of Array.from(dockListeners)) l();
   }, []);
@@ -96,13 +121,6 @@ export function StatusToast() {
     shownIn.current = language;
     if (entry && typeof entry.text === "string") clearToast();
   }, [language]);
-  useEffect(() => {
-    if (!shown || shown.sticky) return;
-    const timer = setTimeout(() => {
-      if (entry === shown) clearToast();
-    }, TOAST_MS);
-    return () => clearTimeout(timer);
-  }, [shown]);
   if (shown === null) return null;
   const text = toastText(shown.text, language);
   const close = uiText(language).close;

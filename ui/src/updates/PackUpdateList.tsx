@@ -8,6 +8,7 @@ import type { ReconcilePrompt } from "./packFlow";
 import "./updates.css";
 import { paperTitleFor } from "../bank/paperTitle";
 import { useEscapeKey } from "../shell/escapeKey";
+import { ToastDock } from "../shell/statusToast";
 
 export interface PackUpdateListProps {
   visible: boolean;
@@ -105,6 +106,7 @@ export function PackUpdateList(props: PackUpdateListProps) {
           </button>
         </div>
         <div className="zv-upd-body zv-upd-scroll">{body}</div>
+        <ToastDock />
         <div className="zv-upd-foot">
           <button type="button" className="zv-btn zv-btn-neutral" onClick={props.onClose}>
             {close}

@@ -54,8 +54,9 @@ describe("onboarding", () => {
     await page.getByTestId("home-exam").waitFor();
     const prefs = await readLocalStorage(page, STORAGE_KEYS.prefs);
     expect(prefs).toMatchObject({ completedWizard: true, primaryExamId: "kaigo-ja", targetExamIds: ["kaigo-ja"], candidateName: "LI Lei" });
-    // The date the wizard shows is saved even when the learner leaves it as it is.
-    expect((prefs as { countdown: { isSet: boolean } }).countdown.isSet).toBe(true);
+    // Only the name was typed: the date and centre the form proposed are not saved, and the chip says so.
+    expect((prefs as { countdown: { isSet: boolean } }).countdown.isSet).toBe(false);
+    expect(await page.getByTestId("countdown-chip").innerText()).toBe("信息设置");
     await page.reload();
     await page.getByTestId("home-exam").waitFor();
     expect(await page.getByTestId("terms-screen").count()).toBe(0);

@@ -107,7 +107,8 @@ describe("pack download dialog", () => {
 });
 
 describe("pack updates", () => {
-  it("updates a pack from the list and resets the changed practice questions", async () => {
+  /** Crop installed with two taken mock papers and an update that changes both and a third. */
+  async function openCropWithUpdate() {
     const taken = {
       id: 2,
       paper: { id: "zv-crop-mock-01", categoryId: "crop", sections: [{ title: "A", questions: [{ id: "zv-crop-q001", type: "choice", options: [] }] }] },
@@ -129,7 +130,7 @@ describe("pack updates", () => {
       changedMockPapers: [{ paperId: "zv-crop-mock-01" }, { paperId: "zv-crop-mock-02" }],
     };
     let updated = false;
-    const app = await openApp(h, {
+    return openApp(h, {
       shell: {
         handlers: {
           get_pack_state: () => ({ installedPacks: { crop: { tier: "full" } }, availableUpdates: updated ? [] : [offer] }),
@@ -159,11 +160,20 @@ describe("pack updates", () => {
         },
       },
     });
+  }
+
+  async function updateCrop(app: Awaited<ReturnType<typeof openApp>>) {
     await app.page.getByRole("button", { name: "题库有更新 (1)" }).click();
     await app.page.getByTestId("pack-update-crop").waitFor();
     await app.screenshot("pack-update-list-zh");
     await app.page.getByRole("button", { name: "立即更新" }).click();
     await app.page.getByRole("button", { name: "下载完成，立即进入" }).click();
+    await app.page.getByTestId("reconcile-zv-crop-mock-01").waitFor();
+  }
+
+  it("updates a pack from the list and resets the changed practice questions", async () => {
+    const app = await openCropWithUpdate();
+    await updateCrop(app);
     await app.page.getByText("变动的练习题（2 题）已自动重置为「未作答」，其余进度与收藏完整保留。 您未考过的 1 套模拟卷也已静默升级为新版。").waitFor();
     await app.page.getByTestId("reconcile-zv-crop-mock-01").waitFor();
     await app.screenshot("pack-reconcile-zh");
@@ -180,6 +190,20 @@ describe("pack updates", () => {
     await app.page.getByTestId("reconcile-zv-crop-mock-01").getByRole("button", { name: "仅重做变动题" }).click();
     await app.page.getByTestId("question-runner").waitFor();
     expect(await app.page.getByTestId("question-runner").innerText()).toContain("（仅重做变动题）");
+    await app.close();
+  });
+
+  it("clears a taken paper at once when it is reset to be taken again, and says so", async () => {
+    const app = await openCropWithUpdate();
+    await updateCrop(app);
+    await app.page.getByTestId("reconcile-zv-crop-mock-01").getByRole("button", { name: "整套重置重考" }).click();
+    await app.page.getByTestId("preexam-language").waitFor();
+    // Gone before the exam is created on the confirmation page, and told.
+    const stored = (await readProgress(app.page)) as { attempts: { paper: { id: string } }[] };
+    expect(stored.attempts.map((a) => a.paper.id)).toEqual(["zv-crop-mock-02"]);
+    expect(await app.page.locator(".zv-toast span").innerText()).toMatch(/^已清除「.+」的模考记录，已恢复为未参加状态。$/);
+    await app.screenshot("pack-reconcile-reset-zh");
+    expect(app.errors).toEqual([]);
     await app.close();
   });
 });

@@ -226,7 +226,7 @@ const id: CompleteDictionary = {
     customVenueOption: "Ketik tempat lain…",
     customCountryOption: "Ketik negara lain…",
     customCityOption: "Ketik kota lain…",
-    backToList: "Kembali ke daftar",
+    backToList: "Daftar",
     displayFormat: "Pratinjau:",
     candidateIdHint: "Bisa Prometric ID (mis. JP1234567) atau nomor konfirmasi 16 digit",
     candidateIdEmptyErr: "Masukkan Prometric ID atau nomor peserta.",

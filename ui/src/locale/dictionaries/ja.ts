@@ -226,7 +226,7 @@ const ja: CompleteDictionary = {
     customVenueOption: "ほかの会場を入力…",
     customCountryOption: "ほかの国を入力…",
     customCityOption: "ほかの都市を入力…",
-    backToList: "一覧に戻る",
+    backToList: "一覧",
     displayFormat: "表示例：",
     candidateIdHint: "Prometric ID（例：JP1234567）または 16 桁の予約確認番号を入力できます",
     candidateIdEmptyErr: "Prometric ID または受験番号を入力してください。",

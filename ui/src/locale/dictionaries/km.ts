@@ -229,7 +229,7 @@ const km: CompleteDictionary = {
     customVenueOption: "បញ្ចូលមណ្ឌលផ្សេង…",
     customCountryOption: "បញ្ចូលប្រទេសផ្សេង…",
     customCityOption: "បញ្ចូលទីក្រុងផ្សេង…",
-    backToList: "ត្រឡប់ទៅបញ្ជី",
+    backToList: "បញ្ជី",
     displayFormat: "មើលជាមុន៖",
     candidateIdHint: "ទទួលយក Prometric ID (ឧ. JP1234567) ឬលេខបញ្ជាក់ 16 ខ្ទង់",
     candidateIdEmptyErr: "សូមបញ្ចូល Prometric ID ឬលេខបេក្ខជនរបស់អ្នក។",

@@ -229,7 +229,7 @@ const lo: CompleteDictionary = {
     customVenueOption: "ປ້ອນສູນເສັງອື່ນ…",
     customCountryOption: "ປ້ອນປະເທດອື່ນ…",
     customCityOption: "ປ້ອນເມືອງອື່ນ…",
-    backToList: "ກັບໄປລາຍການ",
+    backToList: "ລາຍການ",
     displayFormat: "ຕົວຢ່າງ:",
     candidateIdHint: "ຮັບ Prometric ID (ເຊັ່ນ JP1234567) ຫຼື ເລກຢືນຢັນ 16 ຫຼັກ",
     candidateIdEmptyErr: "ກະລຸນາປ້ອນ Prometric ID ຫຼື ເລກຜູ້ເສັງ.",

@@ -229,7 +229,7 @@ const mn: CompleteDictionary = {
     customVenueOption: "Өөр төв оруулах…",
     customCountryOption: "Өөр улс оруулах…",
     customCityOption: "Өөр хот оруулах…",
-    backToList: "Жагсаалт руу буцах",
+    backToList: "Жагсаалт",
     displayFormat: "Урьдчилан харах:",
     candidateIdHint: "Prometric ID (жишээ нь JP1234567) эсвэл 16 оронтой баталгаажуулах дугаар оруулна",
     candidateIdEmptyErr: "Prometric ID эсвэл шалгуулагчийн дугаараа оруулна уу.",

@@ -229,7 +229,7 @@ const my: CompleteDictionary = {
     customVenueOption: "အခြားစာမေးပွဲဌာန ထည့်မည်…",
     customCountryOption: "အခြားနိုင်ငံ ထည့်မည်…",
     customCityOption: "အခြားမြို့ ထည့်မည်…",
-    backToList: "စာရင်းသို့ ပြန်သွားမည်",
+    backToList: "စာရင်း",
     displayFormat: "နမူနာ:",
     candidateIdHint: "Prometric ID (ဥပမာ JP1234567) သို့မဟုတ် ဂဏန်း 16 လုံး အတည်ပြုနံပါတ်ကို လက်ခံပါသည်",
     candidateIdEmptyErr: "Prometric ID သို့မဟုတ် ဖြေဆိုသူနံပါတ်ကို ထည့်ပါ။",

@@ -229,7 +229,7 @@ const th: CompleteDictionary = {
     customVenueOption: "กรอกศูนย์สอบอื่น…",
     customCountryOption: "กรอกประเทศอื่น…",
     customCityOption: "กรอกเมืองอื่น…",
-    backToList: "กลับไปที่รายการ",
+    backToList: "รายการ",
     displayFormat: "ตัวอย่างการแสดงผล:",
     candidateIdHint: "ใช้ Prometric ID (เช่น JP1234567) หรือเลขยืนยัน 16 หลัก",
     candidateIdEmptyErr: "กรุณากรอก Prometric ID หรือเลขผู้สอบ",

@@ -226,7 +226,7 @@ const vi: CompleteDictionary = {
     customVenueOption: "Nhập điểm thi khác…",
     customCountryOption: "Nhập quốc gia khác…",
     customCityOption: "Nhập thành phố khác…",
-    backToList: "Về danh sách",
+    backToList: "Danh sách",
     displayFormat: "Xem trước:",
     candidateIdHint: "Nhập Prometric ID (ví dụ JP1234567) hoặc số xác nhận 16 chữ số",
     candidateIdEmptyErr: "Vui lòng nhập Prometric ID hoặc số báo danh.",

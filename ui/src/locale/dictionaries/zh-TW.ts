@@ -224,7 +224,7 @@ const zhTW: CompleteDictionary = {
     customVenueOption: "手動輸入其他考場…",
     customCountryOption: "手動輸入其他國家/地區…",
     customCityOption: "手動輸入其他城市…",
-    backToList: "返回列表",
+    backToList: "列表",
     displayFormat: "顯示格式：",
     candidateIdHint: "准考證號格式：支援 Prometric ID（如 JP1234567）或 16 位預約確認號",
     candidateIdEmptyErr: "請輸入准考證號 / 考生編號。",

@@ -216,7 +216,7 @@ const zh: CompleteDictionary = {
     customVenueOption: "手动输入其他考场…",
     customCountryOption: "手动输入其他国家/地区…",
     customCityOption: "手动输入其他城市…",
-    backToList: "返回列表",
+    backToList: "列表",
     displayFormat: "显示格式：",
     candidateIdHint: "准考证号格式：支持 Prometric ID（如 JP1234567）或 16 位预约确认号",
     candidateIdEmptyErr: "请输入准考证号 / 考生编号。",

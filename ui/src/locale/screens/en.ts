@@ -34,6 +34,8 @@ const en: ScreenTexts = {
     bilingualLabel: "English + Native Hint",
     midExamLockedNote:
       "Exam language cannot be changed during a Prometric mock test. Navigation controls and confirmation dialogs remain in official English.",
+    preExamChromeNotice:
+      "Mock exams follow Prometric's two-layer language setup: question content uses the selected exam language, while navigation buttons and confirmation prompts use official English (language cannot be changed mid-exam).",
     exitExamHint:
       "Exiting intentionally ends this attempt without a score and marks the paper as Abandoned; recovery only remains for unexpected closes.",
     discardInterruptedMock: "Discard",

@@ -33,6 +33,8 @@ const id: ScreenTexts = {
     bilingualLabel: "Bahasa Inggris + petunjuk bahasa ibu",
     midExamLockedNote:
       "Bahasa ujian tidak bisa diganti selama simulasi Prometric. Tombol navigasi dan kotak konfirmasi tetap dalam bahasa Inggris resmi.",
+    preExamChromeNotice:
+      "Simulasi mengikuti pengaturan dua lapis bahasa Prometric: isi soal memakai bahasa ujian yang dipilih, sedangkan tombol navigasi dan konfirmasi memakai bahasa Inggris resmi (bahasa tidak bisa diganti di tengah ujian).",
     exitExamHint:
       "Keluar dengan sengaja mengakhiri percobaan ini tanpa nilai dan mencatat paket sebagai dibatalkan; hanya penutupan yang tidak disengaja yang bisa dilanjutkan.",
     discardInterruptedMock: "Buang",

@@ -31,6 +31,7 @@ const ja: ScreenTexts = {
     strictLabel: "公式英語（本番モード）",
     bilingualLabel: "英語＋母語ヒント",
     midExamLockedNote: "CBT 模試の途中で試験言語は変更できません。操作ボタンと確認画面は Prometric 公式の英語のままです。",
+    preExamChromeNotice: "模試は Prometric 公式の二層言語方式です。問題文は選んだ試験言語で出題され、操作ボタンと提出の確認画面は公式の英語のままです（試験中は切り替えられません）。",
     exitExamHint: "自分で終了すると、この模試は採点されずに終了し、この試験は「中断」として記録されます。予期せず閉じた場合のみ続きから再開できます。",
     discardInterruptedMock: "続きを破棄",
   },

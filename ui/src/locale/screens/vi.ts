@@ -33,6 +33,8 @@ const vi: ScreenTexts = {
     bilingualLabel: "Tiếng Anh + gợi ý tiếng mẹ đẻ",
     midExamLockedNote:
       "Không đổi được ngôn ngữ thi khi đang làm bài thi thử Prometric. Nút điều hướng và hộp xác nhận giữ tiếng Anh chính thức.",
+    preExamChromeNotice:
+      "Bài thi thử theo cơ chế hai lớp ngôn ngữ của Prometric: nội dung câu hỏi dùng ngôn ngữ thi đã chọn, còn nút điều hướng và hộp xác nhận dùng tiếng Anh chính thức (không thể đổi ngôn ngữ giữa bài thi).",
     exitExamHint:
       "Chủ động thoát sẽ kết thúc lần thi này, không tính điểm và ghi đề là đã bỏ; chỉ khi cửa sổ bị đóng ngoài ý muốn mới làm tiếp được.",
     discardInterruptedMock: "Bỏ bài dở",

@@ -31,6 +31,7 @@ const zhTW: ScreenTexts = {
     strictLabel: "官方英文（實考模式）",
     bilingualLabel: "英文＋母語輔助",
     midExamLockedNote: "正式 CBT 模考中不可更改考試語言，系統操作按鈕與確認框預設保持 Prometric 官方英文。",
+    preExamChromeNotice: "模考採用 Prometric 官方雙層語言機制：題目正文按所選考試語言出題，操作按鈕與交卷確認框固定為官方英文（開考中不可切換，可在右下角設定開啟母語輔助提示）。",
     exitExamHint: "主動退出將終止本場模考、不計成績，並將本套試卷標記為「已棄考」；僅意外關閉或重新整理頁面時才保留續考進度。",
     discardInterruptedMock: "放棄續考",
   },

@@ -31,6 +31,7 @@ const zh: ScreenTexts = {
     strictLabel: "官方英文（实考模式）",
     bilingualLabel: "英文＋母语辅助",
     midExamLockedNote: "正式 CBT 模考中不可更改考试语言，系统操作按钮与确认框默认保持 Prometric 官方英文。",
+    preExamChromeNotice: "模考采用 Prometric 官方双层语言机制：题目正文按所选考试语言出题，操作按钮与交卷确认框固定为官方英文（开考中不可切换，可在右下角设置开启母语辅助提示）。",
     exitExamHint: "主动退出将终止本场模考、不计成绩，并将本套试卷标记为「已弃考」；仅意外关闭或刷新页面时才保留续考进度。",
     discardInterruptedMock: "放弃续考",
   },
