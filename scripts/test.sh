@@ -23,7 +23,7 @@ run_suite() {
   TIMES+="$name: $((SECONDS - start)) s"$'\n'
 }
 
-run_suite "native tests (ctest)" bash -c "cd '$BUILD_DIR' && ctest --output-on-failure -j$(nproc)"
+run_suite "native tests (ctest)" bash -c "cd '$BUILD_DIR' && ctest --output-on-failure -j${JOBS:-$(nproc)}"
 if [ -f ui/package.json ] && grep -q '"test"' ui/package.json; then
   run_suite "page tests" bash -c "cd ui && npm test --silent"
 fi
