@@ -8,6 +8,7 @@
 # with each runner's closing line and one line that adds them up.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+. scripts/node-env.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 status=0
 LOG="$(mktemp /tmp/zorvik-tests.XXXXXX)"

@@ -20,6 +20,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 ROOT="$PWD"
+. scripts/node-env.sh
 WORK="$(mktemp -d /tmp/zorvik-deb.XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
 
