@@ -35,10 +35,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zorvik.app")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, ca-certificates, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav, fonts-noto-core")
-# The package's directories are 0755 whatever the builder's umask (files
-# get their modes from the install rules).
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The package's folders are 0755 whatever the builder's umask: CPack makes
+# them with the umask, so they are set again just before packing (files get
+# their modes from the install rules).
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package/folder_modes.cmake)
 
 include(GNUInstallDirs)
 set(ZORVIK_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
