@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run Node.js (the page's build and tests, the
 # GUI tests, the sample content): when scripts/install-deps.sh had to bring
 # a newer Node.js than the system's (Debian 12 ships 18; the page's tools

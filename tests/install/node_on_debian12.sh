@@ -18,7 +18,7 @@
 # a new one is made there (default: a temporary folder, removed at the end).
 # Ends with the line "N passed, N failed".
 set -uo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 1
 REPO="$PWD"
 TIME_LIMIT="${TIME_LIMIT:-1500}"  # seconds for each step inside the root
 
