@@ -13,6 +13,8 @@ PACKAGES=(
   libclang-rt-14-dev  # libFuzzer and the sanitizer runtimes for clang
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libssl-dev
   zlib1g-dev libbrotli-dev brotli nlohmann-json3-dev
+  # https to the npm registry and the application's servers
+  ca-certificates
   # tests
   libgtest-dev libgmock-dev libcpp-httplib-dev openssl
   xvfb xauth openbox x11-utils xdotool imagemagick dbus-x11 xdg-utils
