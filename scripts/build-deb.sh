@@ -10,6 +10,10 @@
 # entry of packaging/changelog.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Every file and folder of the package is readable by all, whatever the
+# builder's own umask (077 would make them the owner's alone, and the
+# package would differ from one built elsewhere).
+umask 022
 BUILD_DIR="${BUILD_DIR:-build-deb}"
 SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)}"
 export SOURCE_DATE_EPOCH

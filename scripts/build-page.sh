@@ -8,6 +8,7 @@
 # builds in any case.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/node-env.sh
 [ -f ui/package.json ] || exit 0
 if [ ! -d ui/node_modules ]; then
   (cd ui && npm ci --no-audit --no-fund --loglevel=error)

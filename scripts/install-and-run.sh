@@ -11,6 +11,7 @@
 # stored under build/sample-feedback/. With --real-servers the application
 # talks to its built-in servers instead. SKIP_INSTALL=1 leaves out the
 # package installation (for a machine that has everything already).
+# It needs a graphical session (the application opens a window).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
@@ -22,11 +23,14 @@ if [ "${1:-}" = "--real-servers" ]; then
 fi
 
 if [ "${SKIP_INSTALL:-0}" != 1 ]; then scripts/install-deps.sh; fi
-scripts/build.sh
 
+# Only what this command runs is built (the tests are left for
+# scripts/build.sh without arguments).
 if [ "$REAL_SERVERS" = 1 ]; then
+  scripts/build.sh zorvik
   exec "$BUILD_DIR/zorvik" "$@"
 fi
+scripts/build.sh zorvik sample_server pack_builder
 
 CONTENT_DIR="$BUILD_DIR/sample-content"
 FEEDBACK_DIR="$BUILD_DIR/sample-feedback"

@@ -13,6 +13,8 @@ PACKAGES=(
   libclang-rt-14-dev  # libFuzzer and the sanitizer runtimes for clang
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev libssl-dev
   zlib1g-dev libbrotli-dev brotli nlohmann-json3-dev
+  # https to the npm registry and the application's servers
+  ca-certificates
   # tests
   libgtest-dev libgmock-dev libcpp-httplib-dev openssl
   xvfb xauth openbox x11-utils xdotool imagemagick dbus-x11 xdg-utils
@@ -27,19 +29,19 @@ PACKAGES=(
   dpkg-dev file lintian desktop-file-utils appstream
 )
 
+# Each step says what it does; apt and npm print their own progress (a
+# fresh machine takes several minutes here).
+step() { echo "install-deps: $*"; }
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${PACKAGES[@]}" >/dev/null
-if ! command -v node >/dev/null 2>&1; then
-  $SUDO apt-get install -y -qq nodejs npm >/dev/null
-fi
-# The page's build tools need Node.js 20.19 or later; Debian 12's own nodejs
-# is 18, so say so plainly instead of failing deep inside npm.
-if ! node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 19) ? 0 : 1)'; then
-  echo "install-deps: Node.js $(node --version) is too old; the page needs 20.19 or later" >&2
-  exit 1
-fi
+step "reading the package lists (apt-get update)"
+$SUDO apt-get update -q
+step "installing ${#PACKAGES[@]} Debian packages and what they need (apt-get install)"
+$SUDO apt-get install -y -q --no-install-recommends "${PACKAGES[@]}"
+scripts/install-node.sh
+. scripts/node-env.sh
 
 if [ -f ui/package-lock.json ]; then
-  (cd ui && npm ci --no-audit --no-fund --loglevel=error)
+  step "installing the page's npm modules (npm ci in ui/)"
+  (cd ui && npm ci --no-audit --no-fund)
 fi
+step "done"

@@ -7,6 +7,7 @@
 #   scripts/sample-content.sh [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/node-env.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 OUT_DIR="${1:-$BUILD_DIR/sample-content}"
 if [ ! -x "$BUILD_DIR/pack_builder" ]; then

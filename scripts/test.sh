@@ -8,6 +8,7 @@
 # with each runner's closing line and one line that adds them up.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+. scripts/node-env.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 status=0
 LOG="$(mktemp /tmp/zorvik-tests.XXXXXX)"
@@ -23,7 +24,7 @@ run_suite() {
   TIMES+="$name: $((SECONDS - start)) s"$'\n'
 }
 
-run_suite "native tests (ctest)" bash -c "cd '$BUILD_DIR' && ctest --output-on-failure -j$(nproc)"
+run_suite "native tests (ctest)" bash -c "cd '$BUILD_DIR' && ctest --output-on-failure -j${JOBS:-$(nproc)}"
 if [ -f ui/package.json ] && grep -q '"test"' ui/package.json; then
   run_suite "page tests" bash -c "cd ui && npm test --silent"
 fi

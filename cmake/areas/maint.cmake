@@ -26,13 +26,19 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zorvik.app")
 # Audio: WebKitGTK's own dependencies (gstreamer1.0-plugins-base and -good)
 # play MP3, WAV and Ogg; AAC (.m4a textbook tracks) needs the libav plugins,
 # which WebKitGTK only recommends, so we recommend them too.
-# Fonts: the page embeds Noto Sans JP and falls back to it for Japanese and
-# Chinese, and it downloads a font for a locale whose script it lacks; the
-# system's Noto CJK and core fonts draw sooner and in more scripts, so they
-# are recommended rather than required.
+# Fonts: the page embeds Noto Sans JP, whose faces hold the Japanese forms
+# only: about a quarter of the Chinese interface's characters (simplified
+# forms) are missing from them, and no web font is fetched for Chinese. The
+# default interface is Chinese, so the system's Noto CJK fonts are required.
+# Noto core draws the Thai, Lao, Myanmar, Khmer and Mongolian scripts before
+# their downloaded fonts arrive; the page manages without it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, ca-certificates")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav, fonts-noto-cjk, fonts-noto-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, ca-certificates, fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav, fonts-noto-core")
+# The package's folders are 0755 whatever the builder's umask: CPack makes
+# them with the umask, so they are set again just before packing (files get
+# their modes from the install rules).
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package/folder_modes.cmake)
 
 include(GNUInstallDirs)
 set(ZORVIK_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)

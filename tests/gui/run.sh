@@ -17,6 +17,7 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 ROOT="$(cd ../.. && pwd)"
+. "$ROOT/scripts/node-env.sh"
 export ZORVIK_BINARY="${ZORVIK_BINARY:-$ROOT/${BUILD_DIR:-build}/zorvik}"
 if [ ! -x "$ZORVIK_BINARY" ]; then
   echo "GUI tests: $ZORVIK_BINARY is missing; build first"

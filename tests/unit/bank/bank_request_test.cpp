@@ -240,7 +240,7 @@ TEST_F(BankRequestTest, RangeHeaderIsTakenOnlyWhenItIsPlainText) {
   // A byte outside TAB and 0x20..0x7E: as if there were no Range header.
   request.headers = {{"Range", "bytes=1-2\x7f"}};
   EXPECT_FALSE(bank_request_from(request).range);
-  request.headers = {{"Range", "bytes=\xc3\xa91-2"}};
+  request.headers = {{"Range", "bytes=\xc3\xa9" "1-2"}};
   auto whole = handle_bank_request(*registry, bank_request_from(request));
   EXPECT_EQ(whole.status, 200);
   EXPECT_EQ(whole.body, "0123456789");
