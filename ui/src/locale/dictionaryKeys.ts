@@ -60,6 +60,7 @@ export const HOME_KEYS = [
   "backupPreviewNo", "backupPreviewIncluded", "backupPreviewHint", "backupMergeBtn", "backupOverwriteBtn",
   "editCandidateTitle", "reconfirmNotice", "savedLocallyNotice", "termsModalTitle", "signedVersion",
   "signedAt", "rerunOnboarding", "termsStatusBar", "agreeWait", "agreeScrollFirst", "agreeHint",
+  "termsWaitDone",
   "disagreeTitle", "disagreeDesc", "backToTerms", "wizardTitle", "wizardStep2Title", "wizardStep2Sub",
   "wizardStep3Title", "wizardStep3Sub", "wizardStep4Title", "wizardPrevStep", "wizardStep5Title",
   "wizardStep5Sub", "wizardSkipStep", "wizardSaveAndEnter", "searchExamPlaceholder", "instantCheck",

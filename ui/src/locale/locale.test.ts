@@ -31,7 +31,7 @@ describe("dictionary integrity", () => {
       labels: 28,
       controls: 20,
       notices: 23,
-      home: 166,
+      home: 167,
       app: 312,
       menu: 8,
     });

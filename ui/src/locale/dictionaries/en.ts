@@ -276,6 +276,7 @@ const en: CompleteDictionary = {
     rerunOnboarding: "Re-run welcome setup",
     termsStatusBar: "Please read and accept the Terms of Service & Privacy Policy before using this app",
     agreeWait: "Please finish reading ({s}s remaining)",
+    termsWaitDone: "Reading time complete",
     agreeScrollFirst: "Please scroll to the bottom first",
     agreeHint: "Please check the box above to agree",
     disagreeTitle: "Agreement Required",

@@ -286,6 +286,7 @@ const id: CompleteDictionary = {
     rerunOnboarding: "Ulangi panduan awal",
     termsStatusBar: "Baca dan setujui Ketentuan Layanan & Kebijakan Privasi sebelum memakai aplikasi ini",
     agreeWait: "Silakan baca sampai selesai (sisa {s} detik)",
+    termsWaitDone: "Waktu baca terpenuhi",
     agreeScrollFirst: "Gulir sampai bawah dulu",
     agreeHint: "Centang kotak persetujuan di atas",
     disagreeTitle: "Persetujuan diperlukan",

@@ -286,6 +286,7 @@ const ja: CompleteDictionary = {
     rerunOnboarding: "はじめの設定をやり直す",
     termsStatusBar: "このアプリを使う前に、利用規約とプライバシーポリシーを読んで同意してください",
     agreeWait: "最後までお読みください（あと {s} 秒）",
+    termsWaitDone: "閲覧時間を満たしました",
     agreeScrollFirst: "まず最後までスクロールしてください",
     agreeHint: "上の同意欄にチェックしてください",
     disagreeTitle: "規約への同意が必要です",

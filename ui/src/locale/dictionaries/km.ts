@@ -289,6 +289,7 @@ const km: CompleteDictionary = {
     rerunOnboarding: "បើកការណែនាំដំបូងម្ដងទៀត",
     termsStatusBar: "សូមអាន និងយល់ព្រមលក្ខខណ្ឌប្រើប្រាស់ និងគោលការណ៍ឯកជនភាព មុនប្រើកម្មវិធីនេះ",
     agreeWait: "សូមអានឱ្យចប់ (នៅសល់ {s} វិនាទី)",
+    termsWaitDone: "គ្រប់ពេលវេលាអានហើយ",
     agreeScrollFirst: "សូមរំកិលចុះដល់ខាងក្រោមបង្អស់សិន",
     agreeHint: "សូមធីកប្រអប់ខាងលើ ដើម្បីយល់ព្រម",
     disagreeTitle: "ត្រូវការការយល់ព្រម",

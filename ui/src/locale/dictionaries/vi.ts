@@ -286,6 +286,7 @@ const vi: CompleteDictionary = {
     rerunOnboarding: "Chạy lại phần hướng dẫn đầu",
     termsStatusBar: "Vui lòng đọc và đồng ý Điều khoản dịch vụ & Chính sách quyền riêng tư trước khi dùng ứng dụng",
     agreeWait: "Vui lòng đọc hết (còn {s} giây)",
+    termsWaitDone: "Đã đủ thời gian đọc",
     agreeScrollFirst: "Vui lòng cuộn xuống cuối trước",
     agreeHint: "Vui lòng đánh dấu ô đồng ý ở trên",
     disagreeTitle: "Cần đồng ý điều khoản",

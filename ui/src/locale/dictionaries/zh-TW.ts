@@ -284,6 +284,7 @@ const zhTW: CompleteDictionary = {
     rerunOnboarding: "重新執行首次啟動引導",
     termsStatusBar: "使用本軟體前，請完整閱讀並同意以下使用者服務協議與隱私政策",
     agreeWait: "請仔細閱讀條款（還需 {s} 秒）",
+    termsWaitDone: "閱讀時間已滿",
     agreeScrollFirst: "請先逐段瀏覽並閱讀至條款末尾後勾選",
     agreeHint: "請先勾選上方同意選項",
     disagreeTitle: "未同意服務條款，無法繼續使用",

@@ -276,6 +276,7 @@ const zh: CompleteDictionary = {
     rerunOnboarding: "重新运行首次启动引导",
     termsStatusBar: "使用本软件前，请完整阅读并同意以下用户服务协议与隐私政策",
     agreeWait: "请仔细阅读条款（还需 {s} 秒）",
+    termsWaitDone: "阅读时间已满",
     agreeScrollFirst: "请先逐段浏览并阅读至条款末尾后勾选",
     agreeHint: "请先勾选上方同意选项",
     disagreeTitle: "未同意服务条款，无法继续使用",
