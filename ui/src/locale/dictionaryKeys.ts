@@ -124,6 +124,7 @@ export const APP_KEYS = [
   "appUpdVersionCompare", "appUpdSafeNote", "appUpdDownloadInstallBtn", "appUpdDownloading",
   "appUpdVerifying", "appUpdLaunchingWin", "appUpdLaunchingMac", "appUpdManualDownload", "appUpdOfflineErr",
   "dlInstallTitle", "dlInstallActive", "dlInstallDone", "dlRunningHint", "updReconcileUntaken", "appUpdKeepsProgress",
+  "dlUnavailableTitle", "dlUnavailableRing",
   "answerHelpTime", "answerHelpDigits", "fullscreenToggleOff", "fullscreenToggleOn",
   "storageNearlyFullToast", "storageQuotaFullToast", "examResultNotSavedToast", "backupTooLargeForStore",
   "backupPausedMockNotRestored", "pausedMockNotResumedToast", "untimedPaperRefused",

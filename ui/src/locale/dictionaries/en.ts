@@ -613,6 +613,8 @@ const en: CompleteDictionary = {
     appUpdManualDownload: "Download from website",
     appUpdOfflineErr: "Unable to reach update server. Check your internet connection and try again.",
     dlInstallTitle: "Downloading the \"{exam}\" bank",
+    dlUnavailableTitle: "\"{exam}\" bank not available",
+    dlUnavailableRing: "Unavailable",
     dlInstallActive: "Downloading this exam's questions, audio and textbooks...",
     dlInstallDone: "Questions, audio and textbooks downloaded and verified!",
     dlRunningHint: "The download is running. This window will tell you when it finishes.",

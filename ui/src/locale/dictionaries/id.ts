@@ -623,6 +623,8 @@ const id: CompleteDictionary = {
     appUpdManualDownload: "Unduh dari situs",
     appUpdOfflineErr: "Server pembaruan tidak bisa dihubungi. Periksa koneksi internet lalu coba lagi.",
     dlInstallTitle: "Mengunduh bank soal “{exam}”",
+    dlUnavailableTitle: "Bank soal “{exam}” belum tersedia",
+    dlUnavailableRing: "Tidak tersedia",
     dlInstallActive: "Mengunduh soal, audio, dan buku ajar ujian ini...",
     dlInstallDone: "Soal, audio, dan buku ajar sudah diunduh dan diperiksa!",
     dlRunningHint: "Unduhan sedang berjalan. Jendela ini akan memberi tahu saat selesai.",

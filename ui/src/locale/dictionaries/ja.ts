@@ -623,6 +623,8 @@ const ja: CompleteDictionary = {
     appUpdManualDownload: "公式サイトからダウンロード",
     appUpdOfflineErr: "更新サーバーに接続できません。インターネット接続を確認して、もう一度お試しください。",
     dlInstallTitle: "「{exam}」の問題集をダウンロード中",
+    dlUnavailableTitle: "「{exam}」の問題集は利用できません",
+    dlUnavailableRing: "利用不可",
     dlInstallActive: "この試験の問題、音声、教材をダウンロードしています...",
     dlInstallDone: "問題、音声、教材のダウンロードと確認が終わりました！",
     dlRunningHint: "ダウンロード中です。終わるとこの画面でお知らせします。",

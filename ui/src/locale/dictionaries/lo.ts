@@ -626,6 +626,8 @@ const lo: CompleteDictionary = {
     appUpdManualDownload: "ດາວໂຫຼດຈາກເວັບໄຊ",
     appUpdOfflineErr: "ຕິດຕໍ່ເຊີບເວີອັບເດດບໍ່ໄດ້. ກວດການເຊື່ອມຕໍ່ອິນເຕີເນັດແລ້ວລອງອີກຄັ້ງ.",
     dlInstallTitle: "ກຳລັງດາວໂຫຼດຄັງຄຳຖາມ \"{exam}\"",
+    dlUnavailableTitle: "ຄັງຄຳຖາມ \"{exam}\" ຍັງບໍ່ພ້ອມໃຊ້",
+    dlUnavailableRing: "ບໍ່ພ້ອມໃຊ້",
     dlInstallActive: "ກຳລັງດາວໂຫຼດຄຳຖາມ, ສຽງ ແລະ ປຶ້ມແບບຮຽນຂອງການເສັງນີ້...",
     dlInstallDone: "ດາວໂຫຼດ ແລະ ກວດສອບຄຳຖາມ, ສຽງ ແລະ ປຶ້ມແບບຮຽນແລ້ວ!",
     dlRunningHint: "ກຳລັງດາວໂຫຼດຢູ່. ໜ້າຕ່າງນີ້ຈະແຈ້ງເມື່ອສຳເລັດ.",

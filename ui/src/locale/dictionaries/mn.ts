@@ -626,6 +626,8 @@ const mn: CompleteDictionary = {
     appUpdManualDownload: "Вэбсайтаас татах",
     appUpdOfflineErr: "Шинэчлэлийн сервертэй холбогдож чадсангүй. Интернэт холболтоо шалгаад дахин оролдоно уу.",
     dlInstallTitle: "\"{exam}\" асуултын санг татаж байна",
+    dlUnavailableTitle: "\"{exam}\" асуултын сан одоогоор боломжгүй",
+    dlUnavailableRing: "Боломжгүй",
     dlInstallActive: "Энэ шалгалтын асуулт, аудио, сурах бичгийг татаж байна...",
     dlInstallDone: "Асуулт, аудио, сурах бичиг татагдаж, шалгагдлаа!",
     dlRunningHint: "Татаж байна. Дуусмагц энэ цонх мэдэгдэнэ.",

@@ -626,6 +626,8 @@ const th: CompleteDictionary = {
     appUpdManualDownload: "ดาวน์โหลดจากเว็บไซต์",
     appUpdOfflineErr: "ติดต่อเซิร์ฟเวอร์อัปเดตไม่ได้ ตรวจการเชื่อมต่ออินเทอร์เน็ตแล้วลองอีกครั้ง",
     dlInstallTitle: "กำลังดาวน์โหลดคลังข้อสอบ \"{exam}\"",
+    dlUnavailableTitle: "คลังข้อสอบ \"{exam}\" ยังไม่พร้อมใช้งาน",
+    dlUnavailableRing: "ไม่พร้อมใช้",
     dlInstallActive: "กำลังดาวน์โหลดคำถาม เสียง และตำราของการสอบนี้...",
     dlInstallDone: "ดาวน์โหลดและตรวจสอบคำถาม เสียง และตำราแล้ว!",
     dlRunningHint: "กำลังดาวน์โหลดอยู่ หน้าต่างนี้จะแจ้งเมื่อเสร็จ",

@@ -623,6 +623,8 @@ const vi: CompleteDictionary = {
     appUpdManualDownload: "Tải từ trang web",
     appUpdOfflineErr: "Không kết nối được máy chủ cập nhật. Hãy kiểm tra kết nối mạng và thử lại.",
     dlInstallTitle: "Đang tải bộ câu hỏi “{exam}”",
+    dlUnavailableTitle: "Bộ câu hỏi “{exam}” chưa có sẵn",
+    dlUnavailableRing: "Chưa có",
     dlInstallActive: "Đang tải câu hỏi, âm thanh và giáo trình của kỳ thi này...",
     dlInstallDone: "Đã tải và kiểm tra xong câu hỏi, âm thanh và giáo trình!",
     dlRunningHint: "Đang tải xuống. Cửa sổ này sẽ báo khi xong.",

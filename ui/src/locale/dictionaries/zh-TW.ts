@@ -621,6 +621,8 @@ const zhTW: CompleteDictionary = {
     appUpdManualDownload: "前往官網手動下載",
     appUpdOfflineErr: "暫時無法連線更新伺服器，請檢查網路後再試。",
     dlInstallTitle: "正在下載「{exam}」題庫",
+    dlUnavailableTitle: "「{exam}」題庫暫不可用",
+    dlUnavailableRing: "不可用",
     dlInstallActive: "正在下載本科目的題目、聽力音訊與配套教材，請稍候",
     dlInstallDone: "題目、音訊與教材已全部下載並校驗通過！",
     dlRunningHint: "下載在背景進行中，完成後會在此提示。",

@@ -613,6 +613,8 @@ const zh: CompleteDictionary = {
     appUpdManualDownload: "前往官网手动下载",
     appUpdOfflineErr: "暂时无法连接更新服务器，请检查网络后再试。",
     dlInstallTitle: "正在下载「{exam}」题库",
+    dlUnavailableTitle: "「{exam}」题库暂不可用",
+    dlUnavailableRing: "不可用",
     dlInstallActive: "正在下载本科目的题目、听力音频与配套教材，请稍候",
     dlInstallDone: "题目、音频与教材已全部下载并校验通过！",
     dlRunningHint: "下载在后台进行中，完成后会在此提示。",
