@@ -134,6 +134,7 @@ export function QuestionView(props: QuestionViewProps) {
             language={uiLang}
             live={live}
             fallback={<p className="zv-runner-audio-failed" role="alert">{live ? EXAM_CHROME.audioFailed : t.audioFailed}</p>}
+            onRepaired={props.playback.clearFailure}
           />
         ) : (
           <p className="zv-runner-audio-failed" role="alert">
