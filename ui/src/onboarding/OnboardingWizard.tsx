@@ -290,7 +290,7 @@ function ExamStep({
       </div>
       {shown.length > 0 ? (
         // Counted as the home menu counts its list: every sector shown, JFT-Basic included.
-        <h2 className="zv-ob-count" data-testid="wizard-industry-count">
+        <h2 className="zv-ob-industry-total" data-testid="wizard-industry-count">
           {formatText(t.supportedIndustries, { a: shown.length, b: shown.reduce((n, i) => n + i.exams.length, 0) })}
         </h2>
       ) : null}
