@@ -6,7 +6,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { segment, uncovered, hasReadings } from "./readings.mjs";
+import { segment, questionSegments, uncovered, hasReadings } from "./readings.mjs";
 import { PICTURES, canSpeak, chime, speech, toM4a } from "./media.mjs";
 import crop from "./content/crop.mjs";
 import kaigoSkill from "./content/kaigo-skill.mjs";
@@ -43,7 +43,7 @@ function readingsFile(pack) {
   const texts = new Map();
   const add = (t) => {
     uncovered(t).forEach((m) => missing.add(m));
-    const s = segment(t);
+    const s = questionSegments(t);
     if (hasReadings(s)) texts.set(t, s);
   };
   if (pack.readingsForm === "questions") {
@@ -51,7 +51,7 @@ function readingsFile(pack) {
     for (const q of questions) {
       if (q.furigana) continue;
       uncovered(q.stem.ja).forEach((m) => missing.add(m));
-      const entry = { stem_ja: segment(q.stem.ja), options_ja_by_id: {} };
+      const entry = { stem_ja: questionSegments(q.stem.ja), options_ja_by_id: {} };
       for (const o of q.options) {
         uncovered(o.ja).forEach((m) => missing.add(m));
         entry.options_ja_by_id[o.id] = segment(o.ja);

@@ -1,7 +1,7 @@
 // Helpers that turn the compact question tables of content/*.mjs into the
 // stored question form of a pack's bundle.json. Every text comes from the
 // tables; this file only shapes it.
-import { segment } from "./readings.mjs";
+import { questionSegments, segment } from "./readings.mjs";
 
 const LABELS = "ABCDEFGHIJ";
 
@@ -102,7 +102,7 @@ function finish(out, q) {
   if (q.inlineReadings) {
     out.furigana = {
       format: "segments-v1",
-      stem_ja: segment(q.ja),
+      stem_ja: questionSegments(q.ja),
       options_ja_by_id: Object.fromEntries(out.options.map((o) => [o.id, segment(o.ja)])),
     };
   }

@@ -58,3 +58,31 @@ export function uncovered(text) {
 export function hasReadings(segments) {
   return segments.some((s) => Array.isArray(s));
 }
+
+/** The words a reading question asks for: 「X」 right before の読み方 or の読み. */
+export function testedWords(text) {
+  return [...text.matchAll(/「([^「」]+)」の読み/g)].map((m) => m[1]);
+}
+
+/**
+ * Segments of a question text. The word a reading question tests stays
+ * without its reading: furigana over it would show the answer.
+ */
+export function questionSegments(text) {
+  const words = testedWords(text);
+  if (words.length === 0) return segment(text);
+  const out = [];
+  const push = (part) => {
+    if (typeof part === "string" && typeof out[out.length - 1] === "string") out[out.length - 1] += part;
+    else if (part !== "") out.push(part);
+  };
+  const pattern = new RegExp(words.map((w) => w.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")).join("|"), "g");
+  let at = 0;
+  for (const m of text.matchAll(pattern)) {
+    segment(text.slice(at, m.index)).forEach(push);
+    push(m[0]);
+    at = m.index + m[0].length;
+  }
+  segment(text.slice(at)).forEach(push);
+  return out;
+}

@@ -185,6 +185,9 @@ test("a zeroed media chunk is told with the repair in the live mock exam, and re
   await completeDownload(ui);
   assert.deepEqual(fetchedAgain(server, CROP, before), [index], "only the damaged chunk is fetched again");
   await waitFor(async () => !(await ui.has("pack-file-damaged")), { what: "the notice to go once repaired" });
+  // The failure goes with the repair: no line asks to play again before the next play.
+  await waitFor(async () => !(await ui.has("css:.zv-runner-audio-failed")), { timeout: 5000, what: "the failure line to go with the repair" });
+  await ui.screenshot("media-repaired-before-play");
 
   // Played again, the clip now plays: no failure is told.
   await ui.click("css:.zv-audio-btn");
@@ -213,6 +216,9 @@ test("an exam the server has no pack for says so plainly, without a retry", asyn
   const status = await ui.waitText("pack-download-status", /no question bank/, 60000);
   assert.doesNotMatch(status, /retry|later|404/i);
   assert.deepEqual(await dialogButtons(app), ["Close"]);
+  // Nothing downloads: the title and the ring say the bank is not available.
+  assert.equal(await ui.text("css:#zv-dl-title"), "\"Crop Farming\" bank not available");
+  assert.equal((await ui.text("pack-download-ring")).trim(), "✕\nUnavailable");
   await ui.screenshot("no-pack-on-server");
   await ui.click("pack-download-close");
   const line = await ui.waitText("pack-unavailable", /the server has no question bank for this exam yet/);
@@ -233,6 +239,7 @@ test("a pack whose server copy is bad is told as the server's damage, not repair
   const status = await ui.waitText("pack-download-status", /on the server is damaged/, 60000);
   assert.doesNotMatch(status, /Retry/);
   assert.deepEqual(await dialogButtons(app), ["Close"]);
+  assert.match(await ui.text("css:#zv-dl-title"), /bank not available$/);
   await ui.click("pack-download-close");
   await ui.waitText("pack-server-damaged", /on the server is damaged/);
   assert.equal(await ui.has("pack-damaged"), false, "no repair is offered");

@@ -6,7 +6,9 @@ import { describe, expect, it } from "vitest";
 import { samplePathResolver } from "../../build-tools/samplePaths";
 import { bankOfCategory } from "../catalog";
 import { catalogDocsForExam } from "../documents/documentList";
-import { SAMPLE_PACKS, readSampleBundle } from "./testPacks";
+import { loadBuiltInReadings, resetReadingsForTests } from "../readings/readings";
+import { resolveSegments } from "../readings/RubyText";
+import { SAMPLE_PACKS, readSampleBundle, sampleBankLoader } from "./testPacks";
 import type { PackBundle, SourceQuestion } from "./types";
 
 const categories = readdirSync(SAMPLE_PACKS).sort();
@@ -76,5 +78,33 @@ describe("sample packs", () => {
       expect(pdf, code).toContain(`(${code}) Tj`);
       expect(resolve(`${workbook.audioOverlay!.baseUrl.replace(/^\/zv-banks\//, "")}/${track.file}`), code).toBeDefined();
     }
+  });
+
+  it("never show the reading of the word a reading question asks for", async () => {
+    // Readings come from the question, its pack's readings file and the
+    // built-in table, as the runner and the review draw them.
+    resetReadingsForTests();
+    await loadBuiltInReadings();
+    const loader = sampleBankLoader();
+    const givenAway: string[] = [];
+    let readingQuestions = 0;
+    for (const c of categories) {
+      const bank = await loader.loadBank(c);
+      expect(bank, c).toBeDefined();
+      const papers = [...bank!.mockPapers, ...(bank!.practicePaper ? [bank!.practicePaper] : [])];
+      for (const q of papers.flatMap((p) => p.sections.flatMap((s) => s.questions))) {
+        const asked = [...q.text.matchAll(/「([^「」]+)」の読み/g)].map((m) => ({ start: m.index + 1, end: m.index + 1 + m[1]!.length }));
+        if (asked.length === 0) continue;
+        readingQuestions += 1;
+        let at = 0;
+        for (const part of resolveSegments(q.text, q.ruby?.stem, true) ?? []) {
+          const base = typeof part === "string" ? part : part[0];
+          if (typeof part !== "string" && asked.some((w) => at < w.end && at + base.length > w.start)) givenAway.push(`${q.id}: ${part[0]} (${part[1]})`);
+          at += base.length;
+        }
+      }
+    }
+    expect(readingQuestions).toBeGreaterThanOrEqual(4);
+    expect(givenAway).toEqual([]);
   });
 });

@@ -2,6 +2,8 @@
 // overrides as fetch responses, the way the content scheme answers them.
 import { readFileSync, existsSync } from "node:fs";
 import { join, resolve } from "node:path";
+import { BANK_CATALOG, EXAM_CATALOG, bankOfCategory } from "../catalog";
+import { createBankLoader, type BankLoader } from "./loader";
 
 // Tests run with ui/ (npm test) or the repository root as the working directory.
 export const SAMPLE_PACKS = [resolve(process.cwd(), "..", "samples", "packs"), resolve(process.cwd(), "samples", "packs")].find((dir) =>
@@ -34,4 +36,16 @@ export function packFetch(overrides: Record<string, Served> = {}, calls: string[
     }
     return new Response(readFileSync(file), { status: 200, headers: { "content-type": "application/json" } });
   };
+}
+
+/** A bank loader over the sample packs, as the page loads installed packs. */
+export function sampleBankLoader(): BankLoader {
+  return createBankLoader({
+    fetch: packFetch(),
+    toSchemeUrl: (p) => p,
+    bankOf: bankOfCategory,
+    examOf: (id) => EXAM_CATALOG[id],
+    bankOrder: BANK_CATALOG.map((b) => b.categoryId),
+    logError: () => undefined,
+  });
 }

@@ -32,7 +32,7 @@ import {
 import { ModalDialog } from "../shell/ModalDialog";
 import { showToast } from "../shell/statusToast";
 import { AppUpdateDialog } from "../updates/AppUpdateDialog";
-import { checkForAppUpdate, useAppUpdate } from "../updates/appUpdateStore";
+import { checkForAppUpdate, takeDuePrompt, useAppUpdate } from "../updates/appUpdateStore";
 import { PackDownloadDialog } from "../updates/PackDownloadDialog";
 import {
   closeDownload,
@@ -112,28 +112,20 @@ export function HomeDialogs(props: HomeDialogsProps) {
   const exporting = useRef(false);
   const progressRef = useRef(props.progress);
   progressRef.current = props.progress;
-  const dialogRef = useRef(dialog);
-  dialogRef.current = dialog;
-  const promptAllowed = useRef(props.autoUpdatePrompt ?? false);
-  promptAllowed.current = props.autoUpdatePrompt ?? false;
-  const mounted = useRef(true);
   useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
-
-  useEffect(() => {
-    if (appUpdateChecked || !promptAllowed.current || !isDesktopShell()) return;
+    if (appUpdateChecked || !props.autoUpdatePrompt || !isDesktopShell()) return;
     appUpdateChecked = true;
-    // The prompt waits for a later run when the answer finds the home screen left, a session
-    // running or another dialog open.
-    void checkForAppUpdate(true, () => mounted.current && promptAllowed.current && dialogRef.current === null).then((open) => {
-      if (open) props.onOpen("appUpdate");
-    });
+    void checkForAppUpdate(true);
     // Once per page run, the first time the home screen is shown to an onboarded user with no session.
   }, [props.autoUpdatePrompt]);
+
+  // An update the check found is offered on the home screen with no session, one dialog at a
+  // time: after another dialog, and after a pack download that is running or about to start.
+  const downloadBusy = packFlow.download !== undefined || packFlow.readying > 0;
+  useEffect(() => {
+    if (!appUpdate.duePrompt || !props.autoUpdatePrompt || dialog !== null || downloadBusy) return;
+    if (takeDuePrompt()) props.onOpen("appUpdate");
+  }, [appUpdate.duePrompt, props.autoUpdatePrompt, dialog, downloadBusy]);
 
   if (props.backupActions) props.backupActions.current = { exportNow: () => void exportNow(), preview: setPreview };
 

@@ -72,6 +72,8 @@ export interface PlaybackController {
   play(request: PlayRequest): void;
   /** Stops any playback (a started clip or a speech counts its play). */
   stop(): void;
+  /** Forgets the last failure, once its cause is mended (a repaired pack). */
+  clearFailure(): void;
   /** Stops and detaches for good. */
   dispose(): void;
 }
@@ -235,6 +237,9 @@ export function createPlaybackController(deps: PlaybackDeps = defaultPlaybackDep
     },
     play,
     stop,
+    clearFailure() {
+      if (view.failedId !== undefined) update({ failedId: undefined });
+    },
     dispose() {
       stop();
       listeners.clear();

@@ -8,6 +8,7 @@ import { createPlaybackController, defaultPlaybackDeps, type PlaybackController,
 export interface ListeningPlayback extends PlaybackView {
   play: PlaybackController["play"];
   stop: PlaybackController["stop"];
+  clearFailure: PlaybackController["clearFailure"];
 }
 
 export function useListeningPlayback(deps: PlaybackDeps = defaultPlaybackDeps): ListeningPlayback {
@@ -16,7 +17,7 @@ export function useListeningPlayback(deps: PlaybackDeps = defaultPlaybackDeps): 
   const controller = ref.current;
   const view = useSyncExternalStore(controller.subscribe, controller.view, controller.view);
   useEffect(() => () => controller.stop(), [controller]);
-  return { ...view, play: controller.play, stop: controller.stop };
+  return { ...view, play: controller.play, stop: controller.stop, clearFailure: controller.clearFailure };
 }
 
 /**

@@ -32,8 +32,8 @@ describe("dictionary integrity", () => {
       labels: 28,
       controls: 20,
       notices: 23,
-      home: 166,
-      app: 312,
+      home: 167,
+      app: 314,
       menu: 8,
     });
   });

@@ -287,6 +287,12 @@ function ExamStep({
         </div>
         <input className="zv-ob-search" type="search" value={query} placeholder={t.searchExamPlaceholder} onChange={(e) => onQuery(e.target.value)} />
       </div>
+      {shown.length > 0 ? (
+        // Counted as the home menu counts its list: every sector shown, JFT-Basic included.
+        <h2 className="zv-ob-industry-total" data-testid="wizard-industry-count">
+          {formatText(t.supportedIndustries, { a: shown.length, b: shown.reduce((n, i) => n + i.exams.length, 0) })}
+        </h2>
+      ) : null}
       {jft ? (
         <div className="zv-ob-block">
           <h2>{industryDisplayName(jft.id, uiLang)}</h2>
@@ -295,7 +301,6 @@ function ExamStep({
       ) : null}
       {others.length > 0 ? (
         <div className="zv-ob-block">
-          <h2>{formatText(t.supportedIndustries, { a: others.length, b: others.reduce((n, i) => n + i.exams.length, 0) })}</h2>
           <div className="zv-ob-industries">{others.map(industryCard)}</div>
         </div>
       ) : null}

@@ -107,7 +107,7 @@ export function TermsModal({ uiLang, existingConsent, onLangChange, onComplete, 
             <span className="zv-ob-terms-date">{doc.updatedLabel}</span>
           </div>
           <div className="zv-ob-terms-badges">
-            <span className={`zv-ob-badge ${terms.wait === 0 ? "zv-done" : ""}`}>{terms.wait > 0 ? formatText(t.agreeWait, { s: terms.wait }) : t.done}</span>
+            <span className={`zv-ob-badge ${terms.wait === 0 ? "zv-done" : ""}`} data-testid="terms-wait">{terms.wait > 0 ? formatText(t.agreeWait, { s: terms.wait }) : t.termsWaitDone}</span>
             <span className={`zv-ob-badge ${terms.read ? "zv-done" : ""}`} data-testid="terms-read">
               {terms.read ? doc.readStatusDone : doc.readStatusReading}
             </span>

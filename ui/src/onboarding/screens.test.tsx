@@ -1,6 +1,8 @@
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { industryRows, supportedExamCount } from "../home/homeModel";
+import { formatText, homeText } from "../locale/uiText";
 import { defaultCountdown } from "../prefs/userPrefs";
 import { CandidateInfoDialog } from "./CandidateInfoDialog";
 import { OnboardingWizard } from "./OnboardingWizard";
@@ -72,6 +74,52 @@ describe("terms screen", () => {
     act(() => box.click());
     act(() => byText("Agree & Continue").click());
     expect(onComplete).toHaveBeenCalledWith({ termsVersion: TERMS_VERSION, agreedTerms: true, agreedAt: 1234, uiLang: "en" });
+  });
+
+  it("says the reading time is over, not that everything is done, while the text is still unread", () => {
+    vi.useFakeTimers();
+    // A text longer than its view, scrolled to the top: not read yet.
+    const tall = vi.spyOn(HTMLElement.prototype, "scrollHeight", "get").mockReturnValue(2000);
+    const view = vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockReturnValue(300);
+    act(() => root.render(<TermsModal uiLang="en" onLangChange={() => undefined} onComplete={() => undefined} />));
+    tall.mockRestore();
+    view.mockRestore();
+    expect(byText("Please read to the end")).toBeTruthy();
+    act(() => vi.advanceTimersByTime(3000));
+    expect(document.querySelector('[data-testid="terms-wait"]')!.textContent).toBe("Reading time complete");
+    expect(document.querySelector('[data-testid="terms-read"]')!.textContent).toBe("Please read to the end");
+    expect(document.querySelector<HTMLInputElement>('input[type="checkbox"]')!.disabled).toBe(true);
+  });
+});
+
+describe("wizard exam step", () => {
+  const renderExamStep = (uiLang: "en" | "zh") =>
+    act(() =>
+      root.render(
+        <OnboardingWizard
+          initialStep="exam"
+          uiLang={uiLang}
+          countdown={defaultCountdown()}
+          candidateName=""
+          candidateId=""
+          onLangChange={() => undefined}
+          onConsentComplete={() => undefined}
+          onOpenCountdownModal={() => undefined}
+          onSaveCountdown={() => undefined}
+          onSaveCandidate={() => undefined}
+          onClearCountdown={() => undefined}
+          onComplete={() => undefined}
+        />,
+      ),
+    );
+
+  it.each(["en", "zh"] as const)("%s: counts sectors and exams as the practice and mock lists do", (uiLang) => {
+    renderExamStep(uiLang);
+    const { lead, rows } = industryRows(uiLang);
+    const home = formatText(homeText(uiLang).supportedIndustries, { a: lead.length + rows.flat().length, b: supportedExamCount() });
+    expect(document.querySelector('[data-testid="wizard-industry-count"]')!.textContent).toBe(home);
+    expect(home).toContain("13");
+    expect(home).toContain("23");
   });
 });
 

@@ -6,12 +6,13 @@ import { acquirePlayableUrl, type PlayableUrl } from "../bridge/playableUrl";
 import { uiText } from "../locale/uiText";
 import { FooterButton } from "../shell/buttons";
 import { TimedFrame } from "./EnglishPages";
-import { canAnswerHearing, formatMinSec, SOUND_CHECK_CLIP, SOUND_CHECK_SECONDS } from "./preExamModel";
+import { canAnswerHearing, knownDuration, SOUND_CHECK_CLIP, soundCheckTime } from "./preExamModel";
 
 interface ClipView {
   playing: boolean;
   position: number;
-  duration: number;
+  /** The clip's length once it has told it; no length is assumed before. */
+  duration: number | undefined;
   /** Furthest position reached by any playback, in seconds. */
   furthest: number;
   ended: boolean;
@@ -20,7 +21,7 @@ interface ClipView {
 
 /** One clip played from the start on each play, at a volume that follows the slider. */
 function useSoundClip(volume: number) {
-  const [view, setView] = useState<ClipView>({ playing: false, position: 0, duration: SOUND_CHECK_SECONDS, furthest: 0, ended: false, failed: false });
+  const [view, setView] = useState<ClipView>({ playing: false, position: 0, duration: undefined, furthest: 0, ended: false, failed: false });
   const audio = useRef<HTMLAudioElement | null>(null);
   const held = useRef<PlayableUrl | undefined>(undefined);
   const generation = useRef(0);
@@ -59,16 +60,24 @@ function useSoundClip(volume: number) {
       audio.current = element;
       element.volume = volumeRef.current;
       const current = () => gen === generation.current;
-      element.addEventListener("loadedmetadata", () => {
-        if (current() && Number.isFinite(element.duration) && element.duration > 0) setView((v) => ({ ...v, duration: element.duration }));
-      });
+      const readDuration = () => {
+        const duration = knownDuration(element.duration);
+        if (current() && duration !== undefined) setView((v) => ({ ...v, duration }));
+      };
+      // Some decoders tell the length only after the metadata, as a change of it.
+      element.addEventListener("loadedmetadata", readDuration);
+      element.addEventListener("durationchange", readDuration);
       element.addEventListener("timeupdate", () => {
         if (current()) setView((v) => ({ ...v, position: element.currentTime, furthest: Math.max(v.furthest, element.currentTime) }));
       });
       element.addEventListener("ended", () => {
         if (!current()) return;
+        const end = knownDuration(element.duration) ?? element.currentTime;
         stop();
-        setView((v) => ({ ...v, playing: false, ended: true, position: v.duration, furthest: Math.max(v.furthest, v.duration) }));
+        setView((v) => {
+          const duration = v.duration ?? knownDuration(end);
+          return { ...v, playing: false, ended: true, duration, position: duration ?? 0, furthest: Math.max(v.furthest, end) };
+        });
       });
       element.addEventListener("error", failed);
       element.src = url.url;
@@ -88,15 +97,16 @@ function useSoundClip(volume: number) {
     let held: PlayableUrl | undefined;
     const probe = new Audio();
     probe.preload = "metadata";
-    probe.addEventListener("loadedmetadata", () => {
-      if (live && Number.isFinite(probe.duration) && probe.duration > 0) {
-        const duration = probe.duration;
-        setView((v) => (v.playing || v.ended ? v : { ...v, duration }));
-      }
+    const read = () => {
+      const duration = knownDuration(probe.duration);
+      if (!live || duration === undefined) return;
+      setView((v) => (v.duration !== undefined ? v : { ...v, duration }));
       probe.removeAttribute("src");
       held?.release();
       held = undefined;
-    });
+    };
+    probe.addEventListener("loadedmetadata", read);
+    probe.addEventListener("durationchange", read);
     void acquirePlayableUrl(SOUND_CHECK_CLIP).then(
       (url) => {
         if (!live) {
@@ -139,7 +149,7 @@ export function SoundCheck(props: SoundCheckProps) {
     if (over) stop();
   }, [over, stop]);
   const answerable = canAnswerHearing(view.furthest, view.ended, view.failed);
-  const percent = view.duration > 0 ? Math.min(100, Math.round((view.position / view.duration) * 100)) : 0;
+  const percent = view.duration !== undefined ? Math.min(100, Math.round((view.position / view.duration) * 100)) : 0;
   const badge = view.playing ? "Playing…" : view.ended ? "Played ✓" : "Not played";
   return (
     <TimedFrame
@@ -203,8 +213,8 @@ export function SoundCheck(props: SoundCheckProps) {
               {badge}
             </span>
             <span>{percent}%</span>
-            <span className="zv-sound-time">
-              {formatMinSec(view.position)} / {formatMinSec(view.duration)}
+            <span className="zv-sound-time" data-testid="sound-time">
+              {soundCheckTime(view.position, view.duration)}
             </span>
           </div>
           <div className="zv-sound-bar">

@@ -182,7 +182,16 @@ export function canAnswerHearing(playedSeconds: number, ended: boolean, failed: 
 }
 
 export const SOUND_CHECK_CLIP = "/audio/sound-check.mp3";
-export const SOUND_CHECK_SECONDS = 13;
+
+/** A clip's length as the page may show it: finite and above 0, else unknown. */
+export function knownDuration(seconds: number | undefined): number | undefined {
+  return seconds !== undefined && Number.isFinite(seconds) && seconds > 0 ? seconds : undefined;
+}
+
+/** "00:02 / 00:06": position and length; the length reads "--:--" until the clip tells it. */
+export function soundCheckTime(position: number, duration: number | undefined): string {
+  return `${formatMinSec(position)} / ${duration === undefined ? "--:--" : formatMinSec(duration)}`;
+}
 
 /** "00:13": two-digit minutes and seconds. */
 export function formatMinSec(seconds: number): string {

@@ -4,10 +4,8 @@
 // mock exams of a full-size paper the newest attempt is still written, and
 // every earlier score reads back the same.
 import { describe, expect, it } from "vitest";
-import { BANK_CATALOG, EXAM_CATALOG, bankOfCategory } from "../catalog";
-import { createBankLoader } from "../bank/loader";
 import { paperQuestions } from "../bank/papers";
-import { packFetch } from "../bank/testPacks";
+import { sampleBankLoader } from "../bank/testPacks";
 import { scoreFigures } from "../checking/passRules";
 import { hydrateAttempt } from "./compact";
 import { QuotaStorage } from "../testing/quotaStorage";
@@ -18,14 +16,7 @@ const QUOTA_BYTES = 5 * 1024 * 1024;
 
 describe("stored size", () => {
   it("keeps 200 finished mock exams of the full caregiving paper within the quota", { timeout: 60_000 }, async () => {
-    const loader = createBankLoader({
-      fetch: packFetch(),
-      toSchemeUrl: (p) => p,
-      bankOf: bankOfCategory,
-      examOf: (id) => EXAM_CATALOG[id],
-      bankOrder: BANK_CATALOG.map((b) => b.categoryId),
-      logError: () => undefined,
-    });
+    const loader = sampleBankLoader();
     const bank = await loader.loadBank("kaigo-skill");
     const paper = bank!.mockPapers[0]!;
     const questions = paperQuestions(paper);
@@ -62,14 +53,7 @@ describe("stored size", () => {
   });
 
   it("shrinks the stored paper well below the paper as run", async () => {
-    const loader = createBankLoader({
-      fetch: packFetch(),
-      toSchemeUrl: (p) => p,
-      bankOf: bankOfCategory,
-      examOf: (id) => EXAM_CATALOG[id],
-      bankOrder: [],
-      logError: () => undefined,
-    });
+    const loader = sampleBankLoader();
     const paper = (await loader.loadBank("kaigo-skill"))!.mockPapers[0]!;
     const one = recordFinishedRun(emptyProgress(), { id: 1, paper, mode: "exam", lang: "ja" }, {}, 0, false).record;
     const full = JSON.stringify(one).length;

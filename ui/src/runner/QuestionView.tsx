@@ -1,7 +1,7 @@
 // The question on screen: stem with readings or its translation, pictures,
 // the audio control, the options or the typed-answer field, and for a
 // checked question its result, explanation, transcript and textbook link.
-import { useState } from "react";
+import { useId, useState } from "react";
 import type { Paper, Question } from "../bank/types";
 import { AudioPlayButton, isPlayableAudio, playButtonState, questionTranscript, useClipDuration, type ListeningPlayback } from "../listening";
 import { OFFICIAL_EXAM_LANGUAGES, categoryOfId } from "../catalog";
@@ -12,6 +12,7 @@ import { RubyText } from "../readings/RubyText";
 import { PackFileFailure } from "../updates/PackFileFailure";
 import { ExplanationPanel } from "../results";
 import type { RunnerContext } from "./runnerModel";
+import { AnswerOptions } from "./AnswerOptions";
 import { EXAM_CHROME, digitsOnlyHint } from "./runnerText";
 
 function translationOf(q: Question, language: string): { stem: string; options: string[] } | undefined {
@@ -89,6 +90,7 @@ export function QuestionView(props: QuestionViewProps) {
   const clipDuration = useClipDuration(q.audio);
   const playing = props.playback.playingId === q.id;
   const transcript = questionTranscript(q);
+  const stemId = `zv-runner-stem-${useId()}`;
 
   return (
     <div className="zv-runner-question" style={{ fontSize: `${18 * props.zoom}px` }}>
@@ -96,7 +98,7 @@ export function QuestionView(props: QuestionViewProps) {
         <span className="zv-runner-section-title">{props.sectionTitle}</span>
         <span className="zv-runner-qnumber">{live ? `${EXAM_CHROME.question} ${props.number} / ${props.count}` : formatText(app.questionIndex, { n: props.number })}</span>
       </div>
-      <div className="zv-runner-stem">
+      <div className="zv-runner-stem" id={stemId}>
         {useTranslation ? <span>{stem}</span> : <RubyText text={stem} segments={q.ruby?.stem} enabled={showRuby} />}
       </div>
       {images.length ? (
@@ -132,6 +134,7 @@ export function QuestionView(props: QuestionViewProps) {
             language={uiLang}
             live={live}
             fallback={<p className="zv-runner-audio-failed" role="alert">{live ? EXAM_CHROME.audioFailed : t.audioFailed}</p>}
+            onRepaired={props.playback.clearFailure}
           />
         ) : (
           <p className="zv-runner-audio-failed" role="alert">
@@ -163,8 +166,14 @@ export function QuestionView(props: QuestionViewProps) {
         </div>
       ) : null}
       {q.type === "choice" ? (
-        <div className={`zv-runner-options ${q.optionImages?.some((l) => l.length) ? "zv-runner-options-2col" : ""}`} role="radiogroup">
-          {optionTexts.map((text, i) => {
+        <AnswerOptions
+          className={`zv-runner-options ${q.optionImages?.some((l) => l.length) ? "zv-runner-options-2col" : ""}`}
+          labelledBy={stemId}
+          chosen={typeof value === "number" ? value : undefined}
+          disabled={props.locked || mode === "review"}
+          chooseOnArrow={!(mode === "practice" && checked)}
+          onChoose={props.onAnswer}
+          options={optionTexts.map((text, i) => {
             const chosen = value === i;
             const correct = q.answer === i;
             let look = chosen ? "zv-opt-chosen" : "";
@@ -178,26 +187,21 @@ export function QuestionView(props: QuestionViewProps) {
                 tag = t.yourChoice;
               }
             }
-            return (
-              <button
-                key={i}
-                type="button"
-                role="radio"
-                aria-checked={chosen}
-                className={`zv-runner-option ${look}`}
-                disabled={props.locked || mode === "review"}
-                onClick={() => props.onAnswer(i)}
-              >
-                <span className="zv-runner-option-letter">{optionLetter(i)}</span>
-                <span className="zv-runner-option-text">
-                  {useTranslation ? text : <RubyText text={text} segments={q.optionIds ? q.ruby?.optionsById?.[q.optionIds[i] ?? ""] : undefined} enabled={showRuby} />}
-                  {q.optionImages?.[i]?.map((src) => <img key={src} className="zv-runner-option-img" style={{ zoom: 1 / props.zoom }} src={src} alt={app.optionFigureAlt} />)}
-                </span>
-                {tag ? <span className="zv-runner-option-tag">{tag}</span> : null}
-              </button>
-            );
+            return {
+              className: `zv-runner-option ${look}`,
+              body: (
+                <>
+                  <span className="zv-runner-option-letter">{optionLetter(i)}</span>
+                  <span className="zv-runner-option-text">
+                    {useTranslation ? text : <RubyText text={text} segments={q.optionIds ? q.ruby?.optionsById?.[q.optionIds[i] ?? ""] : undefined} enabled={showRuby} />}
+                    {q.optionImages?.[i]?.map((src) => <img key={src} className="zv-runner-option-img" style={{ zoom: 1 / props.zoom }} src={src} alt={app.optionFigureAlt} />)}
+                  </span>
+                  {tag ? <span className="zv-runner-option-tag">{tag}</span> : null}
+                </>
+              ),
+            };
           })}
-        </div>
+        />
       ) : (
         <TypedAnswer
           question={q}

@@ -40,9 +40,13 @@ export function PackDownloadDialog(props: PackDownloadDialogProps) {
   const green = props.tone === "green";
   const color = failed ? "#c93b2b" : green ? (completed ? "#1f6b24" : "#5d8f2b") : "#2259a6";
   const header = failed ? "#b7281e" : green ? (completed ? "#1f6b24" : "#5d8f2b") : "#2259a6";
+  // Nothing to fetch: the dialog tells that the bank is not available instead of a stalled download.
+  const unavailable = failed && !retryable;
   const title = completed
     ? formatText(t.dlCompletedTitle, { exam: examName })
-    : formatText(purpose === "update" ? t.dlUpdateTitle : t.dlInstallTitle, { exam: examName });
+    : unavailable
+      ? formatText(t.dlUnavailableTitle, { exam: examName })
+      : formatText(purpose === "update" ? t.dlUpdateTitle : t.dlInstallTitle, { exam: examName });
   const line = packStatusLine(progress.status);
   const status =
     line === "error"
@@ -72,7 +76,11 @@ export function PackDownloadDialog(props: PackDownloadDialogProps) {
           {badge ? <span className="zv-dl-badge">{badge}</span> : null}
         </div>
         <div className="zv-dl-body">
-          <div className="zv-dl-ring" role="progressbar" aria-valuemin={0} aria-valuemax={100} aria-valuenow={percent}>
+          <div
+            className="zv-dl-ring"
+            data-testid="pack-download-ring"
+            {...(unavailable ? { role: "img", "aria-label": t.dlUnavailableRing } : { role: "progressbar", "aria-valuemin": 0, "aria-valuemax": 100, "aria-valuenow": percent })}
+          >
             <svg width="120" height="120" viewBox="0 0 120 120" aria-hidden="true">
               <circle cx="60" cy="60" r={RADIUS} fill="none" stroke="#e5e8ec" strokeWidth="9" />
               <circle
@@ -84,7 +92,7 @@ export function PackDownloadDialog(props: PackDownloadDialogProps) {
                 strokeWidth="9"
                 strokeLinecap="round"
                 strokeDasharray={CIRCUMFERENCE}
-                strokeDashoffset={CIRCUMFERENCE * (1 - percent / 100)}
+                strokeDashoffset={unavailable ? CIRCUMFERENCE : CIRCUMFERENCE * (1 - percent / 100)}
                 transform="rotate(-90 60 60)"
               />
             </svg>
@@ -93,6 +101,11 @@ export function PackDownloadDialog(props: PackDownloadDialogProps) {
                 <>
                   <span className="zv-dl-tick">✓</span>
                   <span className="zv-dl-small">100%</span>
+                </>
+              ) : unavailable ? (
+                <>
+                  <span className="zv-dl-tick" aria-hidden="true">✕</span>
+                  <span className="zv-dl-small zv-dl-unavailable">{t.dlUnavailableRing}</span>
                 </>
               ) : (
                 <span className="zv-dl-big" data-testid="pack-download-percent">

@@ -3,7 +3,7 @@
 // damage on this computer is told with the repair that fetches only the
 // damaged parts; the repair's dialog is shown here, over any screen. When
 // the pack is intact the screen's own failure line stays.
-import { useEffect, type ReactNode } from "react";
+import { useEffect, useRef, useState, type ReactNode } from "react";
 import { bankOfCategory, categoryDisplayName } from "../catalog";
 import { appText, formatText } from "../locale/uiText";
 import { PackDownloadDialog } from "./PackDownloadDialog";
@@ -25,6 +25,8 @@ export interface PackFileFailureProps {
   live: boolean;
   /** The screen's own failure line, shown while the pack counts as intact. */
   fallback: ReactNode;
+  /** The pack was downloaded again while the failure was shown: the failure is mended. */
+  onRepaired?: () => void;
 }
 
 export function PackFileFailure(props: PackFileFailureProps) {
@@ -35,8 +37,21 @@ export function PackFileFailure(props: PackFileFailureProps) {
   }, [categoryId]);
   const download = flow.download?.categoryId === categoryId ? flow.download : undefined;
   const showsDownload = useDownloadDialogHost(download !== undefined);
+  // A repair that completes mends the failure: its line goes at once, and the
+  // screen forgets the failure once the download dialog is closed.
+  const [mended, setMended] = useState(false);
+  const completed = download?.progress.status === "completed";
+  useEffect(() => {
+    if (completed) setMended(true);
+  }, [completed]);
+  const onRepaired = useRef(props.onRepaired);
+  onRepaired.current = props.onRepaired;
+  useEffect(() => {
+    if (mended && !download) onRepaired.current?.();
+  }, [mended, download]);
   const damaged = flow.damaged.includes(categoryId);
-  if (!damaged && !download) return <>{props.fallback}</>;
+  const fallback = mended && props.onRepaired ? null : props.fallback;
+  if (!damaged && !download) return <>{fallback}</>;
   const app = appText(props.language);
   const name = categoryDisplayName(categoryId, props.language);
   return (
@@ -49,7 +64,7 @@ export function PackFileFailure(props: PackFileFailureProps) {
           </button>
         </div>
       ) : (
-        props.fallback
+        fallback
       )}
       {download && showsDownload ? (
         <PackDownloadDialog

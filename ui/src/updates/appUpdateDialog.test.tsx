@@ -3,6 +3,8 @@ import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { installFakeShell, removeFakeShell } from "../testing/fakeShell";
 import { AppUpdateDialog } from "./AppUpdateDialog";
+import { SERVER_PACK_DAMAGED } from "./failureCause";
+import { PackDownloadDialog } from "./PackDownloadDialog";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -66,5 +68,37 @@ describe("the application update dialog", () => {
     const error = document.querySelector("[data-testid=app-update-error]");
     expect(error?.textContent).toContain("Check your connection");
     expect(error?.querySelector("button")).toBeNull();
+  });
+});
+
+describe("the pack download dialog after a failure", () => {
+  const failed = (error: string) => ({
+    examId: "", categoryId: "kaigo-ja", tier: "full", status: "error" as const, downloadedBytes: 0, totalBytes: 0, percent: 0, error,
+  });
+  const render = (error: string) =>
+    act(() =>
+      root.render(
+        <PackDownloadDialog visible examName="Care Japanese" purpose="install" progress={failed(error)} uiLang="en" onRetry={() => undefined} onConfirmComplete={() => undefined} onDismissError={() => undefined} />,
+      ),
+    );
+  const ring = () => document.querySelector<HTMLElement>('[data-testid="pack-download-ring"]')!;
+
+  it.each([
+    ["the server has no pack", "服务端拒绝获取题库清单 (404 Not Found)"],
+    ["the server's pack is damaged", SERVER_PACK_DAMAGED],
+  ])("says the bank is not available when %s, without a download ring", (_name, error) => {
+    render(error);
+    expect(document.querySelector("#zv-dl-title")!.textContent).toBe('"Care Japanese" bank not available');
+    expect(ring().getAttribute("role")).toBe("img");
+    expect(ring().getAttribute("aria-label")).toBe("Unavailable");
+    expect(ring().textContent).not.toContain("%");
+    expect(document.querySelector('[data-testid="pack-download-close"]')).not.toBeNull();
+  });
+
+  it("keeps the download's title and ring when a retry may help", () => {
+    render("网络请求失败: timeout");
+    expect(document.querySelector("#zv-dl-title")!.textContent).toBe('Downloading the "Care Japanese" bank');
+    expect(ring().getAttribute("role")).toBe("progressbar");
+    expect(document.querySelector(".zv-dl-badge")!.textContent).toBe("Paused");
   });
 });

@@ -1,7 +1,8 @@
 // The application update check: the latest info, the "checking" flag and the
 // last error text, kept for the page's life so that the home menu can show an
 // offer after its dialog closed. The automatic check prompts at most once per
-// latest version in a run of the web view (session storage).
+// latest version in a run of the web view (session storage); an offer it
+// finds waits as due until the home screen can show it alone.
 import { useSyncExternalStore } from "react";
 import { checkAppUpdate, failureText, isDesktopShell } from "../bridge/backendBridge";
 import type { AppUpdateInfoDto } from "../bridge/types";
@@ -13,9 +14,11 @@ export interface AppUpdateState {
   info: AppUpdateInfoDto | undefined;
   checking: boolean;
   checkError: string;
+  /** The version the automatic check found and has not offered yet ("" for none). */
+  duePrompt: string;
 }
 
-let state: AppUpdateState = { info: undefined, checking: false, checkError: "" };
+let state: AppUpdateState = { info: undefined, checking: false, checkError: "", duePrompt: "" };
 const listeners = new Set<() => void>();
 
 function set(patch: Partial<AppUpdateState>): void {
@@ -54,24 +57,30 @@ function writePrompted(version: string): void {
 
 /**
  * Checks for an application update (only inside the desktop shell). With
- * `prompt`, resolves true when the dialog should open now: an update this run
- * has not yet offered, while `canPrompt` still holds after the answer came.
+ * `prompt`, an update this run has not yet offered becomes due: the home
+ * screen offers it with takeDuePrompt once nothing else is shown.
  */
-export async function checkForAppUpdate(prompt: boolean, canPrompt: () => boolean = () => true): Promise<boolean> {
-  if (!isDesktopShell()) return false;
+export async function checkForAppUpdate(prompt: boolean): Promise<void> {
+  if (!isDesktopShell()) return;
   set({ checking: true, checkError: "" });
   try {
     const info = await checkAppUpdate();
     if (info && typeof info === "object" && typeof info.latestVersion === "string") set({ info });
-    if (prompt && info && canPrompt() && shouldPromptAppUpdate(info, readPrompted())) {
-      writePrompted(info.latestVersion);
-      return true;
-    }
-    return false;
+    if (prompt && info && shouldPromptAppUpdate(info, readPrompted())) set({ duePrompt: info.latestVersion });
   } catch (err) {
     set({ checkError: failureText(err) });
-    return false;
   } finally {
     set({ checking: false });
   }
+}
+
+/** Takes the due offer: answers whether to open the dialog now, and records
+ *  the version as offered in this run when it does. */
+export function takeDuePrompt(): boolean {
+  const version = state.duePrompt;
+  if (!version) return false;
+  set({ duePrompt: "" });
+  if (readPrompted() === version) return false;
+  writePrompted(version);
+  return true;
 }

@@ -55,9 +55,11 @@ export interface PackFlowState {
   failed: Readonly<Record<string, string>>;
   /** The screen that shows the download dialog now (see useDownloadDialogHost). */
   dialogHost: symbol | undefined;
+  /** Banks being made ready that still read the pack state: each may open the download dialog. */
+  readying: number;
 }
 
-let state: PackFlowState = { packState: undefined, download: undefined, loading: [], reconcilePrompt: undefined, damaged: [], serverDamaged: [], failed: {}, dialogHost: undefined };
+let state: PackFlowState = { packState: undefined, download: undefined, loading: [], reconcilePrompt: undefined, damaged: [], serverDamaged: [], failed: {}, dialogHost: undefined, readying: 0 };
 
 function toggled(list: readonly string[], categoryId: string, on: boolean): readonly string[] {
   const has = list.includes(categoryId);
@@ -200,9 +202,18 @@ export interface EnsureOptions {
 export async function ensureCategoryReady(categoryId: string, options: EnsureOptions = {}): Promise<void> {
   if (!categoryId || !bankOfCategory(categoryId)) return;
   if (isDesktopShell()) {
-    const packState = await knownPackState();
-    if (!isInstalled(packState, categoryId)) {
-      if (!options.silentIfCached) await runPackDownload(categoryId, options.purpose ?? "install", options.purpose === "update");
+    let installed = false;
+    let download: Promise<void> | undefined;
+    set({ readying: state.readying + 1 });
+    try {
+      installed = isInstalled(await knownPackState(), categoryId);
+      // The dialog is shown before the mark goes, so that no other dialog slips in between.
+      if (!installed && !options.silentIfCached) download = runPackDownload(categoryId, options.purpose ?? "install", options.purpose === "update");
+    } finally {
+      set({ readying: state.readying - 1 });
+    }
+    if (!installed) {
+      await download;
       return;
     }
   }

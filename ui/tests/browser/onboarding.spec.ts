@@ -86,6 +86,52 @@ describe("onboarding", () => {
     await app.close();
   });
 
+  it("offers the application update after the first pack's download, not under it", async () => {
+    const info = { currentVersion: "1.0.3", latestVersion: "1.0.4", hasUpdate: true, downloadUrl: "", sizeText: "", sha256: "", platform: "linux" };
+    let installed = false;
+    let finishDownload!: (result: unknown) => void;
+    const downloaded = new Promise<unknown>((resolve) => {
+      finishDownload = resolve;
+    });
+    const app = await openApp(h, {
+      user: "new",
+      beforeLoad: withClock,
+      storage: { local: { [STORAGE_KEYS.prefs]: { appLocale: "en" } } },
+      shell: {
+        handlers: {
+          check_app_update: () => info,
+          get_pack_state: () => ({ installedPacks: installed ? { "kaigo-ja": { tier: "full" } } : {}, availableUpdates: [] }),
+          ensure_exam_pack: () => downloaded,
+        },
+      },
+    });
+    const { page } = app;
+    await page.getByTestId("terms-screen").waitFor();
+    await readTerms(page);
+    await page.getByRole("checkbox").check();
+    await page.getByTestId("terms-continue").click();
+    await page.getByTestId("wizard-next").click();
+    await page.getByTestId("wizard-industry-kaigo").click();
+    await page.getByTestId("wizard-exam-kaigo-ja").click();
+    await page.getByTestId("wizard-next").click();
+    await page.getByTestId("wizard-next").click();
+    await page.getByTestId("wizard-skip").click();
+
+    // The download dialog comes first and stays alone while it runs, also once the check has answered.
+    await page.getByTestId("pack-download-dialog").waitFor();
+    await expect.poll(() => app.shell!.calls("check_app_update").length).toBe(1);
+    await page.clock.runFor(500);
+    expect(await page.getByRole("dialog").count()).toBe(1);
+    installed = true;
+    finishDownload({ examId: "ssw1-caregiving-japanese", categoryId: "kaigo-ja", tier: "full", version: "1.0.0", downloaded: true, updateDiff: null });
+    await page.getByRole("button", { name: "Done — open now" }).click();
+    await page.getByRole("dialog", { name: "App Update" }).waitFor();
+    expect(await page.getByTestId("pack-download-dialog").count()).toBe(0);
+    expect(await page.getByRole("dialog").count()).toBe(1);
+    expect(app.errors).toEqual([]);
+    await app.close();
+  });
+
   it("starts practice of the chosen exam from the ready step in English", async () => {
     const app = await openApp(h, { user: "new", beforeLoad: withClock, storage: { local: { [STORAGE_KEYS.prefs]: { appLocale: "en" } } } });
     const { page } = app;
