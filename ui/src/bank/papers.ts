@@ -23,6 +23,9 @@ const AGRI_SECTIONS = [
   { id: "practical", title: "实技读图", titleJa: "実技（図・写真）", titleEn: "Practical (Illustrations)", listening: false, railGroup: "specialty" },
 ] as const;
 
+/** The topic of practice questions whose topic path names none. */
+const GENERAL_TOPIC = { title: "综合练习", titleJa: "総合練習", titleEn: "General Practice" } as const;
+
 const JFT_SECTIONS = [
   { id: "vocab", title: "文字与词汇", titleJa: "文字と語彙", titleEn: "Script and Vocabulary", listening: false },
   { id: "talk", title: "会话与表达", titleJa: "会話と表現", titleEn: "Conversation and Expression", listening: false },
@@ -59,7 +62,7 @@ export function buildPracticePaper(
   for (const source of Array.isArray(bank.questions) ? bank.questions : []) {
     const q = normalizeQuestion(source, { mediaBase: options.mediaBase });
     const path = q.topicPath ?? [];
-    const topic = path[2] ?? path[path.length - 1] ?? "综合练习";
+    const topic = path[2] ?? path[path.length - 1] ?? GENERAL_TOPIC.title;
     const ja = source.classification?.path?.ja;
     const topicJa = Array.isArray(ja) ? (ja[2] ?? ja[ja.length - 1]) : undefined;
     let group = groups.get(topic);
@@ -73,6 +76,7 @@ export function buildPracticePaper(
   const sections: PaperSection[] = [...groups].map(([title, g]) => {
     const section: PaperSection = { title, questions: g.questions };
     if (g.titleJa) section.titleJa = g.titleJa;
+    else if (title === GENERAL_TOPIC.title) Object.assign(section, { titleJa: GENERAL_TOPIC.titleJa, titleEn: GENERAL_TOPIC.titleEn });
     return section;
   });
   const paper: Paper = {

@@ -26,7 +26,8 @@ import { Breadcrumb } from "./Breadcrumb";
 import { ExplanationPanel } from "./ExplanationPanel";
 import { distinctReferences, explanationFor, givenAnswerText, optionNote, referencePages } from "./explanationModel";
 import { ReviewClipPlayer, type SeekCommand } from "./ReviewClipPlayer";
-import { attemptBreadcrumb, attemptTime, paperTitleFor, sectionTitle, type Crumb } from "./resultModel";
+import { attemptBreadcrumb, attemptTime, paperTitleFor, type Crumb } from "./resultModel";
+import { sectionName } from "../bank/sectionName";
 import "./results.css";
 import "../home/home.css";
 import { ToastDock } from "../shell/statusToast";
@@ -89,7 +90,7 @@ function findInPaper(paper: Paper, id: string): { question: Question; number: nu
 function topicOf(question: Question, section: PaperSection | undefined, poolTopic: string | undefined, language: string): string {
   const path = language === "zh" || language === "zh-TW" ? question.topicPath : (question.japaneseTopicPath ?? question.topicPath);
   if (path && path.length > 2) return path.slice(2).join(" › ");
-  if (section) return sectionTitle(section, language);
+  if (section) return sectionName(section, language);
   return poolTopic ?? "";
 }
 
