@@ -9,7 +9,7 @@ import { emptyProgress } from "../progress/types";
 import { createBankLoader, type QuestionPool } from "./loader";
 import { fullNameFor, paperTitleFor, paperTitleOf, testNameFor } from "./paperTitle";
 import { buildPracticePaper } from "./papers";
-import { poolTopicName, sectionName } from "./sectionName";
+import { poolTopicName, sectionName, topicPathName } from "./sectionName";
 import { packFetch } from "./testPacks";
 import type { Paper, PaperSection } from "./types";
 
@@ -70,21 +70,35 @@ describe("section names", () => {
 });
 
 describe("topic names", () => {
-  it.each(NON_CJK)("%s: practice topics read the pack's Japanese topics, never its Chinese ones", (language) => {
-    const practice = practicePaperOf("kaigo-ja");
-    const titles = topicCards(emptyProgress(), practice, false, language).map((c) => c.title);
-    expect(titles).toEqual(practice.sections.map((s) => s.titleJa));
-    expect(titles).not.toContain("词语");
+  it.each(NON_CJK)("%s: practice topics read the app's names of the test's parts, else the pack's Japanese topics", (language) => {
+    const named = (c: string) => topicCards(emptyProgress(), practicePaperOf(c), false, language).map((card) => card.title);
+    expect(named("kaigo-ja")).toEqual(["Vocabulary", "Conversation", "Documents"]);
+    expect(named("jft-basic")).toEqual(["Script and Vocabulary", "Conversation and Expression", "Reading Comprehension"]);
+    expect(named("kaigo-skill")).toEqual(["Basics of Nursing Care", "Daily Living Support", "Practical Skills"]);
+    expect(named("crop")).toEqual(practicePaperOf("crop").sections.map((s) => s.titleJa));
   });
 
-  it.each(UI_LANGUAGE_CODES)("%s: the topic menu, the rail and the saved lists give a topic one name", (language) => {
-    const practice = practicePaperOf("kaigo-ja");
+  it("zh-TW: practice topics named by the app read in traditional forms", () => {
+    const named = topicCards(emptyProgress(), practicePaperOf("jft-basic"), false, "zh-TW").map((card) => card.title);
+    expect(named).toEqual(["文字與詞彙", "會話與表達", "閱讀理解"]);
+  });
+
+  it.each(UI_LANGUAGE_CODES.flatMap((l) => LAYOUT_SAMPLES.map((c) => [l, c])))("%s: the topic menu, the rail and the saved lists of %s give a topic one name", (language, category) => {
+    const practice = practicePaperOf(category);
     const entries = [...pool.questionIndex.values()].filter((e) => e.paper === practice);
     const cards = topicCards(emptyProgress(), practice, false, language).map((c) => c.title);
     const rail = practice.sections.map((s) => sectionName(s, language));
     const saved = entryTopics(entries, language).map((t) => t.name);
     expect(rail).toEqual(cards);
-    expect(saved).toEqual(cards);
+    expect([...saved].sort()).toEqual([...cards].sort());
+  });
+
+  it.each(UI_LANGUAGE_CODES)("%s: the review names a JFT-Basic question's topic as the rail names its section", (language) => {
+    const mock = mockPapersOf("jft-basic")[0]!;
+    for (const section of mock.sections.filter((s) => !s.listening)) {
+      const topics = new Set(section.questions.map((q) => topicPathName(q, language)));
+      expect([...topics]).toEqual([sectionName(section, language)]);
+    }
   });
 
   it("names questions without a topic path with the app's own general topic", () => {
