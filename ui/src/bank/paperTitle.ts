@@ -1,6 +1,6 @@
 // How a paper's title reads on every screen that names it: cards, breadcrumbs,
-// banners, dialogs and the runner's strip all go through paperTitleFor, so a
-// numbered paper has one name per interface language.
+// banners, dialogs, the runner's strip and the pre-exam pages all go through
+// paperTitleFor, so a numbered paper has one name per interface language.
 import { categoryDisplayName } from "../catalog";
 import { appText, formatText } from "../locale/uiText";
 import type { Paper, RunTitle } from "./types";
@@ -21,7 +21,7 @@ function runLabel(run: RunTitle, language: string): string {
   return run.paperTitle === undefined ? text : `${paperTitleFor(run.paperTitle, language)}${text}`;
 }
 
-type Named = Pick<Paper, "title" | "testName" | "runTitle" | "categoryId">;
+type Named = Pick<Paper, "title" | "testName" | "runTitle" | "categoryId" | "examConfig">;
 
 /** A paper's or a run's title in the current language (breadcrumbs). */
 export function paperTitleOf(paper: Named, language: string): string {
@@ -30,9 +30,28 @@ export function paperTitleOf(paper: Named, language: string): string {
   return run.examNamed ? categoryDisplayName(paper.categoryId, language) : runLabel(run, language);
 }
 
+/**
+ * A name the loader composed for the paper, read in the language: a mock's
+ * (the exam's official name and the paper's title) with the title as
+ * paperTitleFor reads it, the practice paper's (the exam's short Chinese
+ * name) as the category's display name; any other name stays as it is.
+ */
+function composedName(name: string, paper: Named, language: string): string {
+  const exam = paper.examConfig;
+  if (!exam) return name;
+  if (name === `${exam.examJa} ${paper.title}`) return `${exam.examJa} ${paperTitleFor(paper.title, language)}`;
+  if (name === exam.examName && language !== "zh") return categoryDisplayName(paper.categoryId, language);
+  return name;
+}
+
 /** The run's name in the candidate strip: a run named by an app text reads in the current language. */
 export function testNameFor(paper: Named, language: string): string {
   const run = paper.runTitle;
-  if (!run) return paper.testName;
+  if (!run) return composedName(paper.testName, paper, language);
   return `${categoryDisplayName(paper.categoryId, language)} · ${runLabel(run, language)}`;
+}
+
+/** The paper's full name (the exam language page, the English overview pages), read like testNameFor. */
+export function fullNameFor(paper: Named & Pick<Paper, "fullName">, language: string): string {
+  return paper.runTitle ? paper.fullName : composedName(paper.fullName, paper, language);
 }

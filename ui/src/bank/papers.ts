@@ -23,12 +23,50 @@ const AGRI_SECTIONS = [
   { id: "practical", title: "实技读图", titleJa: "実技（図・写真）", titleEn: "Practical (Illustrations)", listening: false, railGroup: "specialty" },
 ] as const;
 
+/** The topic of practice questions whose topic path names none. */
+const GENERAL_TOPIC = { title: "综合练习", titleJa: "総合練習", titleEn: "General Practice" } as const;
+
+const WRITTEN_PRACTICAL_SECTIONS = [
+  { id: "written", title: "学科試験", titleEn: "Written Test" },
+  { id: "practical", title: "実技試験", titleEn: "Practical Test" },
+] as const;
+const KAIGO_SKILL_SECTION = { title: "学科・实技试验", titleJa: "学科・実技試験", titleEn: "Written & Practical Test" } as const;
+const KAIGO_JA_SECTION = { title: "介护日语试验（词汇・会话・文书）", titleJa: "介護日本語評価試験", titleEn: "Nursing Care Japanese Test" } as const;
+/** The topics of the caregiving Japanese test; the layout places questions without an exam part by the first two. */
+const KAIGO_JA_TOPICS = [
+  { title: "词语", titleJa: "語彙", titleEn: "Vocabulary" },
+  { title: "会话", titleJa: "会話", titleEn: "Conversation" },
+  { title: "文书", titleJa: "文書", titleEn: "Documents" },
+] as const;
+const DEFAULT_SECTIONS = {
+  listening: { title: "日本語試験（聴解）", titleEn: "Japanese Listening" },
+  others: { title: "学科・実技試験", titleEn: "Written & Practical" },
+} as const;
+
 const JFT_SECTIONS = [
   { id: "vocab", title: "文字与词汇", titleJa: "文字と語彙", titleEn: "Script and Vocabulary", listening: false },
   { id: "talk", title: "会话与表达", titleJa: "会話と表現", titleEn: "Conversation and Expression", listening: false },
   { id: "listening", title: "听力理解", titleJa: "聴解", titleEn: "Listening Comprehension", listening: true },
   { id: "read", title: "阅读理解", titleJa: "読解", titleEn: "Reading Comprehension", listening: false },
 ] as const;
+
+/**
+ * Every section and topic name the layouts give, with its Japanese and
+ * English forms: screens name a section or a practice topic of the same
+ * Chinese title by these wherever it shows.
+ */
+export const FIXED_SECTION_NAMES: readonly { title: string; titleJa?: string; titleEn: string }[] = [
+  ...AGRI_SECTIONS,
+  ...WRITTEN_PRACTICAL_SECTIONS,
+  KAIGO_SKILL_SECTION,
+  ...KAIGO_SKILL_QUOTAS.map((q) => ({ title: q.id, titleJa: q.titleJa, titleEn: q.titleEn })),
+  KAIGO_JA_SECTION,
+  ...KAIGO_JA_TOPICS,
+  ...JFT_SECTIONS,
+  DEFAULT_SECTIONS.listening,
+  DEFAULT_SECTIONS.others,
+  GENERAL_TOPIC,
+];
 
 export function paperQuestions(paper: Paper): Question[] {
   return paper.sections.flatMap((s) => s.questions);
@@ -59,7 +97,7 @@ export function buildPracticePaper(
   for (const source of Array.isArray(bank.questions) ? bank.questions : []) {
     const q = normalizeQuestion(source, { mediaBase: options.mediaBase });
     const path = q.topicPath ?? [];
-    const topic = path[2] ?? path[path.length - 1] ?? "综合练习";
+    const topic = path[2] ?? path[path.length - 1] ?? GENERAL_TOPIC.title;
     const ja = source.classification?.path?.ja;
     const topicJa = Array.isArray(ja) ? (ja[2] ?? ja[ja.length - 1]) : undefined;
     let group = groups.get(topic);
@@ -160,8 +198,8 @@ function layoutSections(
 
     case "written-practical": {
       const parts = [
-        { id: "written", title: "学科試験", titleEn: "Written Test", alt: "theory", match: (p?: string) => p !== "practical" },
-        { id: "practical", title: "実技試験", titleEn: "Practical Test", alt: undefined, match: (p?: string) => p === "practical" },
+        { ...WRITTEN_PRACTICAL_SECTIONS[0], alt: "theory", match: (p?: string) => p !== "practical" },
+        { ...WRITTEN_PRACTICAL_SECTIONS[1], alt: undefined, match: (p?: string) => p === "practical" },
       ];
       return parts
         .map((def) => {
@@ -189,26 +227,21 @@ function layoutSections(
         ordered.push(...group);
       }
       if (ordered.length < total) throw new Error(`Unrecognized caregiving skill section in ${source.id}`);
-      return [{ title: "学科・实技试验", titleJa: "学科・実技試験", titleEn: "Written & Practical Test", questions: ordered }];
+      return [{ ...KAIGO_SKILL_SECTION, questions: ordered }];
     }
 
     case "kaigo-ja": {
       if (total === 0) return [];
       const topicOf = (q: Question) => q.topicPath?.[2];
       const isVocab = (i: (typeof items)[number]) =>
-        i.source.exam_part === "vocab" || (!i.source.exam_part && topicOf(i.question) === "词语");
+        i.source.exam_part === "vocab" || (!i.source.exam_part && topicOf(i.question) === KAIGO_JA_TOPICS[0].title);
       const isConv = (i: (typeof items)[number]) =>
-        i.source.exam_part === "conv" || (!i.source.exam_part && topicOf(i.question) === "会话");
+        i.source.exam_part === "conv" || (!i.source.exam_part && topicOf(i.question) === KAIGO_JA_TOPICS[1].title);
       const vocab = items.filter(isVocab);
       const conv = items.filter((i) => !isVocab(i) && isConv(i));
       const rest = items.filter((i) => !isVocab(i) && !isConv(i));
       return [
-        {
-          title: "介护日语试验（词汇・会话・文书）",
-          titleJa: "介護日本語評価試験",
-          titleEn: "Nursing Care Japanese Test",
-          questions: [...vocab, ...conv, ...rest].map((i) => i.question),
-        },
+        { ...KAIGO_JA_SECTION, questions: [...vocab, ...conv, ...rest].map((i) => i.question) },
       ];
     }
 
@@ -241,9 +274,9 @@ function defaultLayout(questions: Question[]): PaperSection[] {
   const others = questions.filter((q) => !q.audio);
   const sections: PaperSection[] = [];
   if (listening.length) {
-    sections.push({ title: "日本語試験（聴解）", titleEn: "Japanese Listening", listening: true, backNavigation: false, questions: listening });
+    sections.push({ ...DEFAULT_SECTIONS.listening, listening: true, backNavigation: false, questions: listening });
   }
-  if (others.length) sections.push({ title: "学科・実技試験", titleEn: "Written & Practical", questions: others });
+  if (others.length) sections.push({ ...DEFAULT_SECTIONS.others, questions: others });
   return sections;
 }
 

@@ -96,7 +96,7 @@ export function CountdownForm(props: CountdownFormProps) {
         value: p.prefJa,
         label: prefectureName(p, uiLang),
         meta: formatText(t.venueCount, { n: p.venues.length }),
-        keywords: [p.prefJa, p.prefZh, prefectureName(p, "en")],
+        keywords: [p.prefJa, p.prefZh, prefectureName(p, "en"), prefectureName(p, uiLang)],
       })),
       { value: MANUAL, label: t.customPrefOption },
     ],
@@ -112,14 +112,14 @@ export function CountdownForm(props: CountdownFormProps) {
         value: c.countryJa,
         label: countryName(c, uiLang),
         meta: formatText(t.venueCount, { n: totalVenues(c) }),
-        keywords: [c.countryJa, c.countryZh, countryName(c, "en")],
+        keywords: [c.countryJa, c.countryZh, countryName(c, "en"), countryName(c, uiLang)],
       })),
       { value: MANUAL, label: t.customCountryOption },
     ],
     [uiLang, t],
   );
   const cityOptions: SelectOption[] = [
-    ...(country?.cities ?? []).map((c) => ({ value: c.cityJa, label: cityName(c, uiLang), keywords: [c.cityJa, c.cityZh, cityName(c, "en")] })),
+    ...(country?.cities ?? []).map((c) => ({ value: c.cityJa, label: cityName(c, uiLang), keywords: [c.cityJa, c.cityZh, cityName(c, "en"), cityName(c, uiLang)] })),
     { value: MANUAL, label: t.customCityOption },
   ];
   const schoolOptions: SelectOption[] = [

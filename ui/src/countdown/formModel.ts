@@ -20,6 +20,7 @@ import {
   findPrefecture,
   overseasVenueKey,
   prefectureName,
+  storedName,
 } from "./venues";
 
 export const COMMON_SLOTS = ["09:30", "10:00", "13:00", "14:30", "16:00"] as const;
@@ -78,13 +79,13 @@ export function initialFormState(countdown: CountdownRecord, candidate: StoredCa
     hour: time ? pad2(time.hour) : "09",
     minute: time ? pad2(time.minute) : "30",
     region,
-    prefText: pref ? prefectureName(pref, uiLang) : storedPref || "Tokyo",
+    prefText: pref ? prefectureName(pref, uiLang) : storedPref,
     prefManual: !pref,
     venueText,
     venueManual: pref ? !venue : true,
-    countryText: country ? countryName(country, uiLang) : storedCountry || "Philippines",
+    countryText: country ? countryName(country, uiLang) : storedCountry,
     countryManual: storedCountry !== "" && !findCountry(storedCountry),
-    cityText: city ? cityName(city, uiLang) : storedCity || "Manila",
+    cityText: city ? cityName(city, uiLang) : storedCity,
     cityManual: !city,
     schoolText: school ? overseasVenueKey(school) : storedSchool || "Philippines Manila Makati City (PHJ01)",
     schoolManual: !school,
@@ -244,15 +245,18 @@ export function reduceForm(state: CountdownFormState, action: FormAction, uiLang
   }
 }
 
-/** The venue fields of the working copy as a record would hold them. */
+/** The venue fields of the working copy as a record would hold them; places of the directory in their stored form. */
 export function editedVenue(state: CountdownFormState, uiLang: string): Pick<CountdownRecord, "region" | "jpPref" | "jpVenue" | "osCountry" | "osCity" | "osSchool"> {
   const t = homeText(uiLang);
+  const pref = currentPrefecture(state);
+  const country = currentCountry(state);
+  const city = currentCity(state);
   return {
     region: state.region,
-    jpPref: state.prefText.trim(),
+    jpPref: pref ? storedName(pref.prefJa, pref.prefZh, uiLang) : state.prefText.trim(),
     jpVenue: state.venueText.trim() || t.venueUnset,
-    osCountry: state.countryText.trim() || t.countryLabel,
-    osCity: state.cityText.trim() || t.cityLabel,
+    osCountry: country ? storedName(country.countryJa, country.countryZh, uiLang) : state.countryText.trim() || t.countryLabel,
+    osCity: city ? storedName(city.cityJa, city.cityZh, uiLang) : state.cityText.trim() || t.cityLabel,
     osSchool: state.schoolText.trim() || t.schoolVenueLabel,
   };
 }

@@ -209,3 +209,15 @@ export const ENGLISH_NAMES: Readonly<Record<string, string>> = {
   ホーチミン: "Ho Chi Minh City",
   ダナン: "Da Nang",
 };
+
+/** Chinese names by Japanese name: the directory's, and those of the prefectures without a centre. */
+export const CHINESE_NAMES: Readonly<Record<string, string>> = Object.fromEntries([
+  ["山梨県", "山梨县"],
+  ["岐阜県", "岐阜县"],
+  ["三重県", "三重县"],
+  ...JP_PREFECTURES.map((p) => [p.prefJa, p.prefZh]),
+  ...OVERSEAS_COUNTRIES.flatMap((c) => [[c.countryJa, c.countryZh], ...c.cities.map((city) => [city.cityJa, city.cityZh])]),
+]);
+
+/** Every place of the directory by its Japanese name (the names the other languages translate). */
+export const JAPANESE_NAMES: Readonly<Record<string, string>> = Object.fromEntries(Object.keys(ENGLISH_NAMES).map((ja) => [ja, ja]));

@@ -2,6 +2,7 @@
 // under which centres are stored, finding a stored text again, the venue
 // summary line and the vendor's centre-list page.
 import { homeText } from "../locale/uiText";
+import { loadedPlaceNames, placeNames } from "./placeNames";
 import type { CountdownRecord, ExamRegion } from "../prefs/userPrefs";
 import {
   ENGLISH_NAMES,
@@ -21,11 +22,21 @@ export const DEFAULT_PREFECTURE = "东京都";
 export const DEFAULT_COUNTRY = "菲律宾";
 export const DEFAULT_CITY = "马尼拉";
 
-/** A name in the interface language: Chinese in zh, Japanese in ja, else English (else Japanese). */
+/** A name in the interface language: Chinese in zh, Japanese in ja, else the language's own (else Japanese). */
 export function localName(ja: string, zh: string, uiLang: string): string {
   if (uiLang === "zh") return zh;
   if (uiLang === "ja") return ja;
-  return ENGLISH_NAMES[ja] ?? ja;
+  return placeNames(uiLang)[ja] ?? ja;
+}
+
+/**
+ * The form in which a record keeps a place chosen from the directory: the
+ * name as shown in Chinese, Japanese and English, which every page finds
+ * again at once, and the Japanese name in the other languages, whose tables
+ * a page may not have loaded when it reads the record.
+ */
+export function storedName(ja: string, zh: string, uiLang: string): string {
+  return uiLang === "zh" || uiLang === "en" ? localName(ja, zh, uiLang) : ja;
 }
 
 function same(a: string, b: string): boolean {
@@ -34,7 +45,8 @@ function same(a: string, b: string): boolean {
 
 function namedAs(text: string, ja: string, zh: string): boolean {
   if (!text.trim()) return false;
-  return same(text, ja) || same(text, zh) || (ENGLISH_NAMES[ja] !== undefined && same(text, ENGLISH_NAMES[ja]!));
+  if (same(text, ja) || same(text, zh) || (ENGLISH_NAMES[ja] !== undefined && same(text, ENGLISH_NAMES[ja]!))) return true;
+  return loadedPlaceNames(ja).some((name) => same(text, name));
 }
 
 export function prefectureName(p: Prefecture, uiLang: string): string {
@@ -102,7 +114,7 @@ export function venueSummary(countdown: Pick<CountdownRecord, "region" | "jpPref
   const t = homeText(uiLang);
   if (countdown.region !== "overseas") {
     const p = findPrefecture(countdown.jpPref);
-    const pref = p ? prefectureName(p, uiLang) : countdown.jpPref.trim() || "Tokyo";
+    const pref = p ? prefectureName(p, uiLang) : countdown.jpPref.trim() || prefectureName(findPrefecture(DEFAULT_PREFECTURE)!, uiLang);
     return [t.japanLabel, pref, countdown.jpVenue.trim() || t.venueUnset].join(" · ");
   }
   const c = findCountry(countdown.osCountry);

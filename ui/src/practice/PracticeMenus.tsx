@@ -8,6 +8,7 @@ import { useMemo, useState, type ReactNode } from "react";
 import type { QuestionPool } from "../bank/loader";
 import { paperQuestionCount } from "../bank/papers";
 import { paperStatusLabel } from "../bank/paperStatus";
+import { poolTopicName } from "../bank/sectionName";
 import type { Paper } from "../bank/types";
 import { scoreFigures } from "../checking/passRules";
 import { paperTitleFor } from "../results/resultModel";
@@ -262,7 +263,7 @@ function SavedMenu(props: WithPractice) {
   const home = homeText(language);
   const [tab, setTab, topic, setTopic] = useSavedView(nav.examId);
   const entries = useMemo(() => examEntries(pool, nav.examId), [pool, nav.examId]);
-  const topics = useMemo(() => entryTopics(entries), [entries]);
+  const topics = useMemo(() => entryTopics(entries, language), [entries, language]);
   const list = savedList(progress, entries, tab, topic);
   const start = list.length ? savedStart(practice, list, tab, language) : undefined;
   const tabLabel: Record<SavedTab, string> = { favorites: home.favoritesTab, pending: home.wrongPendingTab, corrected: home.wrongCorrectedTab };
@@ -276,7 +277,7 @@ function SavedMenu(props: WithPractice) {
           compact
           value={topic}
           onChange={setTopic}
-          options={[{ value: "", label: app.allTopicsOption }, ...topics.map((t) => ({ value: t, label: t }))]}
+          options={[{ value: "", label: app.allTopicsOption }, ...topics.map((t) => ({ value: t.topic, label: t.name }))]}
         />
       </div>
       {list.length ? (
@@ -285,7 +286,7 @@ function SavedMenu(props: WithPractice) {
             {list.map((entry) => {
               const q = entry.question;
               const audio = Boolean(q.audio || q.audioSegments?.length);
-              const line = [entry.topic, audio ? paperTitleFor(entry.paper.title, language) : "", `#${q.id.slice(-4)}`].filter((s) => s).join(" · ");
+              const line = [poolTopicName(entry, language), audio ? paperTitleFor(entry.paper.title, language) : "", `#${q.id.slice(-4)}`].filter((s) => s).join(" · ");
               return (
                 <li key={q.id}>
                   <button type="button" className="zv-pr-row" onClick={() => props.onOpenQuestion(q.id)}>

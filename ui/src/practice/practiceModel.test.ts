@@ -30,7 +30,7 @@ const q = (id: string, jaTopic?: string): Question => {
 function paper(id: string, sections: [string, string[]][]): Paper {
   return {
     id, groupId: "ssw1-lodging", subjectId: "hotel", categoryId: "hotel", title: id, testName: id, fullName: id,
-    minutes: 0, languages: ["ja"], sections: sections.map(([title, ids]) => ({ title, questions: ids.map((x) => q(x, `${title}JA`)) })),
+    minutes: 0, languages: ["ja"], sections: sections.map(([title, ids]) => ({ title, titleJa: `${title}JA`, questions: ids.map((x) => q(x, `${title}JA`)) })),
   };
 }
 
@@ -89,7 +89,7 @@ describe("sequential start", () => {
 });
 
 describe("topics", () => {
-  it("names topics by section in Chinese and by the Japanese topic path otherwise", () => {
+  it("names topics by section in Chinese and by the section's Japanese topic otherwise", () => {
     expect(topicCards(emptyProgress(), PRACTICE, false, "zh").map((c) => c.title)).toEqual(["前台", "安全"]);
     expect(topicCards(emptyProgress(), PRACTICE, false, "en").map((c) => c.title)).toEqual(["前台JA", "安全JA"]);
   });

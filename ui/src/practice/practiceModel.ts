@@ -4,6 +4,7 @@
 // over the question pool and the progress record; the menus draw them.
 import type { PoolEntry, QuestionPool } from "../bank/loader";
 import { paperQuestions } from "../bank/papers";
+import { poolTopicName, sectionName } from "../bank/sectionName";
 import type { Paper, PaperSection } from "../bank/types";
 import { categoryDisplayName } from "../catalog";
 import { appText, formatText } from "../locale/uiText";
@@ -108,8 +109,7 @@ export function sequentialStart(record: ProgressStore, paper: Paper, onlyUnpract
  * The title of a topic section. With the locale content of the interface
  * language: the third (else the last) level of the localised topic path of
  * the section's first question whose accepted entry has one. Otherwise the
- * section's own title in Chinese, else the third level of its first
- * question's Japanese topic path, else the section's title.
+ * section's name, as every other screen names it.
  */
 export function topicTitle(section: PaperSection, language: string, localized?: ReadonlyMap<string, { path?: string[] }>): string {
   if (localized) {
@@ -118,9 +118,7 @@ export function topicTitle(section: PaperSection, language: string, localized?: 
       if (path && path.length > 0) return path[2] ?? path[path.length - 1]!;
     }
   }
-  if (language === "zh") return section.title;
-  const path = section.questions[0]?.japaneseTopicPath;
-  return path?.[2] ?? section.title;
+  return sectionName(section, language);
 }
 
 export interface TopicCard {
@@ -175,9 +173,11 @@ export function savedList(record: ProgressStore, entries: readonly PoolEntry[], 
   return entries.filter((e) => inSavedTab(record, tab, e.question.id) && (!topic || e.topic === topic));
 }
 
-/** The distinct pool topics of the exam's questions, in first-seen order. */
-export function entryTopics(entries: readonly PoolEntry[]): string[] {
-  return [...new Set(entries.map((e) => e.topic).filter((t) => t))];
+/** The distinct pool topics of the exam's questions, in first-seen order, each with its name in the language. */
+export function entryTopics(entries: readonly PoolEntry[], language: string): { topic: string; name: string }[] {
+  const seen = new Map<string, string>();
+  for (const e of entries) if (e.topic && !seen.has(e.topic)) seen.set(e.topic, poolTopicName(e, language));
+  return [...seen].map(([topic, name]) => ({ topic, name }));
 }
 
 export function savedStart(paper: Paper, list: readonly PoolEntry[], tab: SavedTab, language: string): PracticeStart | undefined {

@@ -2,6 +2,7 @@
 // confirm, the rules, and the overview of the test. The sound check has a
 // file of its own.
 import { useState, type ReactNode } from "react";
+import { fullNameFor, testNameFor } from "../bank/paperTitle";
 import type { Paper } from "../bank/types";
 import { uiText } from "../locale/uiText";
 import { STATE_COLORS } from "../runner/runnerLook";
@@ -86,7 +87,7 @@ export function CandidateConfirmPage(props: EnglishPageBase & { reconfirm: boole
       breadcrumb={props.breadcrumb}
       onLogo={props.onLogo}
       headerRight={<ExitButton onExit={props.onExit} />}
-      testName={paper.testName}
+      testName={testNameFor(paper, "en")}
       candidateName={props.candidateName}
       language="en"
     >
@@ -115,7 +116,7 @@ export function CandidateConfirmPage(props: EnglishPageBase & { reconfirm: boole
             </tr>
             <tr>
               <th>Test</th>
-              <td>{paper.fullName}</td>
+              <td>{fullNameFor(paper, "en")}</td>
             </tr>
             <tr>
               <th>Questions</th>
@@ -180,7 +181,7 @@ export function ExamRulesPage(props: EnglishPageBase & { remaining?: number; pla
     <TimedFrame
       {...props}
       testId="preexam-rules"
-      testName={paper.testName}
+      testName={testNameFor(paper, "en")}
       forward={
         <FooterButton tone="green" onClick={props.onNext} disabled={!read || over} data-step="" data-testid="preexam-next">
           Next
@@ -249,7 +250,7 @@ export function ExamOverviewPage(props: EnglishPageBase & { remaining?: number; 
     <TimedFrame
       {...props}
       testId="preexam-overview"
-      testName={paper.testName}
+      testName={testNameFor(paper, "en")}
       forward={
         <FooterButton tone="green" onClick={props.onStart} disabled={over} data-step="" data-testid="preexam-start">
           Start exam
@@ -258,7 +259,7 @@ export function ExamOverviewPage(props: EnglishPageBase & { remaining?: number; 
     >
       <section className="zv-preexam-card zv-overview-card">
         <h1 className="zv-overview-title">Exam Overview</h1>
-        <p className="zv-overview-paper">{paper.fullName}</p>
+        <p className="zv-overview-paper">{fullNameFor(paper, "en")}</p>
         <p className="zv-overview-sums">
           {countText(paper.sections.length, "section")} · {countText(questionCount(paper), "question")} · {paper.minutes} min
         </p>

@@ -3,6 +3,7 @@
 // selectable when the paper already carries it whole, or when a locale pack
 // in that language is published for the exam and its overlay completes it.
 import { useEffect, useRef, useState, type ReactNode } from "react";
+import { fullNameFor, testNameFor } from "../bank/paperTitle";
 import type { Paper } from "../bank/types";
 import { bankOfCategory, OFFICIAL_EXAM_LANGUAGES } from "../catalog";
 import { isUiLanguage, type UiLanguage } from "../locale/uiLanguages";
@@ -144,7 +145,7 @@ export function ExamLanguagePage(props: ExamLanguagePageProps) {
       breadcrumb={props.breadcrumb}
       onLogo={props.onLogo}
       headerRight={<LocaleSelect variant="dark" value={uiLang} onChange={props.onUiLangChange} />}
-      testName={paper.testName}
+      testName={testNameFor(paper, uiLang)}
       candidateName={props.candidateName}
       language={uiLang}
       onEditCandidate={props.onEditCandidate}
@@ -161,7 +162,7 @@ export function ExamLanguagePage(props: ExamLanguagePageProps) {
     >
       <section className="zv-preexam-card zv-lang-card">
         <h1 className="zv-lang-title">{t.languageSelect}</h1>
-        <p className="zv-lang-paper">{paper.fullName}</p>
+        <p className="zv-lang-paper">{fullNameFor(paper, uiLang)}</p>
         {body}
       </section>
     </PreExamFrame>

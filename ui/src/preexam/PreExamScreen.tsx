@@ -2,6 +2,7 @@
 // the flow (the paper being prepared or the live exam, the chosen language,
 // the preparation deadline, the volume) and its moves handed back to it.
 import { useState } from "react";
+import { testNameFor } from "../bank/paperTitle";
 import type { Paper } from "../bank/types";
 import { examOfCategory } from "../catalog";
 import { playLimit } from "../listening/audioRules";
@@ -92,7 +93,7 @@ export function PreExamScreen({ state, dispatch, uiLang }: PreExamScreenProps) {
     case "sound":
       page = (
         <SoundCheck
-          testName={paper.testName}
+          testName={testNameFor(paper, "en")}
           candidateName={candidateName}
           initialVolume={live?.volume ?? 0.8}
           remaining={remaining}

@@ -1,6 +1,7 @@
 // The pages a mock exam passes before its first question, as plain rules:
 // which page follows which move, what the move does to the session, the
 // preparation clock, and the texts the pages derive from the paper.
+import { sectionName } from "../bank/sectionName";
 import type { Paper, PaperSection } from "../bank/types";
 import { OFFICIAL_EXAM_LANGUAGES } from "../catalog";
 
@@ -152,7 +153,7 @@ export function overviewRows(paper: Paper, limit: number): OverviewRow[] {
     }
     return {
       label,
-      title: section.titleEn || section.titleJa || section.title,
+      title: sectionName(section, "en"),
       questions: section.questions.length,
       time: typeof section.minutes === "number" ? `${section.minutes} min` : "Shared total",
       note,

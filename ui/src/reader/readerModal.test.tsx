@@ -122,7 +122,7 @@ describe("TextbookReaderModal", () => {
     await flush();
     expect(shell.calls.map((c) => c.name)).toContain("ensure_official_pdf");
     act(() => host.querySelector<HTMLButtonElement>(".zv-picker-button")!.click());
-    act(() => Array.from(host.querySelectorAll<HTMLButtonElement>('[role="option"]')).find((o) => o.textContent?.includes("宿泊业日英术语表"))!.click());
+    act(() => Array.from(host.querySelectorAll<HTMLButtonElement>('[role="option"]')).find((o) => o.textContent?.includes("宿泊業 日英専門用語集"))!.click());
     answer("/zv-assets/official-pdfs/a.pdf");
     await flush();
     expect(host.querySelector("[data-testid=viewer]")?.getAttribute("data-url")).toBe("zorvik-bank://localhost/zv-banks/hotel/textbooks/hotel-glossary.pdf");

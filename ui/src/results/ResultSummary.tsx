@@ -10,7 +10,8 @@ import type { AttemptRecord } from "../progress/types";
 import { FooterButton } from "../shell/buttons";
 import { PageFrame } from "../shell/PageFrame";
 import { Breadcrumb } from "./Breadcrumb";
-import { attemptBreadcrumb, examMenu, formatDuration, paperTitleFor, resultSubtitle, sectionTitle, verdictBadge, type ReviewFilter } from "./resultModel";
+import { sectionName } from "../bank/sectionName";
+import { attemptBreadcrumb, examMenu, formatDuration, paperTitleFor, resultSubtitle, verdictBadge, type ReviewFilter } from "./resultModel";
 import "./results.css";
 
 export interface ResultSummaryProps {
@@ -105,7 +106,7 @@ export function ResultSummary(props: ResultSummaryProps) {
                 const row = figures.sections[i]!;
                 return (
                   <tr key={i}>
-                    <td className="zv-result-section">{sectionTitle(section, language)}</td>
+                    <td className="zv-result-section">{sectionName(section, language)}</td>
                     <td>{row.questions}</td>
                     <td className="zv-num-correct">{row.correct}</td>
                     <td className="zv-num-incorrect">{row.incorrect}</td>

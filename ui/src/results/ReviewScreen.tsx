@@ -26,7 +26,8 @@ import { Breadcrumb } from "./Breadcrumb";
 import { ExplanationPanel } from "./ExplanationPanel";
 import { distinctReferences, explanationFor, givenAnswerText, optionNote, referencePages } from "./explanationModel";
 import { ReviewClipPlayer, type SeekCommand } from "./ReviewClipPlayer";
-import { attemptBreadcrumb, attemptTime, paperTitleFor, sectionTitle, type Crumb } from "./resultModel";
+import { attemptBreadcrumb, attemptTime, paperTitleFor, type Crumb } from "./resultModel";
+import { sectionName, topicPathName } from "../bank/sectionName";
 import "./results.css";
 import "../home/home.css";
 import { ToastDock } from "../shell/statusToast";
@@ -82,14 +83,13 @@ function findInPaper(paper: Paper, id: string): { question: Question; number: nu
 }
 
 /**
- * The question's topic: its topic path from the third level on (the
- * Chinese path for Chinese, the Japanese one otherwise), else the title of
- * its section in the language, else its topic in the question pool.
+ * The question's topic: its topic path from the third level on, else the
+ * name of its section, else its topic in the question pool.
  */
 function topicOf(question: Question, section: PaperSection | undefined, poolTopic: string | undefined, language: string): string {
-  const path = language === "zh" || language === "zh-TW" ? question.topicPath : (question.japaneseTopicPath ?? question.topicPath);
-  if (path && path.length > 2) return path.slice(2).join(" › ");
-  if (section) return sectionTitle(section, language);
+  const path = topicPathName(question, language);
+  if (path) return path;
+  if (section) return sectionName(section, language);
   return poolTopic ?? "";
 }
 

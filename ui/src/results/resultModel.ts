@@ -2,7 +2,8 @@
 // alone (so an attempt keeps its figures after later pack updates): the
 // duration and time texts, the subtitle, the pass line and verdict badge,
 // the breadcrumb records, and where an exam review starts. Pure functions.
-import type { Paper, PaperSection } from "../bank/types";
+import { sectionName } from "../bank/sectionName";
+import type { Paper } from "../bank/types";
 import { industryDisplayName, categoryDisplayName } from "../catalog";
 import { checkAnswer } from "../checking/answerCheck";
 import { evaluatePass, type PassVerdict } from "../checking/passRules";
@@ -32,17 +33,6 @@ export function resultSubtitle(attempt: Pick<AttemptRecord, "repeated" | "timedO
   return `${attempt.repeated ? app.repeatMockTag : app.firstMockTag}${attempt.timedOut ? app.timedOutTag : ""} · ${attemptTime(attempt.at, language)}`;
 }
 
-/**
- * A section's title: its Japanese title for the interface language "ja",
- * its Chinese title for Chinese, and its English title, when it has one,
- * for every other language.
- */
-export function sectionTitle(section: Pick<PaperSection, "title" | "titleJa" | "titleEn">, language: string): string {
-  if (language === "ja") return section.titleJa || section.title;
-  if (language === "zh" || language === "zh-TW") return section.title;
-  return section.titleEn || section.title;
-}
-
 export { paperTitleFor } from "../bank/paperTitle";
 
 const percent = (rate: number) => `${Math.round(rate * 100)}%`;
@@ -59,7 +49,7 @@ export function passLineText(paper: Paper, verdict: PassVerdict, language: strin
     if (new Set(rates).size > 1) {
       return paper.sections
         .filter((s) => typeof s.passRate === "number")
-        .map((s) => `${sectionTitle(s, language)} ${percent(s.passRate as number)}`)
+        .map((s) => `${sectionName(s, language)} ${percent(s.passRate as number)}`)
         .join(" · ");
     }
     return formatText(app.eachSectionPct, { n: Math.round(verdict.passRate * 100) });

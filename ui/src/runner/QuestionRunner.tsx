@@ -35,7 +35,6 @@ import {
   railSections,
   reduceRunner,
   sectionNumber,
-  sectionTitle,
   startRunner,
   type RunnerAction,
   type RunnerContext,
@@ -43,6 +42,7 @@ import {
   type RunnerState,
 } from "./runnerModel";
 import { EXAM_CHROME, runnerText } from "./runnerText";
+import { sectionName } from "../bank/sectionName";
 import { QuestionView } from "./QuestionView";
 import { RunnerDialogs } from "./RunnerDialogs";
 import { RunnerFooter } from "./RunnerFooter";
@@ -372,7 +372,7 @@ export function QuestionRunner(props: QuestionRunnerProps) {
                 key={question.id}
                 question={shownQuestion}
                 paper={paper}
-                sectionTitle={live ? `${EXAM_CHROME.section} ${sectionNumber(ctx, progress.sec)}` : section ? sectionTitle(section, uiLang) : ""}
+                sectionTitle={live ? `${EXAM_CHROME.section} ${sectionNumber(ctx, progress.sec)}` : section ? sectionName(section, uiLang) : ""}
                 number={progress.qi + 1}
                 count={questions.length}
                 mode={ctx.mode}
@@ -505,7 +505,7 @@ function SectionRail({ ctx, state, uiLang, onPick }: { ctx: RunnerContext; state
         const s = ctx.paper.sections[i]!;
         const count = s.questions.length;
         const current = i === sec;
-        const label = live ? `${EXAM_CHROME.section} ${sectionNumber(ctx, i)}` : sectionTitle(s, uiLang);
+        const label = live ? `${EXAM_CHROME.section} ${sectionNumber(ctx, i)}` : sectionName(s, uiLang);
         if (live) {
           const fraction = count > 1 ? qi / (count - 1) : 0;
           return (

@@ -9,7 +9,9 @@ import { LocaleSelect } from "../shell/LocaleSelect";
 import { ModalDialog } from "../shell/ModalDialog";
 import { DialogActionButton } from "../shell/buttons";
 import type { ChromeMode } from "./chromeMode";
-import { isListHidden, isLocked, isNoReturn, sectionNumber, sectionTitle, type RunnerContext, type RunnerState } from "./runnerModel";
+import { testNameFor } from "../bank/paperTitle";
+import { sectionName } from "../bank/sectionName";
+import { isListHidden, isLocked, isNoReturn, sectionNumber, type RunnerContext, type RunnerState } from "./runnerModel";
 import { EXAM_CHROME, bilingualHints, chromeModeText, runnerText } from "./runnerText";
 import { STATE_COLORS, type Dispatch } from "./runnerLook";
 
@@ -218,7 +220,7 @@ export function RunnerDialogs(p: DialogsProps) {
     case "clearConfirm":
       return (
         <ModalDialog title={app.clearMockHistoryTitle} language={p.uiLang} tone="green" onBackdrop={() => dispatch({ type: "openDialog", dialog: "review" })}>
-          <p>{formatText(app.clearMockHistoryBody, { title: paper.testName })}</p>
+          <p>{formatText(app.clearMockHistoryBody, { title: testNameFor(paper, p.uiLang) })}</p>
           <div className="zv-runner-dialog-actions">
             <DialogActionButton onClick={() => dispatch({ type: "openDialog", dialog: "review" })}>{t.cancel}</DialogActionButton>
             <DialogActionButton look="green" data-testid="clear-mock-confirm" onClick={p.onClearExam}>
@@ -277,7 +279,7 @@ function QuestionList(p: DialogsProps) {
         <>
           <CountsLine counts={sectionCounts} hints={p.hints} uiLang={p.uiLang} />
           <h3 className="zv-runner-list-head">
-            {EXAM_CHROME.section} {sectionNumber(ctx, shownSec)} · {section ? sectionTitle(section, "en") : ""}
+            {EXAM_CHROME.section} {sectionNumber(ctx, shownSec)} · {section ? sectionName(section, "en") : ""}
           </h3>
         </>
       ) : (
@@ -291,7 +293,7 @@ function QuestionList(p: DialogsProps) {
                   const c = countAnswerStates(s.questions, state.progress.answers, checked);
                   return (
                     <option key={i} value={i}>
-                      {sectionTitle(s, p.uiLang)} ({c.answered}/{s.questions.length})
+                      {sectionName(s, p.uiLang)} ({c.answered}/{s.questions.length})
                     </option>
                   );
                 })}

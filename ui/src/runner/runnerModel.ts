@@ -71,13 +71,6 @@ export function sectionOf(paper: Paper, sec: number): PaperSection | undefined {
   return paper.sections[sec];
 }
 
-/** A section's title in a language: its Japanese or English title where it has one. */
-export function sectionTitle(section: Pick<PaperSection, "title" | "titleJa" | "titleEn">, language: string): string {
-  if (language === "ja" && section.titleJa) return section.titleJa;
-  if (language === "en" && section.titleEn) return section.titleEn;
-  return section.title;
-}
-
 export function currentQuestion(paper: Paper, progress: Pick<SessionProgress, "sec" | "qi">): Question | undefined {
   return paper.sections[progress.sec]?.questions[progress.qi];
 }

@@ -24,7 +24,7 @@ import type { AttemptRecord } from "../progress/types";
 import { ResultSummary, examReviewProgress } from "../results";
 import { LocalizedReviewScreen } from "../overlays/LocalizedReviewScreen";
 import { QuestionRunner } from "../runner/QuestionRunner";
-import { sectionTitle } from "../runner/runnerModel";
+import { sectionName } from "../bank/sectionName";
 import { EXAM_CHROME, chromeModeText } from "../runner/runnerText";
 import { ModalDialog } from "../shell/ModalDialog";
 import { DialogActionButton } from "../shell/buttons";
@@ -381,7 +381,7 @@ function LiveRunner({ live, state, dispatch, language, candidateName }: { live: 
   const crumbLanguage = practice ? language : "en";
   const parts = useMemo(() => sessionCrumbs(live.paper, live.mode, crumbLanguage), [live.paper, live.mode, crumbLanguage]);
   const section = live.paper.sections[live.progress.sec];
-  const sectionCrumb = practice && section ? [{ label: sectionTitle(section, language) }, { label: formatText(appText(language).questionIndex, { n: live.progress.qi + 1 }) }] : [];
+  const sectionCrumb = practice && section ? [{ label: sectionName(section, language) }, { label: formatText(appText(language).questionIndex, { n: live.progress.qi + 1 }) }] : [];
   const askLeave = (part: CrumbPart) => part.nav && dispatch({ type: "askLeave", label: part.label, nav: part.nav });
   return (
     <QuestionRunner

@@ -212,7 +212,7 @@ const vi: CompleteDictionary = {
     jpDomesticSub: "Nhật Bản · Tỉnh · Điểm thi",
     overseasTitle: "Ngoài Nhật Bản",
     overseasSub: "Quốc gia · Thành phố · Điểm thi",
-    prefectureLabel: "Tỉnh (todōfuken)",
+    prefectureLabel: "Tỉnh",
     venueNameLabel: "Điểm thi",
     countryLabel: "Quốc gia / Khu vực",
     cityLabel: "Thành phố",

@@ -1,6 +1,7 @@
 // The runner's, the exam chrome's, the practice pace's and the feedback form's
 // own texts in English.
 import { EXAM_CHROME } from "../../runner/examChrome";
+import { ENGLISH_NAMES } from "../../countdown/venueDirectory";
 import type { ScreenTexts } from "./screenTexts";
 
 const en: ScreenTexts = {
@@ -83,6 +84,7 @@ const en: ScreenTexts = {
     okDesc: "Got it! We'll reply to your email within 3 days.",
     okDone: "Done",
   },
+  places: ENGLISH_NAMES,
 };
 
 export default en;

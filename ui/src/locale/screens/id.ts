@@ -1,5 +1,6 @@
 // The runner's, the exam chrome's, the practice pace's and the feedback form's
 // own texts in Indonesian (terms as in dictionaries/id.ts).
+import { ENGLISH_NAMES } from "../../countdown/venueDirectory";
 import type { ScreenTexts } from "./screenTexts";
 
 const id: ScreenTexts = {
@@ -81,6 +82,13 @@ const id: ScreenTexts = {
     okTitle: "Masukan terkirim",
     okDesc: "Terima kasih! Kami akan membalas ke email Anda dalam 3 hari.",
     okDone: "Selesai",
+  },
+  // Place names of the venue directory, by Japanese name: the romanised ones but where the language has its own.
+  places: {
+    ...ENGLISH_NAMES,
+    カンボジア: "Kamboja",
+    フィリピン: "Filipina",
+    ホーチミン: "Kota Ho Chi Minh",
   },
 };
 

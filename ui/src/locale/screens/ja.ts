@@ -1,5 +1,6 @@
 // The runner's, the exam chrome's, the practice pace's and the feedback form's
 // own texts in Japanese.
+import { JAPANESE_NAMES } from "../../countdown/venueDirectory";
 import type { ScreenTexts } from "./screenTexts";
 
 const ja: ScreenTexts = {
@@ -78,6 +79,7 @@ const ja: ScreenTexts = {
     okDesc: "ありがとうございます。3 日以内にメールでお返事します。",
     okDone: "完了",
   },
+  places: JAPANESE_NAMES,
 };
 
 export default ja;

@@ -1,8 +1,9 @@
 // The shape of one language's screen-owned texts: the question runner's own
 // table, the exam chrome's mode texts and bilingual hints, the practice pace
-// prompt and the feedback form. Each screen module owns its type; a language
+// prompt, the feedback form and the venue directory's place names. Each screen module owns its type; a language
 // file gathers them so that one file holds a language's screen texts.
 import type { PaceTexts } from "../../clock/paceTexts";
+import type { PlaceNames } from "../../countdown/placeNames";
 import type { FeedbackTexts } from "../../feedback/feedbackTexts";
 import type { ChromeModeTexts, HintTexts, RunnerTexts } from "../../runner/runnerText";
 
@@ -12,4 +13,5 @@ export interface ScreenTexts {
   hints: HintTexts;
   pace: PaceTexts;
   feedback: FeedbackTexts;
+  places: PlaceNames;
 }

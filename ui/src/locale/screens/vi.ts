@@ -1,5 +1,6 @@
 // The runner's, the exam chrome's, the practice pace's and the feedback form's
 // own texts in Vietnamese (terms as in dictionaries/vi.ts).
+import { ENGLISH_NAMES } from "../../countdown/venueDirectory";
 import type { ScreenTexts } from "./screenTexts";
 
 const vi: ScreenTexts = {
@@ -81,6 +82,18 @@ const vi: ScreenTexts = {
     okTitle: "Đã gửi góp ý",
     okDesc: "Cảm ơn bạn! Chúng tôi sẽ trả lời qua email trong vòng 3 ngày.",
     okDone: "Xong",
+  },
+  // Place names of the venue directory, by Japanese name: the romanised ones but where the language has its own.
+  places: {
+    ...ENGLISH_NAMES,
+    カンボジア: "Campuchia",
+    インド: "Ấn Độ",
+    モンゴル: "Mông Cổ",
+    タイ: "Thái Lan",
+    ベトナム: "Việt Nam",
+    プノンペン: "Phnôm Pênh",
+    ホーチミン: "Thành phố Hồ Chí Minh",
+    ダナン: "Đà Nẵng",
   },
 };
 

@@ -1,5 +1,6 @@
 // The runner's, the exam chrome's, the practice pace's and the feedback form's
 // own texts in Simplified Chinese.
+import { CHINESE_NAMES } from "../../countdown/venueDirectory";
 import type { ScreenTexts } from "./screenTexts";
 
 const zh: ScreenTexts = {
@@ -78,6 +79,7 @@ const zh: ScreenTexts = {
     okDesc: "感谢反馈！我们会在 3 天之内通过邮件回复你。",
     okDone: "完成",
   },
+  places: CHINESE_NAMES,
 };
 
 export default zh;
