@@ -314,6 +314,18 @@ test("a launch whose running copy does not answer waits for it in sight, then st
   assert.equal(second.code, undefined, "the launch waits; it does not end");
   shoot(waiting.id, "launch-wait-en.png");
 
+  // A learner who stops waiting ends that launch, and only that one.
+  const givenUp = start(t, [], { XDG_DATA_HOME: first.dataHome, LANG: "C.UTF-8", LANGUAGE: "" });
+  const its = await waitFor(
+    () => windowTitles().find((w) => w.title === WAIT_TITLE && windowPid(w.id) === givenUp.child.pid),
+    { timeout: 60000, what: "the second waiting launch's window" },
+  );
+  // The stop button has the focus.
+  execFileSync("xdotool", ["windowactivate", "--sync", its.id, "key", "Return"]);
+  assert.equal(await givenUp.exited, 1);
+  assert.match(givenUp.stderr, /stopped waiting for .*; not started/);
+  assert.equal(second.code, undefined);
+
   process.kill(frozen, "SIGKILL");
   await waitFor(
     () => windowTitles().some((w) => w.title === MAIN_TITLE && windowPid(w.id) === second.child.pid),
