@@ -196,7 +196,11 @@ test("a restart after a kill waits for what the ended application left holding i
   await waitFor(held, { what: "the folder to be held" });
 
   let log = "";
-  const restart = startApp(t, { dataHome: first.dataHome, onLog: (text) => (log = text) });
+  const restart = startApp(t, {
+    dataHome: first.dataHome,
+    env: { LANG: "C.UTF-8", LANGUAGE: "" },
+    onLog: (text) => (log = text),
+  });
   restart.catch(() => {});
   await waitFor(() => /waiting for the ZORVIK that ended|another ZORVIK process|already running/.test(log), {
     timeout: 120000,
@@ -204,9 +208,15 @@ test("a restart after a kill waits for what the ended application left holding i
   });
   assert.match(log, /waiting for the ZORVIK that ended to let go of .*com\.zorvik\.desktop/, log);
   assert.equal(first.pids().length, 1, "the restarted application waits; it does not end");
+  // A wait longer than a blink shows the learner that the launch waits.
+  await waitFor(() => windowTitles().some((w) => w.title === WAIT_TITLE), {
+    timeout: 60000,
+    what: "the window that says the launch waits",
+  });
 
   holder.kill("SIGKILL");
   const second = await restart;
+  assert.equal(windowTitles().some((w) => w.title === WAIT_TITLE), false);
   assert.notDeepEqual(second.pids(), killed);
   assert.equal((await second.invoke("get_pack_state", {})).ok, true);
   assert.equal((await second.invoke("get_storage_space", {})).ok, true);
