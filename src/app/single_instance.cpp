@@ -118,9 +118,9 @@ bool process_is_ending(std::string_view stat, std::string_view status) {
   constexpr unsigned long long PF_DUMPCORE = 0x200;
   constexpr unsigned long long SIGKILL_BIT = 1ull << (9 - 1);
   if (state == 'Z' || state == 'X' || state == 'x' || (flags & (PF_EXITING | PF_DUMPCORE))) return true;
-  // A core is written by the thread that crashed while the others, the
-  // first one among them, wait: neither exiting nor killed yet, but gone
-  // for good once the core is on disk.
+  // While the thread that crashed writes the core, the others (the first
+  // thread among them, whose flags stat shows) wait for it: neither
+  // exiting nor killed yet, but gone for good once the core is on disk.
   if (const auto dumping = field_of(status, "CoreDumping:"); dumping && std::atoi(std::string(*dumping).c_str()) != 0)
     return true;
   return ((signal_mask(status, "SigPnd:") | signal_mask(status, "ShdPnd:")) & SIGKILL_BIT) != 0;
