@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -22,6 +23,7 @@
 #include "core/data_dir.h"
 #include "core/external_url.h"
 #include "core/scheme_records.h"
+#include "platform/launch_wait.h"
 #include "platform/main_loop.h"
 #include "platform/scheme_answer.h"
 #include "platform/shell_internal.h"
@@ -249,9 +251,10 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
                                                "%s", message.heading.c_str());
     std::string body = message.advice;
     if (s.data_dir) body += "\n\n" + s.data_dir->string();
-    // The failure text says what went wrong; "already running" says no more
-    // than the heading and the folder do.
-    if (problem == StartupProblem::Failed) body += "\n\n" + detail;
+    // The failure text says what went wrong (for whoever looks after the
+    // computer, when the folder cannot be locked); "already running" says no
+    // more than the heading and the folder do.
+    if (problem != StartupProblem::AlreadyRunning) body += "\n\n" + detail;
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", body.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), std::string(PRODUCT_NAME).c_str());
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
@@ -407,6 +410,108 @@ std::optional<std::filesystem::path> default_data_dir() {
   return *dir;
 }
 
+// ---- one application per data directory -------------------------------
+
+// How long a launch waits, in all, for a copy before it to let go of the
+// data directory: one that is ending, then one that does not answer.
+constexpr std::chrono::seconds LOCK_BUDGET{60};
+
+DataDirLock::State lock_state_of(const std::optional<DataDirLock>& lock) {
+  return lock ? lock->state() : DataDirLock::State::Unlockable;
+}
+
+// The patience for the rest of the launch's budget; its sleep runs the main
+// loop (the wait window, D-Bus replies) and ends early once `done()`.
+LockPatience launch_patience(LaunchWait& wait, HolderWait wait_for, std::function<bool()> done) {
+  LockPatience patience;
+  patience.budget = std::max(std::chrono::milliseconds(0),
+                             std::chrono::duration_cast<std::chrono::milliseconds>(LOCK_BUDGET) - wait.waited());
+  patience.wait_for = wait_for;
+  patience.sleep = [&wait, done = std::move(done)](std::chrono::milliseconds step) { return wait.sleep(step, done); };
+  return patience;
+}
+
+[[noreturn]] void stop_waiting(LaunchWait& wait, const std::string& where) {
+  wait.close();
+  std::cerr << "zorvik: stopped waiting for " << where << "; not started" << std::endl;
+  std::exit(1);
+}
+
+// Registers the application on the session bus. The holder of the lock is
+// the one application of its directory: a name on the bus that a process
+// which ended (or froze) still has must not turn it away, and a name's
+// owner that refuses to give it up has no directory to hand over to, so
+// the holder then goes on without the name. Without a session bus every
+// process goes on alone; the lock still keeps a second one out.
+GtkApplication* register_application(const std::string& id, DataDirLock::State lock_state) {
+  const bool locked = lock_state == DataDirLock::State::Locked;
+  auto flags = static_cast<GApplicationFlags>(0);
+  if (locked) flags = static_cast<GApplicationFlags>(G_APPLICATION_ALLOW_REPLACEMENT | G_APPLICATION_REPLACE);
+  GtkApplication* app = new_gtk_application(id, flags);
+  GError* error = nullptr;
+  const bool registered = g_application_register(G_APPLICATION(app), nullptr, &error);
+  const bool owner_without_directory = registered && locked && g_application_get_is_remote(G_APPLICATION(app));
+  if (registered && !owner_without_directory) return app;
+  if (!registered) {
+    std::cerr << "zorvik: " << (error ? error->message : "the application could not register") << std::endl;
+  }
+  g_clear_error(&error);
+  g_object_unref(app);
+  app = new_gtk_application(id, G_APPLICATION_NON_UNIQUE);
+  if (!g_application_register(G_APPLICATION(app), nullptr, &error)) {
+    fatal_startup(StartupProblem::Failed,
+                  std::string("running the application failed: ") + (error ? error->message : "register"));
+  }
+  return app;
+}
+
+struct CopyAnswer {
+  bool answered = false;  // the running copy's main loop answered
+  bool absent = false;    // nobody on this session's bus has the name (or there is no bus)
+};
+
+// Asks the copy that has the application's name on this session's bus for
+// an answer that only its main loop gives. GApplication's own registration
+// asks such a copy too, but blocks for 25 s on one that never answers
+// (frozen, or writing its core after a crash); this asks without blocking,
+// so the launch can wait for the copy's lock meanwhile, in sight.
+std::shared_ptr<CopyAnswer> ask_running_copy(const std::string& id) {
+  auto answer = std::make_shared<CopyAnswer>();
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!bus) {
+    answer->absent = true;
+    return answer;
+  }
+  // The object path GApplication exports for the id.
+  std::string object_path = "/" + id;
+  for (char& c : object_path) {
+    if (c == '.') c = '/';
+    if (c == '-') c = '_';
+  }
+  g_dbus_connection_call(
+      bus, id.c_str(), object_path.c_str(), "org.gtk.Actions", "List", nullptr, G_VARIANT_TYPE("(as)"),
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, G_MAXINT, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<CopyAnswer>> answer(static_cast<std::shared_ptr<CopyAnswer>*>(data));
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        if (reply) {
+          (*answer)->answered = true;
+          g_variant_unref(reply);
+        } else {
+          // ServiceUnknown: nobody has the name. Any other error (the copy
+          // ended before answering) leaves the wait to the lock.
+          if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+              g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER))
+            (*answer)->absent = true;
+          g_clear_error(&error);
+        }
+      },
+      new std::shared_ptr<CopyAnswer>(answer));
+  g_object_unref(bus);
+  return answer;
+}
+
 }  // namespace
 
 // The web and network processes inherit this environment. glibc's malloc
@@ -436,68 +541,85 @@ int run_application(int argc, char** argv) {
   // The data directory is locked before anything reads, cleans or writes
   // there; the lock lives as long as the process.
   s.data_dir = resolve_data_dir();
+  const std::string where = s.data_dir ? s.data_dir->string() : std::string("its data directory");
   static std::optional<DataDirLock> lock;
-  DataDirLock::State lock_state = DataDirLock::State::Unlockable;
+  LaunchWait wait(startup_wait_message(startup_language()), where);
+  const auto already_open = [&wait, &where] {
+    wait.close();
+    fatal_startup(StartupProblem::AlreadyRunning,
+                  "another ZORVIK process is using the data directory " + where + "; nothing was changed");
+  };
   if (s.data_dir) {
     // A restart right after a crash or a kill finds the lock still held
-    // while the kernel tears the ended process down; that can take seconds
-    // on a busy machine. It is waited for: reported as a running copy, or
-    // handed over to, it would leave the learner (or a test driver) with
-    // no application at all.
-    LockPatience patience;
-    patience.budget = std::chrono::seconds(60);
-    const std::string where = s.data_dir->string();
+    // while the kernel writes the core and tears the ended process down;
+    // that can take seconds on a busy machine. It is waited for: reported
+    // as a running copy, or handed over to, it would leave the learner (or
+    // a test driver) with no application at all.
+    LockPatience patience = launch_patience(wait, HolderWait::Ending, nullptr);
     patience.on_wait = [where] {
       std::cerr << "zorvik: waiting for the ZORVIK that ended to let go of " << where << std::endl;
     };
     lock.emplace(DataDirLock::acquire(*s.data_dir, patience));
-    lock_state = lock->state();
   }
+  if (wait.stopped_by_learner()) stop_waiting(wait, where);
   const std::string id =
       s.data_dir ? application_id_for(*s.data_dir, default_data_dir()) : std::string(APP_IDENTIFIER);
-  // The holder of the lock is the one application of its directory: a name
-  // on the bus that a process which just ended has not yet given back must
-  // not turn it away.
-  auto flags = static_cast<GApplicationFlags>(0);
-  if (lock_state == DataDirLock::State::Locked)
-    flags = static_cast<GApplicationFlags>(G_APPLICATION_ALLOW_REPLACEMENT | G_APPLICATION_REPLACE);
-  GtkApplication* app = new_gtk_application(id, flags);
-  GError* error = nullptr;
-  const bool registered = g_application_register(G_APPLICATION(app), nullptr, &error);
-  // Holding the lock, this process is the directory's application even when
-  // the name's owner refused to give it up: that owner has no directory to
-  // hand over to.
-  const bool owner_without_directory =
-      registered && lock_state == DataDirLock::State::Locked && g_application_get_is_remote(G_APPLICATION(app));
-  if (!registered || owner_without_directory) {
-    // No session bus to hand over through (or nobody to hand over to): this
-    // process goes on alone, and the lock still keeps any second one out of
-    // the directory.
-    if (!registered) {
-      std::cerr << "zorvik: " << (error ? error->message : "the application could not register") << std::endl;
+  if (lock_state_of(lock) == DataDirLock::State::Busy) {
+    // The holder runs. When it is this session's copy and answers, the
+    // launch hands over to it; one that never answers is no copy to hand
+    // over to: the launch waits for its lock instead, until it answers
+    // after all or lets go.
+    auto answer = ask_running_copy(id);
+    LockPatience patience =
+        launch_patience(wait, HolderWait::Any, [answer] { return answer->answered || answer->absent; });
+    const auto sleep = patience.sleep;
+    bool told = false;
+    patience.sleep = [&wait, &told, sleep, where](std::chrono::milliseconds step) {
+      const bool on = sleep(step);
+      if (!told && wait.shown()) {
+        told = true;
+        std::cerr << "zorvik: the ZORVIK already running with " << where
+                  << " does not answer; waiting for it to let go" << std::endl;
+      }
+      return on;
+    };
+    lock.emplace(DataDirLock::acquire(*s.data_dir, patience));
+    if (wait.stopped_by_learner()) stop_waiting(wait, where);
+    if (lock_state_of(lock) == DataDirLock::State::Busy && answer->absent) {
+      // Nobody on this session's bus has the name: the holder runs in
+      // another session or on another computer, or it was ending after all
+      // (it let go of the name between the look at its lock and now).
+      lock.emplace(DataDirLock::acquire(*s.data_dir, launch_patience(wait, HolderWait::Ending, nullptr)));
+      if (wait.stopped_by_learner()) stop_waiting(wait, where);
     }
-    g_clear_error(&error);
-    g_object_unref(app);
-    app = new_gtk_application(id, G_APPLICATION_NON_UNIQUE);
-    if (!g_application_register(G_APPLICATION(app), nullptr, &error)) {
-      fatal_startup(StartupProblem::Failed,
-                    std::string("running the application failed: ") + (error ? error->message : "register"));
-    }
+    if (lock_state_of(lock) == DataDirLock::State::Busy && !answer->answered) already_open();
   }
+  wait.close();
+  GtkApplication* app = register_application(id, lock_state_of(lock));
   s.app = app;
   char* run_args[] = {argv[0], nullptr};
   if (g_application_get_is_remote(G_APPLICATION(app))) {
-    const std::string where = s.data_dir ? s.data_dir->string() : std::string("its data directory");
     // A test driver needs a process of its own; handing over would leave it
     // with nothing to drive.
     if (s.automation) fatal("already running with " + where + "; not started again");
     std::cerr << "zorvik: already running with " << where << "; its window was brought to the front" << std::endl;
     return g_application_run(G_APPLICATION(app), 1, run_args);  // forwards the activation
   }
-  if (lock_state == DataDirLock::State::Busy) {
-    fatal_startup(StartupProblem::AlreadyRunning,
-                  "another ZORVIK process is using the data directory " + s.data_dir->string() +
-                      "; nothing was changed");
+  switch (lock_state_of(lock)) {
+    case DataDirLock::State::Locked:
+      break;
+    case DataDirLock::State::Busy:
+      already_open();
+      break;
+    case DataDirLock::State::NoLock:
+      // Without the lock nothing keeps a copy of another session or
+      // computer out: cleaning up or writing here could undo its work.
+      fatal_startup(StartupProblem::NoLock, "the data directory " + where + " cannot be locked (" +
+                                                lock->reason() + "); nothing was changed");
+    case DataDirLock::State::Unlockable:
+      // Start-up says why the directory cannot be used.
+      if (lock) fatal_startup(StartupProblem::Failed, "start-up failed: lock " + where + ": " + lock->reason());
+      break;
   }
   return g_application_run(G_APPLICATION(app), 1, run_args);
 }

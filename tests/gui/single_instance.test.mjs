@@ -4,13 +4,16 @@
 // desktop session) says so and ends, leaving the running one's files alone.
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
-import { lstatSync, readdirSync, rmSync } from "node:fs";
+import { existsSync, lstatSync, mkdirSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { test } from "node:test";
 
 import { BINARY, startApp, tempDir, waitFor, windowTitles } from "./lib/harness.mjs";
 
 const MAIN_TITLE = "岚途 ZORVIK v1.0.3";
+const WAIT_TITLE = "ZORVIK is waiting for its data folder";
+// A bus address no session listens on: a process of another desktop session.
+const ANOTHER_SESSION = { DBUS_SESSION_BUS_ADDRESS: "unix:path=/nonexistent/bus" };
 
 // The running application's web engine writes its own storage and cache
 // whenever it flushes (the page's record, the textbook window's state), so
@@ -45,6 +48,58 @@ async function launch(args, env) {
   const code = await new Promise((resolve) => child.on("exit", (c) => resolve(c)));
   clearTimeout(timer);
   return { code, stderr };
+}
+
+// Starts the executable and keeps what it writes to standard error; the
+// process is killed when the test ends.
+function start(t, args, env) {
+  const child = spawn(BINARY, args, { env: { ...process.env, ...env }, stdio: ["ignore", "ignore", "pipe"] });
+  const run = { child, stderr: "", code: undefined };
+  child.stderr.on("data", (chunk) => (run.stderr += chunk));
+  run.exited = new Promise((resolve) => child.on("exit", (c) => resolve((run.code = c))));
+  t.after(() => child.kill("SIGKILL"));
+  return run;
+}
+
+// The pid of the client that owns X window `id`.
+function windowPid(id) {
+  try {
+    const out = execFileSync("xprop", ["-id", id, "_NET_WM_PID"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+    return Number(out.match(/= (\d+)/)?.[1] ?? 0);
+  } catch {
+    return 0;  // the window went away
+  }
+}
+
+function shoot(id, name) {
+  if (process.env.ZORVIK_GUI_SHOTS) {
+    execFileSync("import", ["-window", id, path.join(process.env.ZORVIK_GUI_SHOTS, name)]);
+  }
+}
+
+// A subvolume of a btrfs image mounted on a loop device (btrfs gives each
+// subvolume a device number of its own), or null where this machine does
+// not allow it.
+function btrfsHome(t) {
+  const dir = tempDir("zorvik-btrfs-");
+  const image = path.join(dir, "fs.img");
+  const mount = path.join(dir, "mnt");
+  try {
+    execFileSync("truncate", ["-s", "160M", image]);
+    execFileSync("mkfs.btrfs", ["-q", image], { stdio: "ignore" });
+    mkdirSync(mount);
+    execFileSync("mount", ["-o", "loop", image, mount], { stdio: "ignore" });
+  } catch {
+    rmSync(dir, { recursive: true, force: true });
+    return null;
+  }
+  // Lazily: the application may still be ending when this runs.
+  t.after(() => {
+    execFileSync("umount", ["-l", mount], { stdio: "ignore" });
+    rmSync(dir, { recursive: true, force: true });
+  });
+  execFileSync("btrfs", ["subvolume", "create", path.join(mount, "home")], { stdio: "ignore" });
+  return path.join(mount, "home");
 }
 
 function activeWindowTitle() {
@@ -125,13 +180,14 @@ test("a restart after a kill waits for what the ended application left holding i
 
   // `flock` takes the lock on descriptor 9 and ends; the shell then becomes
   // `sleep`, which still has the descriptor.
-  const holder = spawn("sh", ["-c", 'exec 9<"$1" && flock -x 9 && exec sleep 600', "sh", first.dataDir], {
+  const lockFile = path.join(first.dataDir, "zorvik.lock");
+  const holder = spawn("sh", ["-c", 'exec 9<>"$1" && flock -x 9 && exec sleep 600', "sh", lockFile], {
     stdio: "ignore",
   });
   t.after(() => holder.kill("SIGKILL"));
   const held = () => {
     try {
-      execFileSync("flock", ["-x", "-n", first.dataDir, "true"], { stdio: "ignore" });
+      execFileSync("flock", ["-x", "-n", lockFile, "true"], { stdio: "ignore" });
       return false;
     } catch {
       return true;
@@ -140,7 +196,11 @@ test("a restart after a kill waits for what the ended application left holding i
   await waitFor(held, { what: "the folder to be held" });
 
   let log = "";
-  const restart = startApp(t, { dataHome: first.dataHome, onLog: (text) => (log = text) });
+  const restart = startApp(t, {
+    dataHome: first.dataHome,
+    env: { LANG: "C.UTF-8", LANGUAGE: "" },
+    onLog: (text) => (log = text),
+  });
   restart.catch(() => {});
   await waitFor(() => /waiting for the ZORVIK that ended|another ZORVIK process|already running/.test(log), {
     timeout: 120000,
@@ -148,10 +208,140 @@ test("a restart after a kill waits for what the ended application left holding i
   });
   assert.match(log, /waiting for the ZORVIK that ended to let go of .*com\.zorvik\.desktop/, log);
   assert.equal(first.pids().length, 1, "the restarted application waits; it does not end");
+  // A wait longer than a blink shows the learner that the launch waits.
+  await waitFor(() => windowTitles().some((w) => w.title === WAIT_TITLE), {
+    timeout: 60000,
+    what: "the window that says the launch waits",
+  });
 
   holder.kill("SIGKILL");
   const second = await restart;
+  assert.equal(windowTitles().some((w) => w.title === WAIT_TITLE), false);
   assert.notDeepEqual(second.pids(), killed);
   assert.equal((await second.invoke("get_pack_state", {})).ok, true);
   assert.equal((await second.invoke("get_storage_space", {})).ok, true);
+});
+
+// /proc/locks names a locked file by its file system's device, which on
+// btrfs is not the one stat() gives: a lookup by stat()'s device found no
+// holder and took the running copy for one that had just let go, and waited
+// a minute for it.
+test("on btrfs a second launch hands over or says so at once", async (t) => {
+  const home = btrfsHome(t);
+  if (!home) {
+    t.skip("this machine does not allow loop mounts of btrfs");
+    return;
+  }
+  const app = await startApp(t, { dataHome: home });
+  await waitFor(() => windowTitles().some((w) => w.title === MAIN_TITLE), { what: "the main window" });
+  const before = snapshot(app.dataDir);
+
+  const second = await launch([], { XDG_DATA_HOME: home });
+  assert.equal(second.code, 0, second.stderr);
+  assert.doesNotMatch(second.stderr, /waiting for the ZORVIK that ended/);
+  assert.match(second.stderr, /already running with .*; its window was brought to the front/);
+
+  const other = await launch(["--automation"], { XDG_DATA_HOME: home, ...ANOTHER_SESSION });
+  assert.equal(other.code, 1, other.stderr);
+  assert.doesNotMatch(other.stderr, /waiting for the ZORVIK that ended/);
+  assert.match(other.stderr, /another ZORVIK process is using the data directory/);
+  assert.deepEqual(snapshot(app.dataDir), before);
+  assert.deepEqual(app.pids().length, 1);
+});
+
+// On NFS flock() needs a descriptor open for writing; through a read-only
+// one it fails, and a copy that went on regardless cleaned up the running
+// one's download. Where no lock can be taken at all, a copy says so and
+// touches nothing.
+test("on a network folder a second copy is kept out, and one that cannot lock says so", async (t) => {
+  const network = { LD_PRELOAD: path.join(path.dirname(BINARY), "libnetwork_locks_standin.so") };
+  assert.ok(existsSync(network.LD_PRELOAD), "the network lock stand-in is built beside the application");
+  const app = await startApp(t, { env: network });
+  await waitFor(() => windowTitles().some((w) => w.title === MAIN_TITLE), { what: "the main window" });
+  const part = path.join(app.dataDir, "packs/ssw1-agriculture-crop/1.0.0/chunks/00000.chk.part");
+  mkdirSync(path.dirname(part), { recursive: true });
+  writeFileSync(part, "in flight");
+  const before = snapshot(app.dataDir);
+
+  const other = await launch(["--automation"], { XDG_DATA_HOME: app.dataHome, ...ANOTHER_SESSION, ...network });
+  assert.equal(other.code, 1, other.stderr);
+  assert.match(other.stderr, /another ZORVIK process is using the data directory/);
+  assert.deepEqual(snapshot(app.dataDir), before);
+
+  const refused = { ...network, ZORVIK_LOCK_STANDIN: "refuse" };
+  const unlocked = await launch(["--automation"], { XDG_DATA_HOME: app.dataHome, ...ANOTHER_SESSION, ...refused });
+  assert.equal(unlocked.code, 1, unlocked.stderr);
+  assert.match(unlocked.stderr, /the data directory .* cannot be locked \(.+\); nothing was changed/);
+  assert.deepEqual(snapshot(app.dataDir), before);
+
+  // A learner who started it from the desktop is told why, in their language.
+  const fromDesktop = start(t, [], {
+    XDG_DATA_HOME: app.dataHome,
+    ...ANOTHER_SESSION,
+    ...refused,
+    LANG: "zh_CN.UTF-8",
+    LANGUAGE: "",
+  });
+  const dialog = await waitFor(
+    () => windowTitles().find((w) => w.title === "ZORVIK" && windowPid(w.id) === fromDesktop.child.pid),
+    { timeout: 60000, what: "the dialog that the folder cannot be locked" },
+  );
+  shoot(dialog.id, "no-lock-zh.png");
+  execFileSync("xdotool", ["windowactivate", "--sync", dialog.id, "key", "Escape"]);
+  assert.equal(await fromDesktop.exited, 1);
+  assert.deepEqual(snapshot(app.dataDir), before);
+  assert.equal(app.pids().length, 1);
+  assert.equal((await app.invoke("get_pack_state", {})).ok, true);
+});
+
+// A copy that is frozen, or writing its core after a crash, still owns the
+// application's name but never answers the hand-over. The launch neither
+// reports it raised nor calls it already open: it waits for its lock, shows
+// the learner that it waits, and starts once the copy has gone.
+test("a launch whose running copy does not answer waits for it in sight, then starts", async (t) => {
+  const first = await startApp(t);
+  await waitFor(() => windowTitles().some((w) => w.title === MAIN_TITLE), { what: "the main window" });
+  const [frozen] = first.pids();
+  process.kill(frozen, "SIGSTOP");
+  t.after(() => {
+    try {
+      process.kill(frozen, "SIGKILL");
+    } catch {
+      // already ended
+    }
+  });
+
+  const second = start(t, [], { XDG_DATA_HOME: first.dataHome, LANG: "C.UTF-8", LANGUAGE: "" });
+  const waiting = await waitFor(() => windowTitles().find((w) => w.title === WAIT_TITLE), {
+    timeout: 60000,
+    what: "the window that says the launch waits",
+  });
+  assert.equal(windowPid(waiting.id), second.child.pid);
+  await waitFor(() => /does not answer; waiting for it to let go/.test(second.stderr), {
+    what: "the launch to say that it waits",
+  });
+  assert.doesNotMatch(second.stderr, /brought to the front|another ZORVIK process/);
+  assert.equal(second.code, undefined, "the launch waits; it does not end");
+  shoot(waiting.id, "launch-wait-en.png");
+
+  // A learner who stops waiting ends that launch, and only that one.
+  const givenUp = start(t, [], { XDG_DATA_HOME: first.dataHome, LANG: "C.UTF-8", LANGUAGE: "" });
+  const its = await waitFor(
+    () => windowTitles().find((w) => w.title === WAIT_TITLE && windowPid(w.id) === givenUp.child.pid),
+    { timeout: 60000, what: "the second waiting launch's window" },
+  );
+  // The stop button has the focus.
+  execFileSync("xdotool", ["windowactivate", "--sync", its.id, "key", "Return"]);
+  assert.equal(await givenUp.exited, 1);
+  assert.match(givenUp.stderr, /stopped waiting for .*; not started/);
+  assert.equal(second.code, undefined);
+
+  process.kill(frozen, "SIGKILL");
+  await waitFor(
+    () => windowTitles().some((w) => w.title === MAIN_TITLE && windowPid(w.id) === second.child.pid),
+    { timeout: 120000, what: "the waiting launch's main window" },
+  );
+  assert.equal(windowTitles().some((w) => w.title === WAIT_TITLE), false);
+  assert.deepEqual(first.pids(), [second.child.pid]);
+  assert.equal(second.code, undefined);
 });

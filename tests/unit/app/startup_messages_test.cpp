@@ -48,12 +48,25 @@ TEST(StartupMessages, EveryLanguageHasItsOwnTextForEveryProblem) {
   std::set<std::string> headings;
   for (const char* language : languages) {
     SCOPED_TRACE(language);
-    for (auto problem : {StartupProblem::Failed, StartupProblem::AlreadyRunning}) {
+    for (auto problem : {StartupProblem::Failed, StartupProblem::AlreadyRunning, StartupProblem::NoLock}) {
       const StartupMessage m = startup_message(language, problem);
       EXPECT_NE(m.heading.find("ZORVIK"), std::string::npos);
       EXPECT_FALSE(m.advice.empty());
       EXPECT_TRUE(headings.insert(m.heading).second) << "shared heading " << m.heading;
     }
+    const StartupWaitMessage wait = startup_wait_message(language);
+    EXPECT_NE(wait.heading.find("ZORVIK"), std::string::npos);
+    EXPECT_FALSE(wait.advice.empty());
+    EXPECT_FALSE(wait.stop.empty());
+    EXPECT_TRUE(headings.insert(wait.heading).second) << "shared heading " << wait.heading;
+  }
+  // Every language but English has texts of its own, not English ones.
+  for (const char* language : languages) {
+    if (std::string(language) == "en") continue;
+    SCOPED_TRACE(language);
+    EXPECT_NE(startup_message(language, StartupProblem::NoLock).advice,
+              startup_message("en", StartupProblem::NoLock).advice);
+    EXPECT_NE(startup_wait_message(language).stop, startup_wait_message("en").stop);
   }
   // An unknown code falls back to English.
   EXPECT_EQ(startup_message("xx", StartupProblem::Failed).heading, "ZORVIK could not start");
