@@ -15,6 +15,8 @@ export interface BreadcrumbItem {
 
 /** Floor of a cut part, in ems of the breadcrumb's text: two letters and the ellipsis. */
 const FLOOR_EM = 2.4;
+/** The narrowest a cut part may become when the last part needs the room: a letter and the ellipsis. */
+const LEAST_EM = 1.6;
 
 export function Breadcrumb({ items }: { items: readonly BreadcrumbItem[] }) {
   const listRef = useRef<HTMLOListElement>(null);
@@ -73,8 +75,8 @@ function fitBreadcrumb(list: HTMLOListElement) {
   const around = parts.reduce((sum, part, i) => sum + part.offsetWidth - labels[i]!.offsetWidth, 0);
   // A pixel per part for widths that the measures round down.
   const room = list.clientWidth - around - parts.length;
-  const floor = FLOOR_EM * parseFloat(getComputedStyle(list).fontSize || "14");
-  fitCrumbWidths(natural, room, floor).forEach((width, i) => {
+  const em = parseFloat(getComputedStyle(list).fontSize || "14");
+  fitCrumbWidths(natural, room, FLOOR_EM * em, LEAST_EM * em).forEach((width, i) => {
     labels[i]!.style.maxWidth = width === undefined ? "" : `${width}px`;
   });
 }

@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { fitCrumbWidths } from "./crumbFit";
 
 const FLOOR = 34;
+const LEAST = 20;
 const sum = (widths: (number | undefined)[], natural: number[]) => widths.reduce<number>((s, w, i) => s + (w ?? natural[i]!), 0);
 
 describe("breadcrumb widths", () => {
@@ -18,6 +19,15 @@ describe("breadcrumb widths", () => {
     { name: "no parts", natural: [], room: 300, want: [] },
   ])("$name", ({ natural, room, want }) => {
     expect(fitCrumbWidths(natural, room, FLOOR)).toEqual(want);
+  });
+
+  it.each([
+    { name: "the floor holds while the last fits beside it", natural: [40, 180, 200, 150], room: 252, want: [FLOOR, FLOOR, FLOOR, undefined] },
+    { name: "the floor comes down to keep the last whole", natural: [40, 180, 200, 150], room: 222, want: [24, 24, 24, undefined] },
+    { name: "short names below the lowered floor stay whole", natural: [18, 180, 200, 150], room: 210, want: [undefined, 21, 21, undefined] },
+    { name: "below the least the last part is cut", natural: [40, 180, 200, 150], room: 150, want: [LEAST, LEAST, LEAST, 90] },
+  ])("$name", ({ natural, room, want }) => {
+    expect(fitCrumbWidths(natural, room, FLOOR, LEAST)).toEqual(want);
   });
 
   it("fills no more than the room whenever the floors leave enough", () => {
