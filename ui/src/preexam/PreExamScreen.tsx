@@ -11,6 +11,7 @@ import { PrefsCandidateDialog } from "../onboarding/CandidateInfoDialog";
 import { setAppLocale, usePrefs } from "../prefs/prefsStore";
 import { DEFAULT_CANDIDATE_ID, DEFAULT_CANDIDATE_NAME } from "../prefs/userPrefs";
 import { sessionCrumbs } from "../session/breadcrumbs";
+import { Breadcrumb } from "../shell/Breadcrumb";
 import type { FlowAction, FlowState } from "../session/sessionFlow";
 import { CandidateConfirmPage, ExamOverviewPage, ExamRulesPage, type EnglishPageBase } from "./EnglishPages";
 import { ExamLanguagePage } from "./ExamLanguagePage";
@@ -19,17 +20,7 @@ import type { PreExamMove } from "./preExamModel";
 import { SoundCheck } from "./SoundCheck";
 
 function Crumbs({ paper, language }: { paper: Paper; language: string }) {
-  const parts = sessionCrumbs(paper, "exam", language);
-  return (
-    <>
-      {parts.map((part, i) => (
-        <span key={i} className="zv-preexam-crumb" title={part.label}>
-          {i > 0 ? <span className="zv-preexam-crumb-sep">›</span> : null}
-          <span className="zv-preexam-crumb-label">{part.label}</span>
-        </span>
-      ))}
-    </>
-  );
+  return <Breadcrumb items={sessionCrumbs(paper, "exam", language)} />;
 }
 
 export interface PreExamScreenProps {

@@ -1,13 +1,8 @@
 // A breadcrumb of home records in the results screens.
-import "./results.css";
 import { CrumbTrail } from "../home/CrumbTrail";
 import type { HomeNav } from "../home/homeModel";
 import type { Crumb } from "./resultModel";
 
 export function Breadcrumb({ crumbs, onNavigate }: { crumbs: Crumb[]; onNavigate: (nav: HomeNav) => void }) {
-  return (
-    <span className="zv-results-crumbs">
-      <CrumbTrail crumbs={crumbs} onNavigate={onNavigate} />
-    </span>
-  );
+  return <CrumbTrail crumbs={crumbs} onNavigate={onNavigate} />;
 }

@@ -55,6 +55,7 @@ export function ResultSummary(props: ResultSummaryProps) {
       onModeSwitch={() => props.goHomeTo(examMenu(paper.categoryId, "practice"))}
       onHome={() => props.goHomeTo({ industryId: "", examId: "", menu: "scope" })}
       onBack={() => props.goHomeTo(examHome)}
+      noScroll
       footerRight={
         <FooterButton tone="green" onClick={() => props.goHomeTo(examHome)}>
           {t.goBack}
@@ -90,38 +91,40 @@ export function ResultSummary(props: ResultSummaryProps) {
           )}
         </div>
         {paper.sections.length > 0 && (
-          <table className="zv-result-table">
-            <thead>
-              <tr>
-                <th>{app.sectionTopicCol}</th>
-                <th>{app.questionCountCol}</th>
-                <th>{app.correctLabel}</th>
-                <th>{app.incorrectLabel}</th>
-                <th>{app.unansweredLabel}</th>
-                <th>{app.accuracyLabel}</th>
-              </tr>
-            </thead>
-            <tbody>
-              {paper.sections.map((section, i) => {
-                const row = figures.sections[i]!;
-                return (
-                  <tr key={i}>
-                    <td className="zv-result-section">{sectionName(section, language)}</td>
-                    <td>{row.questions}</td>
-                    <td className="zv-num-correct">{row.correct}</td>
-                    <td className="zv-num-incorrect">{row.incorrect}</td>
-                    <td className="zv-num-unanswered">{row.unanswered}</td>
-                    <td>
-                      <span className="zv-result-bar" aria-hidden="true">
-                        <span style={{ width: `${row.accuracy}%` }} />
-                      </span>
-                      {row.accuracy}%
-                    </td>
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
+          <div className="zv-result-sections">
+            <table className="zv-result-table">
+              <thead>
+                <tr>
+                  <th>{app.sectionTopicCol}</th>
+                  <th>{app.questionCountCol}</th>
+                  <th>{app.correctLabel}</th>
+                  <th>{app.incorrectLabel}</th>
+                  <th>{app.unansweredLabel}</th>
+                  <th>{app.accuracyLabel}</th>
+                </tr>
+              </thead>
+              <tbody>
+                {paper.sections.map((section, i) => {
+                  const row = figures.sections[i]!;
+                  return (
+                    <tr key={i}>
+                      <td className="zv-result-section">{sectionName(section, language)}</td>
+                      <td>{row.questions}</td>
+                      <td className="zv-num-correct">{row.correct}</td>
+                      <td className="zv-num-incorrect">{row.incorrect}</td>
+                      <td className="zv-num-unanswered">{row.unanswered}</td>
+                      <td>
+                        <span className="zv-result-bar" aria-hidden="true">
+                          <span style={{ width: `${row.accuracy}%` }} />
+                        </span>
+                        {row.accuracy}%
+                      </td>
+                    </tr>
+                  );
+                })}
+              </tbody>
+            </table>
+          </div>
         )}
         <div className="zv-result-actions">
           {hasWrong && (

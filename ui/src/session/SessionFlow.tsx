@@ -26,6 +26,7 @@ import { LocalizedReviewScreen } from "../overlays/LocalizedReviewScreen";
 import { QuestionRunner } from "../runner/QuestionRunner";
 import { sectionName } from "../bank/sectionName";
 import { EXAM_CHROME, chromeModeText } from "../runner/runnerText";
+import { Breadcrumb } from "../shell/Breadcrumb";
 import { ModalDialog } from "../shell/ModalDialog";
 import { DialogActionButton } from "../shell/buttons";
 import { clearToast, showToast } from "../shell/statusToast";
@@ -356,24 +357,7 @@ function waitingExamText(record: ActiveExamSession): (lang: string) => string {
 type Dispatch = (action: Parameters<typeof reduceFlow>[1]) => void;
 
 function Crumbs({ parts, onLeave }: { parts: CrumbPart[]; onLeave?: (part: CrumbPart) => void }) {
-  return (
-    <>
-      {parts.map((part, i) => (
-        <span key={i}>
-          {i > 0 ? <span className="zv-runner-crumb-sep">›</span> : null}
-          <span className="zv-runner-crumb-part" title={part.label}>
-            {onLeave && part.nav ? (
-              <button type="button" className="zv-runner-crumb" onClick={() => onLeave(part)}>
-                {part.label}
-              </button>
-            ) : (
-              part.label
-            )}
-          </span>
-        </span>
-      ))}
-    </>
-  );
+  return <Breadcrumb items={parts.map((part) => ({ label: part.label, onSelect: onLeave && part.nav ? () => onLeave(part) : undefined }))} />;
 }
 
 function LiveRunner({ live, state, dispatch, language, candidateName }: { live: LiveSession; state: FlowState; dispatch: Dispatch; language: ReturnType<typeof useAppLocale>; candidateName: string }) {

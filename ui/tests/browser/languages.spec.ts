@@ -92,10 +92,10 @@ async function inspect(page: Page): Promise<{ faults: Fault[]; texts: string[] }
     }
     // Breadcrumbs: a part cut short ends in an ellipsis, none is cut by its
     // header, and the last one keeps a readable width.
-    for (const trail of document.querySelectorAll(".zv-breadcrumb, .zv-results-crumbs")) {
+    for (const trail of document.querySelectorAll(".zv-breadcrumb")) {
       if (!visible(trail)) continue;
       const edge = trail.getBoundingClientRect();
-      const parts = [...trail.querySelectorAll<HTMLElement>(".zv-runner-crumb-part, .zv-runner-crumb, .zv-home-crumb-link, .zv-home-crumb-current")].filter(visible);
+      const parts = [...trail.querySelectorAll<HTMLElement>(".zv-crumb-label")].filter(visible);
       for (const part of parts) {
         const text = part.innerText.trim().slice(0, 80);
         const ellipsis = getComputedStyle(part).textOverflow === "ellipsis";
