@@ -17,7 +17,9 @@ import { readScreen } from "./lib/screenChecks.mjs";
 
 // Practice labels that would show an English fallback in another language.
 const ENGLISH = ["Your Choice", "Why This Answer Is Correct", "Why Your Answer Is Incorrect", "No explanation is available"];
-const HAN_LANGUAGES = new Set(["zh", "zh-TW", "ja"]);
+// Where Chinese names belong: all of them in Chinese and Japanese, only the
+// traditional forms in Traditional Chinese.
+const HAN_RULES = { zh: "none", ja: "none", "zh-TW": "simplified" };
 
 // Each language with the exam it is tried on: Nursing Care Japanese has the
 // longest names, JFT-Basic an industry named unlike its exam and a result
@@ -82,7 +84,7 @@ for (const { lang, industry, exam, pick } of LANGUAGES) {
     const look = async (screen) => {
       for (const size of SIZES) {
         await resize(app, main.id, size);
-        const seen = await readScreen(app, { checkHan: !HAN_LANGUAGES.has(lang) });
+        const seen = await readScreen(app, { hanRule: HAN_RULES[lang] ?? "chinese" });
         await ui.screenshot(`${screen}-${size.name}`);
         assert.ok(seen.trails > 0 && seen.footers > 0, `${screen}: a breadcrumb and a footer to read`);
         for (const [kind, list] of Object.entries(seen.faults)) {

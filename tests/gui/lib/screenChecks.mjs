@@ -1,7 +1,9 @@
 // What a learner would see wrong on a screen, read from the page in one
-// call: names of the application in Chinese characters where the interface
-// language is not Chinese or Japanese, a breadcrumb whose last part is cut,
-// empty or overlapping parts, and buttons that lie under the footer.
+// call: names of the application in Chinese where the interface language is
+// not Chinese (Japanese names, such as an official exam's or a textbook's
+// original title, may stand in any language), simplified forms in
+// Traditional Chinese, a breadcrumb whose last part is cut, empty or
+// overlapping parts, and buttons that lie under the footer.
 //
 // The elements whose texts the application names itself (as against the
 // question texts a pack gives, which may come only in Chinese): the
@@ -23,19 +25,60 @@ const OWN_NAMES = [
   "[data-testid=countdown-preview]",
 ];
 
+// Which Chinese characters tell Chinese from Japanese: the simplified forms
+// (in GB 2312 but not in JIS X 0208, such as 语 词 话 东) and the Japanese
+// and traditional forms (in JIS X 0208 but not in GB 2312, such as 語 東 際).
+// Both character sets are read from the runtime's own decoders.
+function scriptTells() {
+  const han = /\p{Script=Han}/u;
+  const jis = new Set();
+  const gb = new Set();
+  const shiftJis = new TextDecoder("shift_jis");
+  for (let lead = 0x88; lead <= 0xea; lead++) {
+    if (lead > 0x9f && lead < 0xe0) continue;
+    for (let trail = 0x40; trail <= 0xfc; trail++) {
+      if (trail === 0x7f) continue;
+      const c = shiftJis.decode(new Uint8Array([lead, trail]));
+      if (han.test(c)) jis.add(c);
+    }
+  }
+  const gbk = new TextDecoder("gbk");
+  for (let lead = 0xb0; lead <= 0xf7; lead++) {
+    for (let trail = 0xa1; trail <= 0xfe; trail++) {
+      const c = gbk.decode(new Uint8Array([lead, trail]));
+      if (han.test(c)) gb.add(c);
+    }
+  }
+  return {
+    simplified: [...gb].filter((c) => !jis.has(c)).join(""),
+    japanese: [...jis].filter((c) => !gb.has(c)).join(""),
+  };
+}
+const TELLS = scriptTells();
+
 // Runs in the page; gives the three lists of faults ({ han, crumbs,
-// underFooter }) and how many breadcrumbs and footers it read.
+// underFooter }) and how many breadcrumbs and footers it read. A word (text
+// between spaces and punctuation) with Chinese characters is Chinese when it
+// has a simplified form, or when nothing in it (kana, a Japanese form) says
+// it is Japanese, as "第1套" or "听力理解"; in Traditional Chinese only the
+// simplified forms are out of place.
 const CHECK = `
-  const [ownNames, checkHan] = arguments;
+  const [ownNames, hanRule, tells] = arguments;
   const shown = (el) => el.getClientRects().length > 0 && getComputedStyle(el).visibility !== "hidden";
+  const chinese = (word) => {
+    if (!/\\p{Script=Han}/u.test(word)) return false;
+    if ([...word].some((c) => tells.simplified.includes(c))) return true;
+    if (hanRule === "simplified") return false;
+    return !/[\\p{Script=Hiragana}\\p{Script=Katakana}]/u.test(word) && ![...word].some((c) => tells.japanese.includes(c));
+  };
   const han = [];
-  if (checkHan) {
+  if (hanRule !== "none") {
     for (const selector of ownNames) {
       for (const el of document.querySelectorAll(selector)) {
         if (!shown(el)) continue;
         const text = el.innerText || "";
-        const found = text.match(/[\\u3400-\\u9fff\\uf900-\\ufaff]+/gu);
-        if (found) han.push(selector + ": " + text.replace(/\\s+/g, " ").trim().slice(0, 80));
+        const words = text.split(/[\\s\\p{P}\\p{S}]+/u).filter(chinese);
+        if (words.length) han.push(selector + ": " + words.join(" ") + " in " + text.replace(/\\s+/g, " ").trim().slice(0, 80));
       }
     }
   }
@@ -85,7 +128,9 @@ const CHECK = `
   }
   return { faults: { han, crumbs, underFooter }, trails, footers };`;
 
-// `checkHan`: whether Chinese characters are out of place in the language.
-export function readScreen(app, { checkHan }) {
-  return app.exec(CHECK, OWN_NAMES, checkHan);
+// `hanRule`: "chinese" where Chinese names are out of place in the language,
+// "simplified" where only simplified forms are (Traditional Chinese), "none"
+// where both belong (Chinese, Japanese).
+export function readScreen(app, { hanRule }) {
+  return app.exec(CHECK, OWN_NAMES, hanRule, TELLS);
 }
