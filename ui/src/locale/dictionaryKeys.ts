@@ -124,7 +124,7 @@ export const APP_KEYS = [
   "appUpdVerifying", "appUpdLaunchingWin", "appUpdLaunchingMac", "appUpdManualDownload", "appUpdOfflineErr",
   "dlInstallTitle", "dlInstallActive", "dlInstallDone", "dlRunningHint", "updReconcileUntaken", "appUpdKeepsProgress",
   "answerHelpTime", "answerHelpDigits", "fullscreenToggleOff", "fullscreenToggleOn",
-  "storageNearlyFullToast", "storageQuotaFullToast", "examResultNotSavedToast", "backupTooLargeForStore",
+  "storageNearlyFullToast", "storageQuotaFullToast", "examResultNotSavedToast", "examCopyNotSavedToast", "clearNotSavedToast", "backupTooLargeForStore",
   "backupPausedMockNotRestored", "pausedMockNotResumedToast", "untimedPaperRefused",
 ] as const;
 

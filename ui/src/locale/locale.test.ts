@@ -32,7 +32,7 @@ describe("dictionary integrity", () => {
       controls: 20,
       notices: 23,
       home: 166,
-      app: 312,
+      app: 314,
       menu: 8,
     });
   });
