@@ -666,8 +666,10 @@ describe("a write that replaces a large record", () => {
     const storage = stored();
     expect(storage.used()).toBeGreaterThan(STORAGE_QUOTA_BYTES / 2);
     const before = new Map(storage.data);
-    // Any other write keeps the usual order and is refused with nothing changed.
-    expect(writeProgress(backup, storage)).toEqual({ ok: false, reason: "quota" });
+    // Any other write that does not fit (here one that adds the backup to the present history)
+    // keeps the usual order and is refused with nothing changed.
+    const both = { ...present, attempts: [...present.attempts, ...backup.attempts], evidence: [...present.evidence, ...backup.evidence] };
+    expect(writeProgress(both, storage)).toEqual({ ok: false, reason: "quota" });
     expect(storage.data).toEqual(before);
 
     storage.ops = [];

@@ -1011,8 +1011,6 @@ function removalOf(base: ProgressStore, next: ProgressStore): ProgressStore | un
   const evidenceIds = new Set(next.evidence.map(evidenceId));
   const evidence = base.evidence.filter((e) => evidenceIds.has(evidenceId(e)));
   if (attempts.length === base.attempts.length && evidence.length === base.evidence.length) return undefined;
-  // A record that keeps nothing of the stored one replaces it (a restore): that has its own order.
-  if (attempts.length === 0 && evidence.length === 0) return undefined;
   if (attempts.length === next.attempts.length && evidence.length === next.evidence.length) return next;
   return { ...next, attempts, evidence, sequence: base.sequence };
 }
