@@ -609,6 +609,29 @@ describe("a storage that may hold in memory what never reached the disk", () => 
     expect(JSON.parse(storage.getItem(PROGRESS_KEY)!).was).toBeUndefined();
   });
 
+  it("writes nothing on a storage that reads as empty after it failed, and the record on disk stays", () => {
+    const storage = new LoggingStorage();
+    const saved = handIn(history(6), 7);
+    expect(writeProgress(saved, storage).ok).toBe(true);
+    const disk = new Map(storage.data);
+    // The web view's storage, failed on a full disk, shows no key at all while the disk keeps them.
+    const getItem = storage.getItem.bind(storage);
+    let empty = true;
+    storage.getItem = (key: string) => (empty ? null : getItem(key));
+    const key = storage.key.bind(storage);
+    storage.key = (i: number) => (empty ? null : key(i));
+    storage.ops = [];
+    expect(writeProgress(practiceCheck(saved, 1), storage)).toEqual({ ok: false, reason: "unavailable" });
+    expect(storage.ops).toEqual([]);
+    expect(storage.data).toEqual(disk);
+    // Read again at the next start, the record is whole and writes go on.
+    empty = false;
+    const restarted = storage.copy();
+    const next = practiceCheck(loadProgress(restarted), 2);
+    expect(writeProgress(next, restarted).ok).toBe(true);
+    same(loadProgress(restarted.copy()), next);
+  });
+
   it("stores every part again after the layout is forgotten, beside the old ones or in their place", () => {
     for (const room of ["beside", "in place"] as const) {
       const storage = new LoggingStorage();

@@ -1083,6 +1083,10 @@ function writeRecord(record: ProgressStore, storage: Storage, options: WriteOpti
   try {
     const known = layouts.get(storage);
     let layout: StoredLayout;
+    // The key this page stored reads as missing: the web view's storage failed (a full disk) and
+    // shows itself empty although the disk holds every row. Nothing is written or swept on that
+    // view; the record stays in memory and the next start reads the disk again.
+    if (known?.bytes.has(PROGRESS_KEY) && storage.getItem(PROGRESS_KEY) === null) return { ok: false, reason: "unavailable" };
     if (known) {
       layout = known;
     } else {
