@@ -8,7 +8,8 @@ import { createBankLoader } from "../../ui/src/bank/loader";
 import { paperQuestions } from "../../ui/src/bank/papers";
 import type { Paper } from "../../ui/src/bank/types";
 import { persistProgress } from "../../ui/src/progress/persist";
-import { STORAGE_WARN_SHARE, writeProgress } from "../../ui/src/progress/storedRecord";
+import { STORAGE_QUOTA_BYTES, STORAGE_RESERVE_BYTES, STORAGE_WARN_SHARE, writeProgress } from "../../ui/src/progress/storedRecord";
+import { ACTIVE_EXAM_KEY, saveActiveExam } from "../../ui/src/session/activeExam";
 import {
   PROGRESS_KEY,
   appendEvidence,
@@ -135,6 +136,10 @@ export interface Capacity {
   warnShare: number;
   warnCheckMs: number[];
   warnLoadMs: number;
+  /** The share of the quota kept for exams, and the bytes a 300-question exam takes of it at most: its paused copy (every answer given and flagged) beside its hand-in, at the warning. */
+  reserveShare: number;
+  examCopyBytes: number;
+  handInBytes: number;
 }
 
 const BANK_QUESTIONS = 2000;
@@ -208,8 +213,22 @@ export async function runCapacity(mocks: number, mockQuestions: number, goalReco
   const warnLoadMs = performance.now() - t;
   await pause(2000);
   const warn = await checksAt(record, checks);
+  record = warn.record;
+  // A 300-question exam with every answer given and flagged: its paused copy, and what its hand-in adds beside it.
+  const exam = mockPaper(mocks + 1, 300);
+  const ids = paperQuestions(exam).map((q) => q.id);
+  const answers = Object.fromEntries(ids.map((id, i) => [id, i % 4]));
+  const now = Date.now();
+  const progress = { sec: 0, qi: 299, answers, flags: ids, played: ids, checked: [], startedAt: now, sectionStartedAt: now, previousSectionMs: 0, sectionExpired: false, zoom: 1 };
+  saveActiveExam({ mode: "exam", id: mocks + 1, paper: exam, lang: "ja", volume: 0.8, deadline: now, phase: "answer", progress });
+  const examCopyBytes = ACTIVE_EXAM_KEY.length + (localStorage.getItem(ACTIVE_EXAM_KEY)?.length ?? 0);
+  const atWarn = shareOf(writeProgress(record));
+  const handedIn = recordFinishedRun(record, { id: mocks + 1, paper: exam, mode: "exam", lang: "ja" }, answers, 3000, false, now).record;
+  const handInBytes = Math.round((shareOf(writeProgress(handedIn, undefined, { useReserve: true })) - atWarn) * STORAGE_QUOTA_BYTES);
+  localStorage.removeItem(ACTIVE_EXAM_KEY);
   clearProgressKeys();
-  return { mocks, mockQuestions, goalRecords, goalShare, goalCheckMs: goal.ms, goalLoadMs, warnRecords, warnShare, warnCheckMs: warn.ms, warnLoadMs };
+  const reserveShare = STORAGE_RESERVE_BYTES / STORAGE_QUOTA_BYTES;
+  return { mocks, mockQuestions, goalRecords, goalShare, goalCheckMs: goal.ms, goalLoadMs, warnRecords, warnShare, warnCheckMs: warn.ms, warnLoadMs, reserveShare, examCopyBytes, handInBytes };
 }
 
 export async function runBench(bundles: Record<string, unknown>, checks: number, pauseBetweenMs: number): Promise<Figures> {

@@ -64,6 +64,9 @@ function reportCapacity(engine, c) {
   console.log(`    practice check: median ${ms(quantile(c.goalCheckMs, 0.5))}, p95 ${ms(p95(c.goalCheckMs))}   goal < ${GOAL_MS} ms (p95): ${p95(c.goalCheckMs) < GOAL_MS ? "met" : "missed"}; loading at start ${ms(c.goalLoadMs)}`);
   console.log(`  before the warning: ${c.mocks} mocks + ${c.warnRecords.toLocaleString("en")} practice answer records (${(c.warnRecords + c.mocks * c.mockQuestions).toLocaleString("en")} answer records in all), ${pct(c.warnShare)} of the quota`);
   console.log(`    practice check: median ${ms(quantile(c.warnCheckMs, 0.5))}, p95 ${ms(p95(c.warnCheckMs))}; loading at start ${ms(c.warnLoadMs)}`);
+  const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+  console.log(`  kept for exams: ${pct(c.reserveShare)} of the quota   goal + reserve < 80 %: ${c.goalShare + c.reserveShare < 0.8 ? "met" : "missed"}`);
+  console.log(`    a 300-question exam at the warning: paused copy ${kib(c.examCopyBytes)} + hand-in ${kib(c.handInBytes)} = ${pct((c.examCopyBytes + c.handInBytes) / (c.reserveShare * 5 * 1024 * 1024))} of the reserve`);
 }
 
 function report(engine, f) {

@@ -31,7 +31,7 @@ export function begin(): void {
 export function check(n: number): boolean {
   const question = practicePaper.sections[0]!.questions[n % 400]!;
   state.__diskRecord = appendEvidence(state.__diskRecord!, { id: 90_000 + n, paper: practicePaper, mode: "practice", lang: "ja" }, { [question.id]: n % 4 }, [question.id]);
-  const saved = persistProgress(state.__diskRecord, "en");
+  const saved = persistProgress(state.__diskRecord, "en").ok;
   state.__diskSaves!.push(saved);
   return saved;
 }
@@ -41,7 +41,7 @@ export function handIn(id: number, questions: number): boolean {
   const paper = paperOf(`zv-hotel-mock-${id}`, questions);
   const answers = Object.fromEntries(paper.sections[0]!.questions.map((q, i) => [q.id, (i + id) % 4]));
   state.__diskRecord = recordFinishedRun(state.__diskRecord!, { id, paper, mode: "exam", lang: "ja" }, answers, 1800, false, 1_765_000_000_000 + id).record;
-  const saved = persistProgress(state.__diskRecord, "en");
+  const saved = persistProgress(state.__diskRecord, "en", undefined, { handIn: true }).ok;
   state.__diskSaves!.push(saved);
   return saved;
 }

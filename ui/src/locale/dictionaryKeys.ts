@@ -126,7 +126,7 @@ export const APP_KEYS = [
   "dlInstallTitle", "dlInstallActive", "dlInstallDone", "dlRunningHint", "updReconcileUntaken", "appUpdKeepsProgress",
   "dlUnavailableTitle", "dlUnavailableRing",
   "answerHelpTime", "answerHelpDigits", "fullscreenToggleOff", "fullscreenToggleOn",
-  "storageNearlyFullToast", "storageQuotaFullToast", "examResultNotSavedToast", "backupTooLargeForStore",
+  "storageNearlyFullToast", "storageQuotaFullToast", "examResultNotSavedToast", "examCopyNotSavedToast", "clearNotSavedToast", "backupTooLargeForStore",
   "backupPausedMockNotRestored", "pausedMockNotResumedToast", "untimedPaperRefused",
 ] as const;
 

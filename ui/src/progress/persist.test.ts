@@ -26,14 +26,14 @@ describe("persistProgress", () => {
     for (const value of [0, 1]) {
       clearToast();
       record = appendEvidence(record, { id: 1, paper, mode: "practice", lang: "ja" }, { q1: value }, ["q1"]);
-      expect(persistProgress(record, language, storage)).toBe(false);
+      expect(persistProgress(record, language, storage).ok).toBe(false);
       expect(currentToast()).toBe(toast);
     }
     expect(record.evidence).toHaveLength(2);
     clearToast();
     storage.quota = Infinity;
     storage.broken = false;
-    expect(persistProgress(record, "en", storage)).toBe(true);
+    expect(persistProgress(record, "en", storage).ok).toBe(true);
     expect(currentToast()).toBeNull();
     expect(loadProgress(storage).evidence).toHaveLength(2);
   });
@@ -55,7 +55,7 @@ describe("persistProgress", () => {
     for (let n = 4; ; n += 4) {
       for (let id = n - 3; id <= n; id++) record = recordFinishedRun(record, { id, paper: mock(id), mode: "exam", lang: "ja" }, answers, 1800, false, id).record;
       clearToast();
-      if (!persistProgress(record, "en", storage)) {
+      if (!persistProgress(record, "en", storage).ok) {
         expect(currentToast()).toMatch(/^Your study records have filled/);
         break;
       }

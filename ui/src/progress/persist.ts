@@ -28,7 +28,16 @@ interface HeldSave {
   record: ProgressStore;
   language: string;
   storage?: Storage;
+  options: PersistOptions;
 }
+
+export interface PersistOptions {
+  /** The record holds a handed-in exam result: it may use the room kept for exams, and is written before the disk is asked. */
+  handIn?: boolean;
+}
+
+/** How a save went: written, or not (held for the disk, or refused), with what a refused one still stored. */
+export type PersistResult = { ok: true } | { ok: false; removed?: ProgressStore };
 
 let held: HeldSave | undefined;
 let lastSaved: HeldSave | undefined;
@@ -68,43 +77,59 @@ function showDiskFull(freeBytes: number | undefined): void {
   showToast((language) => formatText(appText(language).diskFullToast, { free: sizeText(freeBytes) }), { sticky: true, id: DISK_FULL_TOAST });
 }
 
-export function persistProgress(record: ProgressStore, language: string, storage?: Storage): boolean {
+/**
+ * Takes the free-space figure now and every little while from here on, so
+ * that a save that must wait for one (a hand-in) finds one fresh: the session
+ * flow calls it when a mock exam begins, whose first save is its hand-in.
+ */
+export function watchDiskRoom(storage?: Storage): void {
+  if (recheck !== undefined || !diskRoomMeasured()) return;
+  recheckDiskRoom(storage);
+  checkDiskRoom(storedProgressChars(storage));
+}
+
+function recheckDiskRoom(storage: Storage | undefined): void {
+  recheck ??= setInterval(() => checkDiskRoom(storedProgressChars(lastSaved?.storage ?? storage)), DISK_RECHECK_MS);
+}
+
+export function persistProgress(record: ProgressStore, language: string, storage?: Storage, options: PersistOptions = {}): PersistResult {
   heldForFigure = false;
   if (!diskHasRoom()) {
-    held = { record, language, storage };
+    held = { record, language, storage, options };
     showDiskFull(lastFreeBytes());
     checkDiskRoom(storedProgressChars(storage));
-    return false;
+    return { ok: false };
   }
   const measured = diskRoomMeasured();
-  if (measured && recheck === undefined) recheck = setInterval(() => checkDiskRoom(storedProgressChars(lastSaved?.storage)), DISK_RECHECK_MS);
-  const options = { holdNewParts: measured && !roomKnown() };
-  const write = storage ? writeProgress(record, storage, options) : writeProgress(record, undefined, options);
+  if (measured) recheckDiskRoom(storage);
+  const writeOptions = { holdNewParts: measured && !roomKnown(), useReserve: options.handIn === true };
+  const write = storage ? writeProgress(record, storage, writeOptions) : writeProgress(record, undefined, writeOptions);
   if (!write.ok && write.reason === "held") {
     // Written once a fresh figure says the disk has room for it.
-    held = { record, language, storage };
+    held = { record, language, storage, options };
     heldForFigure = true;
     checkDiskRoom(storedProgressChars(storage));
-    return false;
+    return { ok: false };
   }
   held = undefined;
   const app = appText(language);
   if (!write.ok) {
-    showToast(write.reason === "quota" ? app.storageQuotaFullToast : app.storageFullToast, { sticky: true });
-    return false;
+    // A result that waits for room is told by the session flow, which knows what to offer.
+    if (!options.handIn) showToast(write.reason === "quota" ? app.storageQuotaFullToast : app.storageFullToast, { sticky: true });
+    return "removed" in write ? { ok: false, removed: write.removed } : { ok: false };
   }
   roomKnownAt = undefined;
   checkDiskRoom(write.chars);
   // Saves reach the disk again: the warning that they were held goes.
   clearToast(DISK_FULL_TOAST);
-  lastSaved = { record, language, storage };
+  lastSaved = { record, language, storage, options };
   if (write.share < STORAGE_WARN_SHARE) {
     warnedNearQuota = false;
   } else if (!warnedNearQuota) {
     warnedNearQuota = true;
     showToast(formatText(app.storageNearlyFullToast, { percent: Math.floor(write.share * 100) }));
   }
-  return true;
+  return { ok: true };
 }
 
 onDiskRoom((report) => {
@@ -120,5 +145,5 @@ onDiskRoom((report) => {
   roomKnownAt = Date.now();
   const next = held;
   held = undefined;
-  if (next && persistProgress(next.record, next.language, next.storage)) heldWritten?.(next.record);
+  if (next && persistProgress(next.record, next.language, next.storage, next.options).ok) heldWritten?.(next.record);
 });

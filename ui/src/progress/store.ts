@@ -13,6 +13,7 @@ import type { AttemptRecord, EvidenceRecord, PracticeSpeed, ProgressStore, RunIn
 export {
   PROGRESS_KEY,
   STORAGE_QUOTA_BYTES,
+  STORAGE_RESERVE_BYTES,
   STORAGE_WARN_SHARE,
   loadProgress,
   loadProgressOnce,

@@ -26,6 +26,7 @@ import {
   PROGRESS_PART_PREFIX,
   SPLIT_STEP_CHARS,
   STORAGE_QUOTA_BYTES,
+  STORAGE_RESERVE_BYTES,
   loadProgress,
   loadProgressOnce,
   parseProgress,
@@ -112,6 +113,19 @@ function index(storage: Storage): { attemptParts: string[]; evidenceParts: strin
 
 const same = (a: ProgressStore, b: ProgressStore) => expect(serializeProgress(a)).toBe(serializeProgress(b));
 
+/** A write (`ops` made on `before`) cut off after each of its steps loads as one of `records`. */
+function expectEveryCut(before: LoggingStorage, ops: readonly Op[], records: ProgressStore[]): void {
+  const texts = records.map(serializeProgress);
+  for (let cut = 0; cut <= ops.length; cut++) {
+    const left = before.copy();
+    for (const op of ops.slice(0, cut)) {
+      if (op[0] === "set") left.data.set(op[1], op[2]);
+      else left.data.delete(op[1]);
+    }
+    expect(texts, `cut after ${cut}`).toContain(serializeProgress(loadProgress(left)));
+  }
+}
+
 describe("a record stored whole by the earlier version", () => {
   it("loads with nothing lost, is split by the next write, and backs up to the same file", () => {
     const storage = new LoggingStorage();
@@ -174,7 +188,12 @@ describe("a record stored in the earlier plain parts", () => {
     expect(serializeProgress(loaded)).toBe(PLAIN_PARTS_RECORD);
     expect(loaded.evidence.length).toBeGreaterThan(2 * 64);
     const plainBytes = storage.used();
-    const changed = practiceCheck(loaded, 1);
+    let changed = practiceCheck(loaded, 1);
+    expect(writeProgress(changed, storage).ok).toBe(true);
+    same(loadProgress(storage.copy()), changed);
+    // Until the next write the key keeps the text it replaced, and the old parts stay with it.
+    expect(JSON.parse(storage.getItem(PROGRESS_KEY)!).was).toBeDefined();
+    changed = practiceCheck(changed, 2);
     expect(writeProgress(changed, storage).ok).toBe(true);
     same(loadProgress(storage.copy()), changed);
     // Every part is in the compact form now; the old parts are gone but for the index kept as the way back.
@@ -204,7 +223,8 @@ describe("the split record", () => {
       expect(writeProgress(record, storage).ok).toBe(true);
       same(loadProgress(storage.copy()), record);
     }
-    // Only the parts the key names are kept.
+    // Only the parts the key names are kept, once the write after a change in the middle is made.
+    expect(writeProgress(practiceCheck(record, 8), storage).ok).toBe(true);
     const { attemptParts, evidenceParts, indexes } = index(storage);
     expect([...storage.data.keys()].sort()).toEqual([PROGRESS_KEY, ...indexes, ...attemptParts, ...evidenceParts].sort());
     expect(storedProgressChars(storage)).toBe([...storage.data.values()].reduce((n, t) => n + t.length, 0));
@@ -447,17 +467,85 @@ describe("a store with no room left", () => {
     expect(writeProgress(later, restarted).ok).toBe(true);
     expect(JSON.parse(restarted.getItem(JSON.parse(restarted.getItem(PROGRESS_KEY)!).parts)!).keep).toBeUndefined();
     same(loadProgress(restarted.copy()), later);
-    const texts = [serializeProgress(old), serializeProgress(next)];
-    for (let cut = 0; cut <= ops.length; cut++) {
-      const left = before.copy();
-      for (const op of ops.slice(0, cut)) {
-        if (op[0] === "set") left.data.set(op[1], op[2]);
-        else left.data.delete(op[1]);
-      }
-      expect(texts, `cut after ${cut}`).toContain(serializeProgress(loadProgress(left)));
-    }
+    expectEveryCut(before, ops, [old, next]);
   });
 
+});
+
+describe("the room kept for exams", () => {
+  const handIn = (r: ProgressStore, id: number, questions = 250) => {
+    const paper = paperOf(`zv-hotel-mock-${id}`, questions);
+    const answers = Object.fromEntries(paper.sections[0]!.questions.map((q) => [q.id, 2]));
+    return recordFinishedRun(r, run(id, paper, "exam"), answers, 2400, false, 1_765_000_000_000 + id).record;
+  };
+  /** A storage whose other keys leave the record `spare` bytes below the reserve's line. */
+  function nearTheLine(record: ProgressStore, spare: number): LoggingStorage {
+    const storage = new LoggingStorage();
+    storage.quota = STORAGE_QUOTA_BYTES;
+    expect(writeProgress(record, storage).ok).toBe(true);
+    storage.setItem("zorvik_user_prefs_v1", "p".repeat(STORAGE_QUOTA_BYTES - STORAGE_RESERVE_BYTES - storage.used() - spare));
+    loadProgress(storage);
+    return storage;
+  }
+
+  it("refuses practice once only the reserve is left, takes a hand-in into it, and a clear frees it again", { timeout: 60_000 }, () => {
+    const storage = nearTheLine(history(30, 250), 3000);
+    let record = loadProgress(storage);
+    let checks = 0;
+    for (; checks < 2000; checks++) {
+      const next = practiceCheck(record, checks);
+      if (!writeProgress(next, storage).ok) break;
+      record = next;
+    }
+    expect(checks).toBeGreaterThan(0);
+    expect(checks).toBeLessThan(2000);
+    const free = () => STORAGE_QUOTA_BYTES - storage.used();
+    expect(free()).toBeGreaterThanOrEqual(STORAGE_RESERVE_BYTES);
+    // A 300-question exam's paused copy fits beside it, and its result beside the copy.
+    storage.setItem("zorvik_pilot_active_exam_v1", "x".repeat(30_000));
+    const handedIn = handIn(record, 31, 300);
+    expect(writeProgress(handedIn, storage).ok).toBe(false);
+    expect(writeProgress(handedIn, storage, { useReserve: true }).ok).toBe(true);
+    storage.removeItem("zorvik_pilot_active_exam_v1");
+    same(loadProgress(storage.copy()), handedIn);
+    // Practice is refused; a clear, which makes the storage smaller, is not, and gives the room back.
+    expect(writeProgress(practiceCheck(handedIn, 1), storage).ok).toBe(false);
+    const cleared = clearMockPaper(clearMockPaper(handedIn, paperOf("zv-hotel-mock-1", 250)), paperOf("zv-hotel-mock-2", 250));
+    expect(writeProgress(cleared, storage).ok).toBe(true);
+    expect(writeProgress(practiceCheck(cleared, 1), storage).ok).toBe(true);
+  });
+
+  it("writes a clear alone first when the clear and a held result do not fit together, each cut loading as a record that was", { timeout: 120_000 }, () => {
+    // 30 finished mocks of 250, the store full to its last 3,000 bytes: the result of mock 31 waits.
+    const storage = nearTheLine(history(30, 250), 3000);
+    storage.quota = storage.used() + 3000;
+    const stored = loadProgress(storage);
+    const held = handIn(stored, 31);
+    expect(writeProgress(held, storage, { useReserve: true })).toEqual({ ok: false, reason: "quota" });
+    // The clears the learner is asked for (two mocks of the size of the new one, as their answers
+    // stay in the parts that hold them until there is room), with the held result still in the record.
+    const clear = (r: ProgressStore) => clearMockPaper(clearMockPaper(r, paperOf("zv-hotel-mock-1", 250)), paperOf("zv-hotel-mock-2", 250));
+    const clearedOnly = clear(stored);
+    const both = clear(held);
+    const before = storage.copy();
+    storage.ops = [];
+    const write = writeProgress(both, storage, { useReserve: true });
+    expect(write.ok).toBe(true);
+    same(loadProgress(storage.copy()), both);
+    expectEveryCut(before, storage.ops, [stored, clearedOnly, both]);
+  });
+
+  it("says what a refused write stored when only its removal fit", { timeout: 60_000 }, () => {
+    const storage = nearTheLine(history(30, 250), 3000);
+    storage.quota = storage.used() + 300;
+    const stored = loadProgress(storage);
+    const both = clearMockPaper(handIn(stored, 31, 1000), paperOf("zv-hotel-mock-1", 250));
+    const write = writeProgress(both, storage, { useReserve: true });
+    expect(write).toMatchObject({ ok: false, reason: "quota" });
+    const removed = !write.ok && "removed" in write ? write.removed : undefined;
+    expect(removed?.attempts.map((a) => a.id)).toEqual(stored.attempts.filter((a) => a.id !== 1).map((a) => a.id));
+    same(loadProgress(storage.copy()), removed!);
+  });
 });
 
 describe("a storage that may hold in memory what never reached the disk", () => {
@@ -487,6 +575,63 @@ describe("a storage that may hold in memory what never reached the disk", () => 
     expect(keys.filter((key) => !restarted.data.has(key))).toEqual([]);
   });
 
+  // 12 finished mocks of 250 and 3,600 practice answers; each change does more than add to the index before.
+  const middleChanges: [string, (r: ProgressStore) => ProgressStore][] = [
+    ["clearing a mock", (r) => clearMockPaper(r, paperOf("zv-hotel-mock-3", 250))],
+    ["deleting practice answers", (r) => deletePracticeRecords(r, ["zv-hotel-practice-q1", "zv-hotel-practice-q2"])],
+    ["a pack-update reset", (r) => resetPractice(clearMockPaper(r, paperOf("zv-hotel-mock-5", 250)), paperOf("zv-hotel-mock-5", 250).sections[0]!.questions.map((q) => q.id))],
+    ["merging a backup of another device", (r) => normalizeProgress(mergeProgress(r, { ...history(2, 250, "zv-food-mock"), attempts: history(2, 250, "zv-food-mock").attempts.map((a) => ({ ...a, at: a.at + 9 })) }))],
+  ];
+  it.each(middleChanges)("reads a key whose index never reached the disk after %s as the record before, and goes on from it", { timeout: 60_000 }, (_name, change) => {
+    let base = history(12, 250);
+    const practice = paperOf("zv-hotel-practice", 50, "practice");
+    const ids = practice.sections[0]!.questions.map((q) => q.id);
+    for (let n = 0; n < 72; n++) base = appendEvidence(base, run(9000 + n, practice, "practice"), Object.fromEntries(ids.map((id, i) => [id, (i + n) % 4])), ids);
+    expect(base.evidence.length).toBe(6600);
+    const storage = new LoggingStorage();
+    expect(writeProgress(base, storage).ok).toBe(true);
+    const before = loadProgress(storage);
+    const after = change(before);
+    expect(writeProgress(after, storage).ok).toBe(true);
+    same(loadProgress(storage.copy()), after);
+    const lost = storage.copy();
+    lost.removeItem(JSON.parse(lost.getItem(PROGRESS_KEY)!).parts);
+    const loaded = loadProgress(lost);
+    same(loaded, before);
+    // Written again from there, and after a restart, the record is whole.
+    const next = practiceCheck(loaded, 1);
+    expect(writeProgress(next, lost).ok).toBe(true);
+    same(loadProgress(lost.copy()), next);
+    // With the index there, the write after the change drops what the key kept of the record before.
+    expect(writeProgress(practiceCheck(after, 2), storage).ok).toBe(true);
+    const { attemptParts, evidenceParts, indexes } = index(storage);
+    expect([...storage.data.keys()].filter((k) => k.startsWith(PROGRESS_PART_PREFIX)).sort()).toEqual([...indexes, ...attemptParts, ...evidenceParts].sort());
+    expect(JSON.parse(storage.getItem(PROGRESS_KEY)!).was).toBeUndefined();
+  });
+
+  it("writes nothing on a storage that reads as empty after it failed, and the record on disk stays", () => {
+    const storage = new LoggingStorage();
+    const saved = handIn(history(6), 7);
+    expect(writeProgress(saved, storage).ok).toBe(true);
+    const disk = new Map(storage.data);
+    // The web view's storage, failed on a full disk, shows no key at all while the disk keeps them.
+    const getItem = storage.getItem.bind(storage);
+    let empty = true;
+    storage.getItem = (key: string) => (empty ? null : getItem(key));
+    const key = storage.key.bind(storage);
+    storage.key = (i: number) => (empty ? null : key(i));
+    storage.ops = [];
+    expect(writeProgress(practiceCheck(saved, 1), storage)).toEqual({ ok: false, reason: "unavailable" });
+    expect(storage.ops).toEqual([]);
+    expect(storage.data).toEqual(disk);
+    // Read again at the next start, the record is whole and writes go on.
+    empty = false;
+    const restarted = storage.copy();
+    const next = practiceCheck(loadProgress(restarted), 2);
+    expect(writeProgress(next, restarted).ok).toBe(true);
+    same(loadProgress(restarted.copy()), next);
+  });
+
   it("stores every part again after the layout is forgotten, beside the old ones or in their place", () => {
     for (const room of ["beside", "in place"] as const) {
       const storage = new LoggingStorage();
@@ -506,10 +651,10 @@ describe("a storage that may hold in memory what never reached the disk", () => 
       expect(storage.ops.filter(([op]) => op === "set").length, room).toBeGreaterThanOrEqual(named.length);
       if (room === "in place") for (const key of named) expect(set.has(key), key).toBe(true);
       same(loadProgress(storage.copy()), record);
-      // The write after it is the usual one.
+      // The write after it is the usual one (it drops the parts kept for the text the key replaced).
       storage.ops = [];
       expect(writeProgress(practiceCheck(record, 2), storage).ok).toBe(true);
-      expect(storage.ops.map(([op, key]) => [op, key])).toEqual([["set", PROGRESS_KEY]]);
+      expect(storage.ops.filter(([op]) => op === "set").map(([op, key]) => [op, key])).toEqual([["set", PROGRESS_KEY]]);
     }
   });
 });
@@ -528,7 +673,8 @@ describe("a write that replaces a large record", () => {
   /** Where the write in `ops` began to free room: the removal of the old index. */
   const freeingFrom = (ops: Op[], before: ReadonlyMap<string, string>) => {
     const at = ops.findIndex(([op, key]) => op === "remove" && key === JSON.parse(before.get(PROGRESS_KEY)!).parts);
-    expect(at).toBeGreaterThan(0);
+    // The usual order may be refused before it stores anything (the room kept for exams).
+    expect(at).toBeGreaterThanOrEqual(0);
     return at;
   };
   /** The storage of a page holding the present history, within the real quota. */
@@ -543,8 +689,10 @@ describe("a write that replaces a large record", () => {
     const storage = stored();
     expect(storage.used()).toBeGreaterThan(STORAGE_QUOTA_BYTES / 2);
     const before = new Map(storage.data);
-    // Any other write keeps the usual order and is refused with nothing changed.
-    expect(writeProgress(backup, storage)).toEqual({ ok: false, reason: "quota" });
+    // Any other write that does not fit (here one that adds the backup to the present history)
+    // keeps the usual order and is refused with nothing changed.
+    const both = { ...present, attempts: [...present.attempts, ...backup.attempts], evidence: [...present.evidence, ...backup.evidence] };
+    expect(writeProgress(both, storage)).toEqual({ ok: false, reason: "quota" });
     expect(storage.data).toEqual(before);
 
     storage.ops = [];

@@ -16,6 +16,13 @@
 // old parts first instead (storeFreeingFirst says what a cut then leaves).
 // A record stored whole under the key (as earlier versions wrote it) loads
 // as it is and is split by the writes after it.
+// Should the index a key names never reach the disk, the key leads back to a
+// whole record: a write that only adds names the index before it (`prev`)
+// and keeps in the key what that index lacks; any other write keeps the key's
+// text before it (`was`) and the parts that text names until the next write.
+// A write refused for room that also removes records stores the removal alone
+// first, so that a clear frees room at once. The top of the quota is kept for
+// mock exams (STORAGE_RESERVE_BYTES).
 import type { Paper } from "../bank/types";
 import { compactPaper, restoreQuestionTexts } from "./compact";
 import { EvidenceEncoder, decodeAttempt, decodeCompactEvidence, encodeAttempt, encodeEvidence } from "./partCodec";
@@ -41,6 +48,15 @@ export const EVIDENCE_PART_MAX = 1024;
 export const STORAGE_QUOTA_BYTES = 5 * 1024 * 1024;
 /** The share of the quota in use from which the learner is asked to make room. */
 export const STORAGE_WARN_SHARE = 0.8;
+/**
+ * Room at the top of the quota that only a mock exam uses: its paused copy,
+ * which follows every answer, and its handed-in result with the copy kept
+ * until the result is written (a 300-question exam takes some 60 KB of it at
+ * most). A write that would leave less free is refused unless it hands in a
+ * result (WriteOptions.useReserve) or makes the storage smaller, so that a
+ * learner who studies on past the warning still has room for the next exam.
+ */
+export const STORAGE_RESERVE_BYTES = 128 * 1024;
 
 function isObject(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);
@@ -244,6 +260,11 @@ type StoredHead = Omit<ProgressStore, "attempts" | "evidence"> & {
   attempts?: unknown[];
   /** Set when every part is written again, so that the key's text differs from what the storage may hold in memory only. */
   w?: number;
+  /**
+   * The key's text before a write whose index does more than add to the one
+   * before, without its own `was`: read when the named index is missing.
+   */
+  was?: string;
 };
 
 /** The index part: the names of the other parts, in the record's order, and the count of indexes written before. */
@@ -333,11 +354,18 @@ interface StoredLayout {
    * list finds the parts where they were without comparing every record.
    */
   planned?: { list: readonly EvidenceRecord[]; length: number; partsEnd: number };
+  /**
+   * Parts kept only for the text the key keeps of the write before (`was`):
+   * the next write drops them.
+   */
+  retired?: Set<string>;
   /** The key's answer records, encoded: a list that grew encodes only what was added. */
   tail?: { list: readonly EvidenceRecord[]; from: number; encoder: EvidenceEncoder };
 }
 
 const layouts = new WeakMap<Storage, StoredLayout>();
+/** The record each storage holds, as this page last read or wrote it. */
+const storedRecords = new WeakMap<Storage, ProgressStore>();
 
 function newLayout(attemptPart = new WeakMap<AttemptRecord, string>()): StoredLayout {
   return { bytes: new Map(), attemptPart, plainAttempts: new Set(), evidence: [], inline: false, swept: false, incomplete: false, forgotten: false };
@@ -392,10 +420,20 @@ function findIndex(storage: Storage, head: Record<string, unknown>): { key: stri
 function readStored(storage: Storage): { record: ProgressStore; layout: StoredLayout } {
   const layout = newLayout();
   const text = storage.getItem(PROGRESS_KEY);
-  const raw = parseJson(text);
-  if (text === null || !isObject(raw)) return { record: emptyProgress(), layout };
+  const keyRecord = parseJson(text);
+  if (text === null || !isObject(keyRecord)) return { record: emptyProgress(), layout };
+  let raw: Record<string, unknown> = keyRecord;
   layout.bytes.set(PROGRESS_KEY, storedBytes(text));
-  const found = findIndex(storage, raw);
+  let found = findIndex(storage, raw);
+  if (raw.parts !== undefined && found?.key !== raw.parts && typeof raw.was === "string") {
+    // The named index is missing and the key kept the text it replaced: the record before is read.
+    const before = parseJson(raw.was);
+    if (isObject(before)) {
+      layout.incomplete = true;
+      raw = before;
+      found = findIndex(storage, raw);
+    }
+  }
   if (raw.parts !== undefined && found?.key !== raw.parts) layout.incomplete = true;
   const listed = found?.index ?? {};
   if (found) {
@@ -466,6 +504,7 @@ export function loadProgress(storage: Storage | undefined = pageStorage()): Prog
   try {
     const { record, layout } = readStored(storage);
     layouts.set(storage, layout);
+    storedRecords.set(storage, record);
     lastRead = { layout, record };
     return record;
   } catch {
@@ -514,6 +553,8 @@ function digest(text: string): string {
 export type ProgressWrite =
   | { ok: true; share: number; chars: number }
   | { ok: false; reason: "quota" | "unavailable" }
+  /** Refused for room, but what the change removes was stored alone first: the storage now holds `removed`. */
+  | { ok: false; reason: "quota"; removed: ProgressStore }
   /** Not written: it adds parts and the writer asked to hold such a write (WriteOptions.holdNewParts). */
   | { ok: false; reason: "held" };
 
@@ -729,7 +770,8 @@ function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, b
   const before = next.prevParts;
   // Records kept in part of a part are counted differently by the two indexes: the key then keeps the newest only.
   const kept = keep !== "" || before?.kept === true;
-  if (before && !kept && before.evidenceParts.every((key, i) => next.evidence[i]?.key === key)) {
+  const attemptNames = new Set(attemptParts);
+  if (before && !kept && before.attemptParts.every((key) => attemptNames.has(key)) && before.evidenceParts.every((key, i) => next.evidence[i]?.key === key)) {
     let from = 0;
     for (let i = 0; i < before.evidenceParts.length; i++) from += next.evidence[i]!.items.length;
     // A write that added many records at once (an upgrade, a large merge) keeps the key small instead.
@@ -737,6 +779,27 @@ function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, b
       tailFrom = from;
       const known = new Set(before.attemptParts);
       added = attemptParts.filter((key) => !known.has(key));
+    }
+  }
+  // A new index that does more than add to the one before (a clear, a delete, a reset, a merge):
+  // read with the index before, the key would give a record that never was. The key keeps the
+  // text it replaces instead, and every part that text names stays until the next write, so that
+  // should the new index never reach the disk the record before is read whole.
+  let was: string | undefined;
+  if (next.prev !== undefined && next.prev !== old.prev && added === undefined) {
+    next.bytes.delete(next.prev);
+    next.prev = undefined;
+    next.prevParts = undefined;
+    const oldHead = parseJson(storage.getItem(PROGRESS_KEY));
+    if (isObject(oldHead)) {
+      delete oldHead.was;
+      was = storedJson(oldHead);
+      next.retired = new Set();
+      for (const [key, bytes] of old.bytes) {
+        if (key === PROGRESS_KEY || next.bytes.has(key) || old.retired?.has(key)) continue;
+        next.bytes.set(key, bytes);
+        next.retired.add(key);
+      }
     }
   }
   next.planned = { list, length: list.length, partsEnd: inlineFrom };
@@ -755,6 +818,7 @@ function planWrite(record: ProgressStore, storage: Storage, old: StoredLayout, b
   if (added?.length) head.fresh = added;
   if (next.index) head.parts = next.index.key;
   if (next.prev !== undefined) head.prev = next.prev;
+  if (was !== undefined) head.was = was;
   if (attemptParts.length < record.attempts.length) head.attempts = record.attempts.slice(attemptParts.length).map((a) => encodeAttempt(storedAttempt(a)));
   if (fresh || old.markKey) head.w = (next.index?.n ?? 0) + Math.floor(Math.random() * 1e9);
   const text = storedJson(head);
@@ -885,6 +949,8 @@ export interface WriteOptions {
    * the writer first makes sure the disk has room for it.
    */
   holdNewParts?: boolean;
+  /** The write hands in a mock exam's result: it may use the room kept for exams. */
+  useReserve?: boolean;
 }
 
 /**
@@ -896,9 +962,138 @@ export interface WriteOptions {
  */
 export function writeProgress(record: ProgressStore, storage: Storage | undefined = pageStorage(), options: WriteOptions = {}): ProgressWrite {
   if (!storage) return { ok: false, reason: "unavailable" };
+  const write = writeRecord(record, storage, options);
+  if (write.ok) {
+    storedRecords.set(storage, record);
+    return write;
+  }
+  if (write.reason !== "quota" || options.replace) return write;
+  // Refused for room: what the change removes is written alone first, freeing room at once (a
+  // clear beside a result that waits for room), and the whole change is tried again after it.
+  const base = storedRecords.get(storage);
+  const removal = base && removalOf(base, record);
+  if (!removal) return write;
+  const layout = layouts.get(storage);
+  let next: StoredLayout | undefined;
+  try {
+    next = layout && storeRemoval(removal, storage, layout);
+  } catch {
+    layouts.delete(storage);
+    storedRecords.delete(storage);
+  }
+  if (!next) return write;
+  layouts.set(storage, next);
+  storedRecords.set(storage, removal);
+  if (removal === record) return written(storage, next.bytes);
+  const again = writeRecord(record, storage, options);
+  if (again.ok) {
+    storedRecords.set(storage, record);
+    return again;
+  }
+  return again.reason === "quota" ? { ok: false, reason: "quota", removed: removal } : again;
+}
+
+/** Identity of an answer record across copies of the record (a merge or a backup makes new objects). */
+const evidenceId = (e: EvidenceRecord) => `${e.questionId}\u0000${e.runId}\u0000${e.sequence}\u0000${String(e.value)}`;
+
+/** Identity of an attempt across copies: its id alone may be given again to another attempt (a restore). */
+const attemptId = (a: AttemptRecord) => `${a.id}\u0000${a.at}\u0000${a.paper.id}\u0000${a.mode}`;
+
+/**
+ * The stored record with only what `next` removes taken out (attempts by id,
+ * answer records by their fields) and `next`'s small fields but for the
+ * counter, which stays with the answer records it counted: undefined when
+ * `next` removes nothing; `next` itself when it only removes.
+ */
+function removalOf(base: ProgressStore, next: ProgressStore): ProgressStore | undefined {
+  const attemptIds = new Set(next.attempts.map(attemptId));
+  const attempts = base.attempts.filter((a) => attemptIds.has(attemptId(a)));
+  const evidenceIds = new Set(next.evidence.map(evidenceId));
+  const evidence = base.evidence.filter((e) => evidenceIds.has(evidenceId(e)));
+  if (attempts.length === base.attempts.length && evidence.length === base.evidence.length) return undefined;
+  if (attempts.length === next.attempts.length && evidence.length === next.evidence.length) return next;
+  return { ...next, attempts, evidence, sequence: base.sequence };
+}
+
+/**
+ * Stores a write that only removes, in the order that frees room first when
+ * it does not fit: the stored records it takes out stay in the parts that
+ * hold them (marked as left out), so it adds only an index and the key; when
+ * even that does not fit, the index kept from the write before goes first
+ * (the key names the current one, so a cut leaves the record before), then
+ * the parts the removal drops (a cut then leaves the record before without
+ * those attempts, which the learner asked to remove). Undefined when it does
+ * not fit even so, with what was dropped put back.
+ */
+function storeRemoval(record: ProgressStore, storage: Storage, old: StoredLayout): StoredLayout | undefined {
+  const plan = planWrite(record, storage, old, 0, false, true);
+  if (plan.parts.some(({ key }) => !key.startsWith(INDEX_PREFIX))) return undefined;
+  const dropped = new Map<string, string>();
+  const drop = (keys: Iterable<string>) => {
+    for (const key of keys) {
+      const text = storage.getItem(key);
+      if (text === null || plan.next.bytes.has(key)) continue;
+      storage.removeItem(key);
+      dropped.set(key, text);
+    }
+  };
+  const steps: (() => void)[] = [
+    () => undefined,
+    () => drop(old.prev !== undefined ? [old.prev] : []),
+    () => drop([...old.bytes.keys()].filter((key) => key !== PROGRESS_KEY && key !== old.index?.key)),
+  ];
+  for (const step of steps) {
+    step();
+    try {
+      return storeBeside(plan, storage, old);
+    } catch (err) {
+      if (!isQuotaError(err)) break;
+    }
+  }
+  for (const [key, text] of dropped) {
+    try {
+      storage.setItem(key, text);
+    } catch {
+      // Lost with the room it needs; the next write reads the storage afresh.
+    }
+  }
+  return undefined;
+}
+
+/** Bytes in use before a planned write and once it is made. */
+function usageOf(plan: WritePlan, storage: Storage, old: StoredLayout): { before: number; after: number } {
+  const before = bytesInUse(storage, old.bytes);
+  let after = before;
+  for (const { key, text } of plan.parts) after += key.length + text.length;
+  const oldHead = old.bytes.get(PROGRESS_KEY);
+  after += plan.head.length - (oldHead === undefined ? -PROGRESS_KEY.length : oldHead);
+  for (const [key, bytes] of old.bytes) if (!plan.next.bytes.has(key)) after -= key.length + bytes;
+  return { before, after };
+}
+
+/** Refuses a write that would eat into the room kept for exams, as the storage refuses one over its quota. */
+function checkReserve(plan: WritePlan, storage: Storage, old: StoredLayout, options: WriteOptions): void {
+  if (options.useReserve) return;
+  const { before, after } = usageOf(plan, storage, old);
+  if (after > STORAGE_QUOTA_BYTES - STORAGE_RESERVE_BYTES && after >= before) throw new DOMException("the room kept for exams", "QuotaExceededError");
+}
+
+function writeRecord(record: ProgressStore, storage: Storage, options: WriteOptions): ProgressWrite {
   let failure: unknown;
   try {
-    const layout = layouts.get(storage) ?? readStored(storage).layout;
+    const known = layouts.get(storage);
+    let layout: StoredLayout;
+    // The key this page stored reads as missing: the web view's storage failed (a full disk) and
+    // shows itself empty although the disk holds every row. Nothing is written or swept on that
+    // view; the record stays in memory and the next start reads the disk again.
+    if (known?.bytes.has(PROGRESS_KEY) && storage.getItem(PROGRESS_KEY) === null) return { ok: false, reason: "unavailable" };
+    if (known) {
+      layout = known;
+    } else {
+      const read = readStored(storage);
+      layout = read.layout;
+      storedRecords.set(storage, read.record);
+    }
     layouts.set(storage, layout);
     // Parts the key does not name may be all that is left of a record read in part: they stay.
     if (!layout.swept && !layout.incomplete) removeKeys(storage, strayParts(storage, layout));
@@ -909,6 +1104,7 @@ export function writeProgress(record: ProgressStore, storage: Storage | undefine
         try {
           const plan = planWrite(record, storage, layout, budget, true, keepInParts);
           if (options.holdNewParts && plan.parts.length > 0) return { ok: false, reason: "held" };
+          checkReserve(plan, storage, layout, options);
           const next = storeBeside(plan, storage, layout);
           layouts.set(storage, next);
           return written(storage, next.bytes);

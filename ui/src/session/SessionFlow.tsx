@@ -17,7 +17,7 @@ import { ensureCategoryReady, packFlowState, usePackFlow } from "../updates/pack
 import { appUpdatePromptAllowed } from "../updates/updateModel";
 import { appText, formatText, uiText } from "../locale/uiText";
 import { setAppLocale, useAppLocale, usePrefs } from "../prefs/prefsStore";
-import { onHeldProgressWritten, persistProgress, progressSaveAwaitsRoomCheck } from "../progress/persist";
+import { onHeldProgressWritten, persistProgress, progressSaveAwaitsRoomCheck, watchDiskRoom } from "../progress/persist";
 import { hydrateAttempt } from "../progress/compact";
 import { deletePracticeRecords, largestRunId, latestEvidence, loadProgressOnce, markAbandoned } from "../progress/store";
 import type { AttemptRecord } from "../progress/types";
@@ -30,13 +30,13 @@ import { Breadcrumb } from "../shell/Breadcrumb";
 import { ModalDialog } from "../shell/ModalDialog";
 import { DialogActionButton } from "../shell/buttons";
 import { clearToast, showToast } from "../shell/statusToast";
-import { loadActiveExam, removeActiveExam, removeHeldExams, restoreActiveExam, saveActiveExam, setActiveExamAside, type ActiveExamSession, type LiveExam } from "./activeExam";
+import { loadActiveExam, removeActiveExam, removeHeldExams, restoreActiveExam, saveActiveExam, saveHandedInExam, setActiveExamAside, type ActiveExamSession, type LiveExam } from "./activeExam";
 import { homeCrumb, sessionCrumbs, type CrumbPart } from "./breadcrumbs";
 import { newestAttemptWith, redoSingleRequest, similarTopicRequest } from "./redoStarts";
 import { FlowStorage } from "./flowStorage";
 import { SessionOpsContext, type SessionOps } from "./sessionOps";
 import { startupBanks } from "./startupBanks";
-import { examMenuNav, initialFlow, reduceFlow, type FlowState, type LiveSession, type StartRequest } from "./sessionFlow";
+import { examMenuNav, handedInFinish, initialFlow, reduceFlow, type FlowState, type LiveSession, type StartRequest } from "./sessionFlow";
 import { paperTitleFor } from "../bank/paperTitle";
 
 function initFlow(): FlowState {
@@ -47,6 +47,9 @@ function initFlow(): FlowState {
   const restored = record && examBankIn ? restoreActiveExam(record, allMockPapers()) : undefined;
   return restored ? reduceFlow(flow, { type: "restore", live: restored }) : flow;
 }
+
+/** The one warning about room for the exam: its copy refused, or its result waiting. */
+const EXAM_ROOM_TOAST = "examRoom";
 
 function stopSpeech(): void {
   try {
@@ -116,8 +119,9 @@ export function SessionFlow() {
   const storage = useRef<FlowStorage<LiveSession> | undefined>(undefined);
   storage.current ??= new FlowStorage<LiveSession>(
     {
-      writeProgress: (record) => persistProgress(record, languageRef.current),
-      saveActiveExam,
+      writeProgress: (record, handIn) => persistProgress(record, languageRef.current, undefined, { handIn }),
+      saveActiveExam: (exam) => saveActiveExam(exam),
+      saveHandedInExam: (exam, result) => saveHandedInExam(exam, result),
       removeActiveExam: () => removeActiveExam(),
       setActiveExamAside: () => setActiveExamAside(),
       removeHeldExams: () => removeHeldExams(),
@@ -130,12 +134,30 @@ export function SessionFlow() {
     return () => onHeldProgressWritten(undefined);
   }, []);
   useEffect(() => {
+    const holding = storage.current!.holdsResult();
+    const synced = storage.current!.sync(state.progress, live);
+    // The result waited for room and is written now: the warning about it goes.
+    if (holding && !storage.current!.holdsResult()) clearToast(EXAM_ROOM_TOAST);
     // A result held only until the next free-space figure is written moments later; a real
     // shortage is told by the disk-full warning or by this toast at the next save.
-    if (storage.current!.sync(state.progress, live).examHeld && !progressSaveAwaitsRoomCheck()) {
-      showToast(appText(languageRef.current).examResultNotSavedToast);
-    }
+    if (synced.examHeld && !progressSaveAwaitsRoomCheck()) showToast((lang) => appText(lang).examResultNotSavedToast, { sticky: true, id: EXAM_ROOM_TOAST });
+    // Told in the exam, while handing in still helps: the copy for a restart no longer fits.
+    if (synced.examCopy === "refused") showToast((lang) => appText(lang).examCopyNotSavedToast, { sticky: true, id: EXAM_ROOM_TOAST });
+    if (synced.examCopy === "stored") clearToast(EXAM_ROOM_TOAST);
   }, [state.progress, live]);
+
+  // A stored exam read back after it was handed in (its result waited for room) is finished as it
+  // was handed in, never resumed or timed out.
+  useEffect(() => {
+    const finish = handedInFinish(live);
+    if (finish) dispatch(finish);
+  }, [live]);
+
+  // A mock exam's first save is its hand-in, which waits for a fresh free-space figure: one is
+  // taken from the start of the exam on.
+  useEffect(() => {
+    if (live?.mode === "exam") watchDiskRoom();
+  }, [live?.id, live?.mode]);
 
   useEffect(() => {
     if (state.stopSpeech > 0) stopSpeech();
@@ -144,12 +166,22 @@ export function SessionFlow() {
   useEffect(() => {
     const toast = state.toast;
     if (!toast) return;
+    // A clear the store did not take is told as such, never as cleared (it is written with a later change that fits).
+    const notStored = toast.key === "clearedMockToast" && storage.current!.storedRecord().attempts.some((a) => a.mode === "exam" && a.paper.id === toast.paperId);
+    // A result still waiting for room stays told beside the clear.
+    const waiting = toast.key === "clearedMockToast" && storage.current!.holdsResult();
     showToast(
       (lang) => {
         const app = appText(lang);
-        return toast.key === "clearedMockToast" ? formatText(app.clearedMockToast, { title: paperTitleFor(toast.title ?? "", lang) }) : app[toast.key];
+        if (toast.key !== "clearedMockToast") return app[toast.key];
+        const told = formatText(notStored ? app.clearNotSavedToast : app.clearedMockToast, { title: paperTitleFor(toast.title ?? "", lang) });
+        return waiting ? `${told} ${app.examResultNotSavedToast}` : told;
       },
-      { passing: PASSING_FLOW_TOASTS.has(toast.key) },
+      waiting
+        ? { sticky: true, id: EXAM_ROOM_TOAST }
+        : notStored
+          ? { sticky: true }
+          : { passing: PASSING_FLOW_TOASTS.has(toast.key) },
     );
     // Shown once per toast; a language change does not show it again.
     // eslint-disable-next-line react-hooks/exhaustive-deps

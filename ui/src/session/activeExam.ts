@@ -4,6 +4,7 @@
 // rule used while the exam is not on screen. Practice is never stored.
 import { categoryOfId } from "../catalog";
 import type { Paper } from "../bank/types";
+import type { AttemptRecord } from "../progress/types";
 import { EXAM_PHASES, type ExamPhase, type SessionProgress } from "./types";
 
 export const ACTIVE_EXAM_KEY = "zorvik_pilot_active_exam_v1";
@@ -14,7 +15,25 @@ export const ACTIVE_EXAM_KEY = "zorvik_pilot_active_exam_v1";
 export const HELD_EXAMS_KEY = "zorvik_pilot_held_exams_v1";
 const DEFAULT_VOLUME = 0.8;
 
-/** The stored record, keys in this order. */
+/**
+ * A handed-in exam whose result waits for room in the progress store: how
+ * it ended. Its stored copy then holds the final answers, and it is finished
+ * with these figures, not resumed or timed out, when it is read back.
+ */
+export interface HandedIn {
+  usedSec: number;
+  timedOut: boolean;
+  /** When it was handed in, milliseconds since the epoch. */
+  at: number;
+  /**
+   * The final answers in the paper's question order (null where none): a few
+   * bytes a question, so that the copy with the result takes less room than
+   * the paused copy it replaces, even in a store full to its last bytes.
+   */
+  answers?: (number | string | null)[];
+}
+
+/** The stored record, keys in this order (`handedIn` only on a result that waits for room). */
 export interface ActiveExamSession {
   id: number;
   paperId: string;
@@ -24,6 +43,7 @@ export interface ActiveExamSession {
   deadline: number;
   phase: ExamPhase;
   progress: Record<string, unknown>;
+  handedIn?: HandedIn;
 }
 
 /** A live mock exam (the flow's live session when its mode is exam). */
@@ -36,6 +56,7 @@ export interface LiveExam {
   deadline: number;
   phase: ExamPhase;
   progress: SessionProgress;
+  handedIn?: HandedIn;
 }
 
 /** The least of a live session that decides whether it is stored. */
@@ -62,11 +83,16 @@ function pageStorage(): Storage | undefined {
   }
 }
 
-/** Writes a live mock exam; any other session (or none) removes the record. Failures are ignored. */
-export function saveActiveExam(session: StorableSession | undefined, storage: Storage | undefined = pageStorage()): void {
+/**
+ * Writes a live mock exam, or a handed-in one whose result waits for room
+ * (with `handedIn`); any other session (or none) removes the record. False
+ * when the storage refused the record: the exam goes on in memory only, and
+ * the caller tells the learner.
+ */
+export function saveActiveExam(session: StorableSession | undefined, storage: Storage | undefined = pageStorage(), handedIn?: HandedIn): boolean {
   if (!session || session.mode !== "exam") {
     removeActiveExam(storage);
-    return;
+    return true;
   }
   const record: ActiveExamSession = {
     id: session.id,
@@ -78,11 +104,29 @@ export function saveActiveExam(session: StorableSession | undefined, storage: St
     phase: session.phase as ExamPhase,
     progress: session.progress as unknown as Record<string, unknown>,
   };
+  if (handedIn) record.handedIn = handedIn;
   try {
     storage?.setItem(ACTIVE_EXAM_KEY, JSON.stringify(record));
+    return true;
   } catch {
-    // The exam goes on in memory only.
+    return false;
   }
+}
+
+/**
+ * Stores a handed-in exam whose result waits for room, in place of its paused
+ * copy: its final answers and how it ended, so that it is finished as it was
+ * handed in when read back.
+ */
+export function saveHandedInExam(
+  session: StorableSession & { paper: Pick<Paper, "sections"> },
+  result: Pick<AttemptRecord, "answers" | "usedSec" | "timedOut" | "at">,
+  storage: Storage | undefined = pageStorage(),
+): boolean {
+  const answers = session.paper.sections.flatMap((s) => s.questions.map((q) => result.answers[q.id] ?? null));
+  const { answers: _answers, ...progress } = session.progress;
+  const held = { ...session, progress: { ...progress, answers: {} } };
+  return saveActiveExam(held, storage, { usedSec: result.usedSec, timedOut: result.timedOut === true, at: result.at, answers });
 }
 
 export function removeActiveExam(storage: Storage | undefined = pageStorage()): void {
@@ -174,7 +218,7 @@ export function completeActiveExam(raw: unknown, now: number): ActiveExamSession
   if (typeof phase !== "string" || !EXAM_PHASES.includes(phase as ExamPhase)) return undefined;
   if (!isObject(progress)) return undefined;
   const volume = raw.volume;
-  return {
+  const record: ActiveExamSession = {
     id,
     paperId,
     categoryId: typeof raw.categoryId === "string" ? raw.categoryId : (categoryOfId(paperId) ?? ""),
@@ -184,7 +228,15 @@ export function completeActiveExam(raw: unknown, now: number): ActiveExamSession
     phase: phase as ExamPhase,
     progress,
   };
+  const handedIn = raw.handedIn;
+  if (isObject(handedIn) && isFiniteNumber(handedIn.usedSec) && typeof handedIn.timedOut === "boolean" && isFiniteNumber(handedIn.at)) {
+    record.handedIn = { usedSec: handedIn.usedSec, timedOut: handedIn.timedOut, at: handedIn.at };
+    if (Array.isArray(handedIn.answers)) record.handedIn.answers = handedIn.answers.map((v) => (typeof v === "number" || typeof v === "string" ? v : null));
+  }
+  return record;
 }
+
+const isFiniteNumber = (v: unknown): v is number => typeof v === "number" && Number.isFinite(v);
 
 /** Reads the stored record; a record that cannot be used is removed. */
 export function loadActiveExam(now: number = Date.now(), storage: Storage | undefined = pageStorage()): ActiveExamSession | undefined {
@@ -233,6 +285,14 @@ export function restoreActiveExam(record: ActiveExamSession, mockPapers: readonl
   if (isObject(stored.answers)) {
     for (const [k, v] of Object.entries(stored.answers)) if (typeof v === "number" || typeof v === "string") answers[k] = v;
   }
+  // A handed-in exam's final answers, in the paper's question order.
+  const final = record.handedIn?.answers;
+  if (final) {
+    paper.sections.flatMap((s) => s.questions).forEach((q, i) => {
+      const v = final[i];
+      if (v !== null && v !== undefined) answers[q.id] = v;
+    });
+  }
   const progress: SessionProgress = {
     sec,
     qi,
@@ -253,7 +313,7 @@ export function restoreActiveExam(record: ActiveExamSession, mockPapers: readonl
     progress.startedAt = record.deadline;
     progress.sectionStartedAt = record.deadline;
   }
-  return {
+  const live: LiveExam = {
     mode: "exam",
     id: record.id,
     paper,
@@ -263,6 +323,8 @@ export function restoreActiveExam(record: ActiveExamSession, mockPapers: readonl
     phase,
     progress,
   };
+  if (record.handedIn) live.handedIn = record.handedIn;
+  return live;
 }
 
 /** Section timing when every section has its own positive minutes; else the whole test is timed. */

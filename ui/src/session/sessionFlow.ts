@@ -23,7 +23,7 @@ import {
 } from "../progress/store";
 import type { AttemptRecord, PracticeSpeed, ProgressStore, RunInfo } from "../progress/types";
 import { preExamStep, hasListeningSection, type PreExamMove, type PreExamPhase } from "../preexam/preExamModel";
-import { officialExamLanguages, type LiveExam } from "./activeExam";
+import { officialExamLanguages, type HandedIn, type LiveExam } from "./activeExam";
 import { emptySessionProgress, type ExamPhase, type SessionProgress } from "./types";
 
 export type SessionPhase = "choose" | "language" | "confirm" | "rules" | "sound" | "overview" | "answer" | "summary" | "review";
@@ -45,6 +45,8 @@ export interface LiveSession extends StartRequest {
   deadline: number;
   progress: SessionProgress;
   phase: ExamPhase;
+  /** A stored exam read back after it was handed in: it is finished with these figures at once. */
+  handedIn?: HandedIn;
 }
 
 export type FlowDialog =
@@ -75,7 +77,7 @@ export interface FlowState {
   /** Candidate data changed on the confirmation page: it asks to check them again. */
   reconfirm: boolean;
   /** A toast to show: the component shows it when `seq` changes. */
-  toast?: { key: "clearedMockToast" | "timedOutResumeToast" | "noNewTopicQuestionsToast" | "candidateUpdatedToast"; title?: string; seq: number };
+  toast?: { key: "clearedMockToast" | "timedOutResumeToast" | "noNewTopicQuestionsToast" | "candidateUpdatedToast"; title?: string; paperId?: string; seq: number };
   /** Raised whenever speech must stop. */
   stopSpeech: number;
 }
@@ -117,6 +119,16 @@ export type FlowAction =
   | { type: "preExam"; move: PreExamMove; lang?: string; volume?: number; uiLang: string; now: number }
   | { type: "volume"; volume: number }
   | { type: "candidateEdited" };
+
+/**
+ * The finish of a stored exam read back after it was handed in (its result
+ * waited for room): as it was handed in, never resumed or timed out.
+ */
+export function handedInFinish(live: LiveSession | undefined): FlowAction | undefined {
+  const handedIn = live?.mode === "exam" ? live.handedIn : undefined;
+  if (!live || !handedIn) return undefined;
+  return { type: "finish", answers: live.progress.answers, usedSec: handedIn.usedSec, timedOut: handedIn.timedOut, now: handedIn.at };
+}
 
 export const DEFAULT_VOLUME = 0.8;
 export const PREPARATION_MS = 10 * 60_000;
@@ -446,7 +458,7 @@ export function reduceFlow(state: FlowState, action: FlowAction): FlowState {
     case "clearMockPaper": {
       let s: FlowState = { ...state, progress: clearMockPaper(state.progress, action.paper) };
       if (s.live?.mode === "exam" && s.live.paper.id === action.paper.id) s = dropLive(s);
-      if (!action.silent) s.toast = { key: "clearedMockToast", title: action.paper.title, seq: (state.toast?.seq ?? 0) + 1 };
+      if (!action.silent) s.toast = { key: "clearedMockToast", title: action.paper.title, paperId: action.paper.id, seq: (state.toast?.seq ?? 0) + 1 };
       return s;
     }
     case "redoFullMock": {
