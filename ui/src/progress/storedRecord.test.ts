@@ -664,18 +664,19 @@ describe("a write that replaces a large record", () => {
   const present = history(42, 300, "zv-hotel-mock", 60_000);
   const backup = history(42, 300, "zv-food-mock", 60_000);
   const keys = (s: QuotaStorage) => [...s.data.keys()].filter((k) => k.startsWith(PROGRESS_PART_PREFIX)).sort();
+  /** The parts the key names, with those the text it keeps of the write before (`was`) names. */
   const namedParts = (s: QuotaStorage) => {
-    const parts = JSON.parse(s.getItem(PROGRESS_KEY)!).parts;
-    if (parts === undefined) return [];
-    const { attemptParts, evidenceParts, indexes } = index(s);
-    return [...indexes, ...attemptParts, ...evidenceParts].sort();
-  };
-  /** Where the write in `ops` began to free room: the removal of the old index. */
-  const freeingFrom = (ops: Op[], before: ReadonlyMap<string, string>) => {
-    const at = ops.findIndex(([op, key]) => op === "remove" && key === JSON.parse(before.get(PROGRESS_KEY)!).parts);
-    // The usual order may be refused before it stores anything (the room kept for exams).
-    expect(at).toBeGreaterThanOrEqual(0);
-    return at;
+    const named = new Set<string>();
+    const add = (head: { parts?: string; prev?: string; was?: string }) => {
+      for (const key of [head.parts, head.prev]) {
+        if (key === undefined || s.getItem(key) === null) continue;
+        const { attemptParts, evidenceParts } = JSON.parse(s.getItem(key)!);
+        for (const part of [key, ...attemptParts, ...evidenceParts]) named.add(part);
+      }
+      if (head.was !== undefined) add(JSON.parse(head.was));
+    };
+    add(JSON.parse(s.getItem(PROGRESS_KEY)!));
+    return [...named].sort();
   };
   /** The storage of a page holding the present history, within the real quota. */
   function stored(): LoggingStorage {
@@ -684,8 +685,17 @@ describe("a write that replaces a large record", () => {
     expect(writeProgress(present, storage).ok).toBe(true);
     return storage;
   }
+  /** The storage `before` with the first `cut` of `ops` made on it: the page killed there. */
+  const cutAfter = (before: LoggingStorage, ops: readonly Op[], cut: number) => {
+    const left = before.copy();
+    for (const op of ops.slice(0, cut)) {
+      if (op[0] === "set") left.data.set(op[1], op[2]);
+      else left.data.delete(op[1]);
+    }
+    return left;
+  };
 
-  it("frees the old parts first when the new record does not fit beside them, for a replacing write only", { timeout: 120_000 }, () => {
+  it("folds the stored record into the key before replacing it when the two do not fit side by side, for a replacing write only", { timeout: 120_000 }, () => {
     const storage = stored();
     expect(storage.used()).toBeGreaterThan(STORAGE_QUOTA_BYTES / 2);
     const before = new Map(storage.data);
@@ -696,26 +706,29 @@ describe("a write that replaces a large record", () => {
     expect(storage.data).toEqual(before);
 
     storage.ops = [];
-    const write = writeProgress(backup, storage, { replace: true });
-    expect(write.ok).toBe(true);
+    expect(writeProgress(backup, storage, { replace: true }).ok).toBe(true);
     same(loadProgress(storage.copy()), backup);
     expect(keys(storage)).toEqual(namedParts(storage));
-    expect(storage.used()).toBeGreaterThan(STORAGE_QUOTA_BYTES / 2);
-    // After the usual order was refused, the old parts went (the index first) before a new one was stored.
-    const freeing = storage.ops.slice(freeingFrom(storage.ops, before));
-    const removed = freeing.findIndex(([op]) => op === "set");
-    expect(removed).toBeGreaterThan(1);
-    expect(freeing.slice(removed).every(([op]) => op === "set")).toBe(true);
-    expect(freeing.at(-1)?.[1]).toBe(PROGRESS_KEY);
+    // The old record was held whole in the key alone before the key took the new one.
+    const lastOld = storage.ops.findLastIndex((op) => op[0] === "set" && op[1] === PROGRESS_KEY && !op[2].includes("zv-food-mock"));
+    expect(lastOld).toBeGreaterThan(0);
+    const folded = cutAfter(stored(), storage.ops, lastOld + 1);
+    expect(namedParts(folded)).toEqual([]);
+    same(loadProgress(folded), present);
 
-    // Writes after it are the usual small ones.
-    const next = practiceCheck(backup, 1);
+    // The writes after it store what the key still holds in parts, a step a write, and are then the usual small ones.
+    let record = backup;
+    for (let n = 1; n <= 8; n++) {
+      record = practiceCheck(record, n);
+      expect(writeProgress(record, storage).ok).toBe(true);
+      same(loadProgress(storage.copy()), record);
+    }
     storage.ops = [];
-    expect(writeProgress(next, storage).ok).toBe(true);
+    expect(writeProgress(practiceCheck(record, 9), storage).ok).toBe(true);
     expect(storage.ops.map(([op, key]) => [op, key])).toEqual([["set", PROGRESS_KEY]]);
   });
 
-  it("refuses, changing nothing, when the new record does not fit even in the room freed", { timeout: 120_000 }, () => {
+  it("refuses, changing nothing, when the new record does not fit even alone", { timeout: 120_000 }, () => {
     // Another key of the page takes room, so that a backup a little larger than the present history
     // no longer fits even in its place.
     const larger = history(44, 300, "zv-food-mock", 60_000);
@@ -729,72 +742,45 @@ describe("a write that replaces a large record", () => {
     storage.ops = [];
     expect(writeProgress(larger, storage, { replace: true })).toEqual({ ok: false, reason: "quota" });
     expect(storage.data).toEqual(before);
-    // Refused before anything stored was dropped.
-    const oldIndex = JSON.parse(before.get(PROGRESS_KEY)!).parts;
-    expect(storage.ops.filter(([op, key]) => op === "remove" && key === oldIndex)).toEqual([]);
     same(loadProgress(storage.copy()), present);
 
-    // The storage counts more than this page does: whatever the write dropped is put back.
+    // The storage counts more than this page does and refuses on the way: the old record is what it
+    // holds, and the next write goes on from it.
     const counted = stored();
     counted.quota = Math.floor((presentBytes + alone.used()) / 2);
-    const kept = new Map(counted.data);
     counted.ops = [];
     expect(writeProgress(larger, counted, { replace: true })).toEqual({ ok: false, reason: "quota" });
-    freeingFrom(counted.ops, kept);
-    expect(counted.data).toEqual(kept);
+    expect(counted.ops.length).toBeGreaterThan(0);
+    same(loadProgress(counted.copy()), present);
     counted.quota = STORAGE_QUOTA_BYTES;
     const next = practiceCheck(present, 3);
     expect(writeProgress(next, counted).ok).toBe(true);
     same(loadProgress(counted.copy()), next);
   });
 
-  it("leaves a record that loads wherever the freeing write is cut off, and the restore can be made again", { timeout: 120_000 }, () => {
+  it("loads as the old record or the new one wherever the replacing write is cut off, and the restore can be made again", { timeout: 300_000 }, () => {
     const before = stored();
     const writing = before.copy();
     writing.ops = [];
     expect(writeProgress(backup, writing, { replace: true }).ok).toBe(true);
-    // The write tries the usual order first: cut there, or before the old index is dropped, the
-    // record is the old one. Cut after the old index is dropped and before the key is written, it
-    // is the old one's small fields and newest answer records (fewer than a part), without its
-    // attempts and older answer records. Once the key is written it is the new one.
-    const keyOnly = new QuotaStorage();
-    keyOnly.setItem(PROGRESS_KEY, before.getItem(PROGRESS_KEY)!);
-    const head = { ...present, attempts: [], evidence: loadProgress(keyOnly).evidence };
-    expect(head.evidence.length).toBeGreaterThan(0);
-    const freeing = freeingFrom(writing.ops, before.data);
-    const texts = [present, head, backup].map(serializeProgress);
-    const expected = (cut: number) => texts[cut <= freeing ? 0 : cut === writing.ops.length ? 2 : 1];
-    const left = before.copy();
+    const texts = [present, backup].map(serializeProgress);
+    const switched = writing.ops.findLastIndex(([op, key]) => op === "set" && key === PROGRESS_KEY);
     for (let cut = 0; cut <= writing.ops.length; cut++) {
-      if (cut > 0) {
-        const op = writing.ops[cut - 1]!;
-        if (op[0] === "set") left.data.set(op[1], op[2]);
-        else left.data.delete(op[1]);
-      }
-      if (cut < freeing) {
-        // The usual order only adds parts, which the key does not name, and takes them away again.
-        expect([...before.data].every(([key, text]) => left.data.get(key) === text), `cut after ${cut}`).toBe(true);
-        continue;
-      }
-      const page = left.copy();
+      const page = cutAfter(before, writing.ops, cut);
       const loaded = loadProgress(page);
-      expect(serializeProgress(loaded) === expected(cut), `cut after ${cut}`).toBe(true);
-      // The next write from whatever was left holds the record and nothing stray.
+      expect(serializeProgress(loaded) === texts[cut <= switched ? 0 : 1], `cut after ${cut}`).toBe(true);
+      // The next write from whatever was left holds the record; parts no index names go at the
+      // next start that reads the record whole.
       const after = practiceCheck(loaded, 2);
       expect(writeProgress(after, page).ok).toBe(true);
       same(loadProgress(page.copy()), after);
-      // Parts no index names go at the next start that reads the record whole.
       const restarted = page.copy();
       expect(writeProgress(practiceCheck(loadProgress(restarted), 3), restarted).ok).toBe(true);
-      expect(keys(restarted)).toEqual(namedParts(restarted));
+      expect(keys(restarted), `cut after ${cut}`).toEqual(namedParts(restarted));
     }
-    // Restoring again from the backup file, at a cut just after the old index went and one just before the key.
-    for (const cut of [freeing + 1, writing.ops.length - 1]) {
-      const page = before.copy();
-      for (const op of writing.ops.slice(0, cut)) {
-        if (op[0] === "set") page.data.set(op[1], op[2]);
-        else page.data.delete(op[1]);
-      }
+    // Restoring again from the backup file, at a cut half way and one just before the key takes the new record.
+    for (const cut of [Math.floor(switched / 2), switched]) {
+      const page = cutAfter(before, writing.ops, cut);
       loadProgress(page);
       expect(writeProgress(backup, page, { replace: true }).ok).toBe(true);
       same(loadProgress(page.copy()), backup);

@@ -12,8 +12,9 @@
 // records it takes out in the parts that hold them, which the index marks
 // as left out, and needs room for the index alone; its parts are stored
 // again without them by a later write with room. A write that replaces
-// the record (an overwriting restore) and has no room beside it drops the
-// old parts first instead (storeFreeingFirst says what a cut then leaves).
+// the record (an overwriting restore) and has no room beside it folds the
+// old record into the key first and replaces it there in one write
+// (storeFolding).
 // A record stored whole under the key (as earlier versions wrote it) loads
 // as it is and is split by the writes after it.
 // Should the index a key names never reach the disk, the key leads back to a
@@ -874,65 +875,100 @@ function storeBeside(plan: WritePlan, storage: Storage, old: StoredLayout): Stor
   return made(plan);
 }
 
+/** The stored parts of a record in the order a fold takes them back into the key (from the last). */
+function partsInOrder(record: ProgressStore, layout: StoredLayout): string[] {
+  const attempts: string[] = [];
+  for (const attempt of record.attempts) {
+    const key = layout.attemptPart.get(attempt);
+    if (key === undefined || !layout.bytes.has(key)) break;
+    attempts.push(key);
+  }
+  return [...attempts, ...layout.evidence.map((p) => p.key)];
+}
+
 /**
- * Stores a planned write that replaces the record in the order that frees
- * room first: the stored parts the new record does not name are dropped
- * (the index first), then the new parts are stored, then the key. Such a
- * write needs room for the larger of the two records only, not for both.
- * Whether it fits is worked out before anything is dropped: undefined when
- * it does not, with nothing changed.
- * Cut off part way (the page killed), it leaves the key naming an index that
- * is gone: the record loads as the old record's small fields (favorites,
- * reviewed questions, positions) and its newest answer records, without its
- * attempts and older answer records; what is left of the old parts and the
- * new stays until a later start reads a record whole, and its first write
- * drops them. The new record is whole only once the key is written.
- * Refused by the storage all the same (its count differs from ours), it
- * puts back what it dropped and throws what the storage threw.
+ * A layout that knows only the first `count` of `order`'s parts as stored: a
+ * write planned on it (with no budget for new parts) keeps those parts and
+ * holds the rest of the record in the key.
  */
-function storeFreeingFirst(plan: WritePlan, storage: Storage, old: StoredLayout): StoredLayout | undefined {
-  const dropped = new Map<string, string>();
-  let kept = 0;
-  let oldHead = 0;
+function keepingFirst(layout: StoredLayout, order: readonly string[], count: number, index: StoredLayout["index"]): StoredLayout {
+  const out = newLayout(layout.attemptPart);
+  const attemptCount = order.length - layout.evidence.length;
+  for (const key of order.slice(0, count)) {
+    out.bytes.set(key, layout.bytes.get(key) ?? 0);
+    if (layout.plainAttempts.has(key)) out.plainAttempts.add(key);
+  }
+  out.evidence = layout.evidence.slice(0, Math.max(0, count - attemptCount));
+  out.index = index;
+  return out;
+}
+
+/**
+ * Stores a write that replaces the record (an overwriting restore) when the
+ * new record does not fit beside the stored one. The stored record is first
+ * folded into the key, a few parts a write: each write stores an index that
+ * lists fewer parts and a key that holds what the parts left out held, then
+ * drops those parts, so that each needs room for the parts it folds only and
+ * leaves the stored record whole. Once the key holds the whole record, one
+ * write of the key replaces it with the new record, whose parts are stored
+ * beside it first as far as the room allows (the writes after it split the
+ * rest, as they split a record stored whole by earlier versions). Cut off at
+ * any point, the storage holds the old record or the new one.
+ * Undefined when the new record does not fit the storage even alone, with
+ * nothing changed. Refused by the storage on the way (its count differs from
+ * ours), it throws what the storage threw: the stored record is the old one,
+ * folded in part.
+ */
+function storeFolding(record: ProgressStore, storage: Storage): StoredLayout | undefined {
+  const read = readStored(storage);
+  const source = read.layout;
+  let layout = source;
+  if (!layout.incomplete) removeKeys(storage, strayParts(storage, layout));
+  let others = 0;
   for (let i = 0; i < storage.length; i++) {
     const key = storage.key(i);
-    if (key === null) continue;
-    const text = storage.getItem(key) ?? "";
-    if (key.startsWith(PROGRESS_PART_PREFIX) && !plan.next.bytes.has(key)) dropped.set(key, text);
-    else if (key === PROGRESS_KEY) oldHead = storedBytes(key) + storedBytes(text);
-    else kept += storedBytes(key) + storedBytes(text);
+    if (key !== null && !isProgressKey(key)) others += storedBytes(key) + storedBytes(storage.getItem(key) ?? "");
   }
-  // Nothing to free: the usual order has tried this write already.
-  if (dropped.size === 0) return undefined;
-  for (const { key, text } of plan.parts) kept += storedBytes(key) + storedBytes(text);
-  // The new parts sit beside the old key until the key is replaced.
-  if (kept + Math.max(oldHead, storedBytes(PROGRESS_KEY) + storedBytes(plan.head)) > STORAGE_QUOTA_BYTES) return undefined;
-  // The index kept from the write before goes first, then the index the key names: cut off after
-  // that, the key names neither and the record reads as its small fields.
-  const rank = (key: string) => (key === old.prev ? 2 : key === old.index?.key ? 1 : 0);
-  const order = [...dropped.keys()].sort((a, b) => rank(b) - rank(a));
-  const gone: string[] = [];
-  const added: string[] = [];
-  try {
-    for (const key of order) {
-      storage.removeItem(key);
-      gone.push(key);
+  // The new record in the key alone is the most the last write needs.
+  const alone = planWrite(record, storage, newLayout(), 0, false);
+  if (others + storedBytes(PROGRESS_KEY) + storedBytes(alone.head) > STORAGE_QUOTA_BYTES) return undefined;
+  const order = partsInOrder(read.record, source);
+  // Room an index and a key of a few more fields may take beyond the parts they fold.
+  const slack = 4096;
+  for (let kept = order.length; kept > 0; ) {
+    let free = STORAGE_QUOTA_BYTES - bytesInUse(storage, layout.bytes) - slack;
+    let fold = 0;
+    while (fold < kept) {
+      const key = order[kept - fold - 1]!;
+      const bytes = key.length + (source.bytes.get(key) ?? 0);
+      if (fold > 0 && bytes > free) break;
+      free -= bytes;
+      fold++;
     }
-    storePlanned(plan, storage, added);
-  } catch (err) {
-    // The key still names the old index: the old parts go back, the index last.
-    removeKeys(storage, added);
-    for (const key of gone.reverse()) {
+    for (;;) {
       try {
-        storage.setItem(key, dropped.get(key)!);
-      } catch {
-        // Lost with the room it needs; the next write reads the storage afresh.
+        layout = storeBeside(planWrite(read.record, storage, keepingFirst(source, order, kept - fold, layout.index), 0, false), storage, layout);
+        break;
+      } catch (err) {
+        if (!isQuotaError(err) || fold === 1) throw err;
+        fold = Math.ceil(fold / 2);
       }
     }
-    throw err;
+    kept -= fold;
   }
-  plan.next.swept = true;
-  return made(plan);
+  // The key holds the whole old record: the new one's parts beside it, then the key.
+  const room = STORAGE_QUOTA_BYTES - bytesInUse(storage, layout.bytes) - slack;
+  let failure: unknown;
+  for (const budget of [Math.floor(room / 2), Math.floor(room / 8), 0]) {
+    if (budget < 0) continue;
+    try {
+      return storeBeside(planWrite(record, storage, layout, budget, false), storage, layout);
+    } catch (err) {
+      if (!isQuotaError(err)) throw err;
+      failure = err;
+    }
+  }
+  throw failure;
 }
 
 /** How a write is made. */
@@ -940,7 +976,7 @@ export interface WriteOptions {
   /**
    * The record replaces the stored one (an overwriting restore, whose source
    * file is still on disk). When it does not fit beside the stored record,
-   * the stored parts it does not name are dropped before it is written.
+   * the stored record is folded into the key before it is replaced there.
    */
   replace?: boolean;
   /**
@@ -958,7 +994,8 @@ export interface WriteOptions {
  * what is stored, the record is split in steps (the key itself is replaced
  * in one write, which needs room for the difference only); a record that is
  * being split goes on by one step a write. A write that replaces the record
- * and does not fit beside it in any of these ways frees room first.
+ * and does not fit beside it in any of these ways folds the stored record
+ * into the key first and replaces it there (storeFolding).
  */
 export function writeProgress(record: ProgressStore, storage: Storage | undefined = pageStorage(), options: WriteOptions = {}): ProgressWrite {
   if (!storage) return { ok: false, reason: "unavailable" };
@@ -1148,20 +1185,18 @@ function writeRecord(record: ProgressStore, storage: Storage, options: WriteOpti
       }
     }
     if (options.replace && isQuotaError(failure)) {
-      for (const budget of budgets) {
-        let next: StoredLayout | undefined;
-        try {
-          next = storeFreeingFirst(planWrite(record, storage, layout, budget, false), storage, layout);
-        } catch (err) {
-          // What is stored may differ from what this page knows of it: read it again on the next write.
-          layouts.delete(storage);
-          failure = err;
-          break;
-        }
-        if (next) {
-          layouts.set(storage, next);
-          return written(storage, next.bytes);
-        }
+      let next: StoredLayout | undefined;
+      try {
+        next = storeFolding(record, storage);
+      } catch (err) {
+        // The stored record is the old one, held in the key in part: read it again on the next write.
+        layouts.delete(storage);
+        storedRecords.delete(storage);
+        failure = err;
+      }
+      if (next) {
+        layouts.set(storage, next);
+        return written(storage, next.bytes);
       }
     }
   } catch (err) {
