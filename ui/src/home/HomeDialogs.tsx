@@ -20,7 +20,7 @@ import { raiseBankRevision } from "../bank/revision";
 import type { UiLanguage } from "../locale/uiLanguages";
 import { appText, formatText, homeText } from "../locale/uiText";
 import { getPrefs, updatePrefs } from "../prefs/prefsStore";
-import { writeProgress } from "../progress/store";
+import { storageShowsEmpty, writeProgress } from "../progress/store";
 import type { ProgressStore } from "../progress/types";
 import {
   ACTIVE_EXAM_KEY,
@@ -133,6 +133,11 @@ export function HomeDialogs(props: HomeDialogsProps) {
     if (exporting.current) return;
     exporting.current = true;
     try {
+      // A storage that reads as empty after it failed would give a backup without what the disk holds.
+      if (storageShowsEmpty()) {
+        showToast((lang) => appText(lang).backupUnreadableStoreError);
+        return;
+      }
       const backup = buildBackup(progressRef.current, loadActiveExam() ?? null, getPrefs());
       const name = await exportBackup(backup, getPrefs().appLocale);
       if (name === undefined) return;

@@ -96,7 +96,7 @@ export const APP_KEYS = [
   "reviewScoreSummary", "pauseModalPrefix", "pausePracticeDesc", "continueAnswering",
   "activeMockExistsTitle", "activeMockExistsDesc", "resumePreviousMock", "startFreshMock",
   "leavePracticeTitle", "leavePracticeBody", "confirmLeaveBtn", "storageFullToast",
-  "noNewTopicQuestionsToast", "clearedMockToast", "timedOutResumeToast", "backupExportedToast",
+  "noNewTopicQuestionsToast", "clearedMockToast", "timedOutResumeToast", "backupExportedToast", "backupUnreadableStoreError",
   "backupMergedToast", "backupRestoredToast", "candidateUpdatedToast", "changedQuestionsNotFoundToast",
   "changedOnlySuffix", "numberedPaperTitle", "backupSaveDialogTitle", "backupOpenDialogTitle", "fileDialogOpenBtn", "backupDiskFullError", "backupSaveFailed", "backupNoPermission", "backupNotRegularFile", "fileDialogFailed", "backupNotLocalFile", "bankOverviewLabel", "totalQuestionsCount", "mockExplanationBadge", "correctOfTotal",
   "backToList", "clickToZoom", "questionFigureAlt", "optionFigureAlt", "redoQuestion", "companionTextbook",

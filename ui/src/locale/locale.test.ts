@@ -33,7 +33,7 @@ describe("dictionary integrity", () => {
       controls: 20,
       notices: 23,
       home: 167,
-      app: 316,
+      app: 317,
       menu: 8,
     });
   });

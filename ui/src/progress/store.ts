@@ -22,6 +22,7 @@ export {
   saveProgress,
   serializeProgress,
   storageBytesUsed,
+  storageShowsEmpty,
   storedBytes,
   writeProgress,
   type ProgressWrite,

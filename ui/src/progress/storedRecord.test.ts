@@ -32,6 +32,7 @@ import {
   parseProgress,
   serializeProgress,
   forgetStoredLayout,
+  storageShowsEmpty,
   storedProgressChars,
   writeProgress,
 } from "./storedRecord";
@@ -609,10 +610,13 @@ describe("a storage that may hold in memory what never reached the disk", () => 
     expect(JSON.parse(storage.getItem(PROGRESS_KEY)!).was).toBeUndefined();
   });
 
-  it("writes nothing on a storage that reads as empty after it failed, and the record on disk stays", () => {
+  it("writes nothing on a storage that reads as empty after it failed, says so to a backup, and the record on disk stays", () => {
     const storage = new LoggingStorage();
+    // A page that never stored the record takes an empty storage as a new learner's.
+    expect(storageShowsEmpty(storage)).toBe(false);
     const saved = handIn(history(6), 7);
     expect(writeProgress(saved, storage).ok).toBe(true);
+    expect(storageShowsEmpty(storage)).toBe(false);
     const disk = new Map(storage.data);
     // The web view's storage, failed on a full disk, shows no key at all while the disk keeps them.
     const getItem = storage.getItem.bind(storage);
@@ -621,13 +625,16 @@ describe("a storage that may hold in memory what never reached the disk", () => 
     const key = storage.key.bind(storage);
     storage.key = (i: number) => (empty ? null : key(i));
     storage.ops = [];
+    expect(storageShowsEmpty(storage)).toBe(true);
     expect(writeProgress(practiceCheck(saved, 1), storage)).toEqual({ ok: false, reason: "unavailable" });
     expect(storage.ops).toEqual([]);
     expect(storage.data).toEqual(disk);
     // Read again at the next start, the record is whole and writes go on.
     empty = false;
     const restarted = storage.copy();
-    const next = practiceCheck(loadProgress(restarted), 2);
+    const loaded = loadProgress(restarted);
+    expect(storageShowsEmpty(restarted)).toBe(false);
+    const next = practiceCheck(loaded, 2);
     expect(writeProgress(next, restarted).ok).toBe(true);
     same(loadProgress(restarted.copy()), next);
   });

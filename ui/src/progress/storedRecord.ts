@@ -1123,7 +1123,7 @@ function writeRecord(record: ProgressStore, storage: Storage, options: WriteOpti
     // The key this page stored reads as missing: the web view's storage failed (a full disk) and
     // shows itself empty although the disk holds every row. Nothing is written or swept on that
     // view; the record stays in memory and the next start reads the disk again.
-    if (known?.bytes.has(PROGRESS_KEY) && storage.getItem(PROGRESS_KEY) === null) return { ok: false, reason: "unavailable" };
+    if (storageShowsEmpty(storage)) return { ok: false, reason: "unavailable" };
     if (known) {
       layout = known;
     } else {
@@ -1245,6 +1245,21 @@ function written(storage: Storage, bytes: Map<string, number>): ProgressWrite {
 /** Writes the record; false when the storage refused it (full or unavailable). */
 export function saveProgress(record: ProgressStore, storage: Storage | undefined = pageStorage()): boolean {
   return writeProgress(record, storage).ok;
+}
+
+/**
+ * The storage shows itself empty although this page read or stored the
+ * record in it: the web view's storage failed (a full disk) and, room come
+ * back, reads as empty while the disk still holds every row. Nothing may act
+ * on that view (a write, a backup) until the next start reads the disk again.
+ */
+export function storageShowsEmpty(storage: Storage | undefined = pageStorage()): boolean {
+  if (!storage) return false;
+  try {
+    return layouts.get(storage)?.bytes.has(PROGRESS_KEY) === true && storage.getItem(PROGRESS_KEY) === null;
+  } catch {
+    return true;
+  }
 }
 
 /** Characters the stored record takes (the key and its parts). */

@@ -463,6 +463,7 @@ const en: CompleteDictionary = {
     clearedMockToast: "Cleared the mock record of “{title}”. It now shows as not taken.",
     timedOutResumeToast: "Your paused mock exam ran out of time and was auto-submitted with your saved answers.",
     backupExportedToast: "Backup saved: {name}",
+    backupUnreadableStoreError: "Your saved history can't be read right now, so no backup was made (it would be incomplete). Restart the app, then export again.",
     backupMergedToast: "Backup merged into your current study history.",
     backupRestoredToast: "Study progress restored from backup.",
     candidateUpdatedToast: "Candidate details updated. Please double-check them on the pre-exam screen.",

@@ -473,6 +473,7 @@ const id: CompleteDictionary = {
     clearedMockToast: "Riwayat simulasi “{title}” dihapus. Kini tampil sebagai belum dikerjakan.",
     timedOutResumeToast: "Waktu simulasi yang dijeda sudah habis dan terkirim otomatis dengan jawaban yang tersimpan.",
     backupExportedToast: "Cadangan disimpan: {name}",
+    backupUnreadableStoreError: "Riwayat yang tersimpan tidak dapat dibaca saat ini, jadi cadangan tidak dibuat (isinya tidak akan lengkap). Mulai ulang aplikasi, lalu ekspor lagi.",
     backupMergedToast: "Cadangan digabungkan ke riwayat belajar Anda.",
     backupRestoredToast: "Kemajuan belajar dipulihkan dari cadangan.",
     candidateUpdatedToast: "Data peserta diperbarui. Periksa lagi di layar sebelum ujian.",

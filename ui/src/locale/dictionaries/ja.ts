@@ -473,6 +473,7 @@ const ja: CompleteDictionary = {
     clearedMockToast: "「{title}」の模試の記録を消去しました。未受験の状態に戻りました。",
     timedOutResumeToast: "中断していた模試は時間切れになったため、保存された解答で自動提出しました。",
     backupExportedToast: "バックアップを保存しました：{name}",
+    backupUnreadableStoreError: "保存された学習記録を今は読み込めないため、不完全なバックアップにならないよう書き出しを中止しました。アプリを再起動してから書き出してください。",
     backupMergedToast: "バックアップの記録を今の学習記録に統合しました。",
     backupRestoredToast: "バックアップから学習記録を復元しました。",
     candidateUpdatedToast: "受験者情報を更新しました。模試の前の確認画面でもう一度確認してください。",

@@ -473,6 +473,7 @@ const vi: CompleteDictionary = {
     clearedMockToast: "Đã xóa lịch sử thi thử của “{title}”. Đề hiện là chưa làm.",
     timedOutResumeToast: "Bài thi thử đang dừng đã hết giờ và được tự nộp với các câu trả lời đã lưu.",
     backupExportedToast: "Đã lưu bản sao lưu: {name}",
+    backupUnreadableStoreError: "Hiện không đọc được lịch sử đã lưu nên chưa tạo bản sao lưu (bản đó sẽ không đầy đủ). Hãy khởi động lại ứng dụng rồi xuất lại.",
     backupMergedToast: "Đã gộp bản sao lưu vào lịch sử học hiện tại.",
     backupRestoredToast: "Đã khôi phục tiến độ học từ bản sao lưu.",
     candidateUpdatedToast: "Đã cập nhật thông tin thí sinh. Hãy kiểm tra lại ở màn hình trước khi thi.",

@@ -471,6 +471,7 @@ const zhTW: CompleteDictionary = {
     clearedMockToast: "已清除「{title}」的模考記錄，已恢復為未參加狀態。",
     timedOutResumeToast: "檢測到未完成的模考已到時，已按儲存的答案自動超時交卷。",
     backupExportedToast: "已匯出本地備份檔案：{name}",
+    backupUnreadableStoreError: "暫時無法讀取本地儲存的學習記錄，為免匯出不完整的備份，本次未匯出。請重新啟動軟體後再匯出。",
     backupMergedToast: "已將備份記錄合併到本地學習進度中。",
     backupRestoredToast: "已從備份檔案完整恢復學習記錄。",
     candidateUpdatedToast: "考生資訊已更新，進入模考時請在確認頁核對。",

@@ -463,6 +463,7 @@ const zh: CompleteDictionary = {
     clearedMockToast: "已清除「{title}」的模考记录，已恢复为未参加状态。",
     timedOutResumeToast: "检测到未完成的模考已到时，已按保存的答案自动超时交卷。",
     backupExportedToast: "已导出本地备份文件：{name}",
+    backupUnreadableStoreError: "暂时无法读取本地存储的学习记录，为免导出不完整的备份，本次未导出。请重新启动软件后再导出。",
     backupMergedToast: "已将备份记录合并到本地学习进度中。",
     backupRestoredToast: "已从备份文件完整恢复学习记录。",
     candidateUpdatedToast: "考生信息已更新，进入模考时请在确认页核对。",
