@@ -92,29 +92,35 @@ describe("terms screen", () => {
   });
 });
 
-describe("wizard exam step", () => {
-  const renderExamStep = (uiLang: "en" | "zh") =>
-    act(() =>
-      root.render(
-        <OnboardingWizard
-          initialStep="exam"
-          uiLang={uiLang}
-          countdown={defaultCountdown()}
-          candidateName=""
-          candidateId=""
-          onLangChange={() => undefined}
-          onConsentComplete={() => undefined}
-          onOpenCountdownModal={() => undefined}
-          onSaveCountdown={() => undefined}
-          onSaveCandidate={() => undefined}
-          onClearCountdown={() => undefined}
-          onComplete={() => undefined}
-        />,
-      ),
-    );
+// The wizard at one step, every callback a no-op unless given.
+function renderWizard(
+  initialStep: "exam" | "profile",
+  uiLang: "en" | "zh",
+  on: Partial<Pick<Parameters<typeof OnboardingWizard>[0], "onSaveCountdown" | "onSaveCandidate" | "onComplete">> = {},
+) {
+  act(() =>
+    root.render(
+      <OnboardingWizard
+        initialStep={initialStep}
+        uiLang={uiLang}
+        countdown={defaultCountdown()}
+        candidateName=""
+        candidateId=""
+        onLangChange={() => undefined}
+        onConsentComplete={() => undefined}
+        onOpenCountdownModal={() => undefined}
+        onSaveCountdown={on.onSaveCountdown ?? (() => undefined)}
+        onSaveCandidate={on.onSaveCandidate ?? (() => undefined)}
+        onClearCountdown={() => undefined}
+        onComplete={on.onComplete ?? (() => undefined)}
+      />,
+    ),
+  );
+}
 
+describe("wizard exam step", () => {
   it.each(["en", "zh"] as const)("%s: counts sectors and exams as the practice and mock lists do", (uiLang) => {
-    renderExamStep(uiLang);
+    renderWizard("exam", uiLang);
     const { lead, rows } = industryRows(uiLang);
     const home = formatText(homeText(uiLang).supportedIndustries, { a: lead.length + rows.flat().length, b: supportedExamCount() });
     expect(document.querySelector('[data-testid="wizard-industry-count"]')!.textContent).toBe(home);
@@ -126,24 +132,7 @@ describe("wizard exam step", () => {
 describe("wizard's last step", () => {
   it("saves only the name typed there, and no exam date or centre the learner never chose", () => {
     const saved = { countdown: vi.fn(), candidate: vi.fn(), complete: vi.fn() };
-    act(() =>
-      root.render(
-        <OnboardingWizard
-          initialStep="profile"
-          uiLang="zh"
-          countdown={defaultCountdown()}
-          candidateName=""
-          candidateId=""
-          onLangChange={() => undefined}
-          onConsentComplete={() => undefined}
-          onOpenCountdownModal={() => undefined}
-          onSaveCountdown={saved.countdown}
-          onSaveCandidate={saved.candidate}
-          onClearCountdown={() => undefined}
-          onComplete={saved.complete}
-        />,
-      ),
-    );
+    renderWizard("profile", "zh", { onSaveCountdown: saved.countdown, onSaveCandidate: saved.candidate, onComplete: saved.complete });
     act(() => type(document.querySelector<HTMLInputElement>('[data-testid="countdown-name"]')!, "YAMADA Hanako"));
     act(() => document.querySelector<HTMLButtonElement>('[data-testid="wizard-save"]')!.click());
     expect(saved.candidate).toHaveBeenCalledWith({ candidateName: "YAMADA Hanako", candidateId: "JPN2025-0412-7781" });
